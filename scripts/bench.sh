@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+bench="$top/build/bench"
+cmake -S "$top" -B "$bench" -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON >/dev/null
+cmake --build "$bench" -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+for b in "$bench"/bench_*; do
+  [ -x "$b" ] && "$b" "$@"
+done

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every test with the sanitizers, runs them all, and builds
+# the benchmarks in Release.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+jobs=$(nproc)
+asan="$top/build/asan"
+cmake -S "$top" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_TESTS=ON >/dev/null
+cmake --build "$asan" -j"$jobs"
+export QT_QPA_PLATFORM=offscreen
+(cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900)
+bench="$top/build/bench"
+cmake -S "$top" -B "$bench" -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON >/dev/null
+cmake --build "$bench" -j"$jobs"

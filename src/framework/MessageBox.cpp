@@ -1,0 +1,65 @@
+#include "framework/MessageBox.h"
+
+#include "framework/StringTable.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace fw {
+namespace {
+
+class QtMessageService : public MessageService {
+public:
+    MsgAnswer show(const MessageRequest& r) override
+    {
+        QMessageBox box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowTitle(r.caption.empty() ? QApplication::applicationName()
+                                             : QString::fromStdString(r.caption));
+        box.setText(QString::fromStdString(r.text));
+        switch (r.icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        QMessageBox::StandardButtons buttons;
+        switch (r.buttons) {
+        case MsgButtons::Ok: buttons = QMessageBox::Ok; break;
+        case MsgButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case MsgButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+        case MsgButtons::YesNoCancel:
+            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        case MsgButtons::RetryCancel: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
+        }
+        box.setStandardButtons(buttons);
+        switch (box.exec()) {
+        case QMessageBox::Cancel: return MsgAnswer::Cancel;
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        case QMessageBox::Retry: return MsgAnswer::Retry;
+        default: return MsgAnswer::Ok;
+        }
+    }
+};
+
+QtMessageService qtService;
+MessageService* current = nullptr;
+}  // namespace
+
+MessageService& messageService() { return current ? *current : qtService; }
+void setMessageService(MessageService* service) { current = service; }
+
+MsgAnswer messageBox(const std::string& text, MsgIcon icon, MsgButtons buttons)
+{
+    return messageService().show(MessageRequest{text, {}, icon, buttons});
+}
+
+MsgAnswer messageBox(int id, MsgIcon icon, MsgButtons buttons)
+{
+    return messageBox(loadString(id), icon, buttons);
+}
+
+}  // namespace fw

@@ -1,0 +1,16 @@
+#include "resources/Strings.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("QV Image");
+    res::registerStrings();
+    QMainWindow window;
+    window.setWindowTitle("QV Image");
+    window.resize(800, 600);
+    window.show();
+    return app.exec();
+}

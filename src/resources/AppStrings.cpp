@@ -1,0 +1,10 @@
+#include "resources/Strings.h"
+#include "framework/StringTable.h"
+
+namespace res {
+
+void registerAppStrings()
+{
+}
+
+}  // namespace res

@@ -1,0 +1,16 @@
+#include "resources/Strings.h"
+
+namespace res {
+
+void registerStrings()
+{
+    registerCameraStrings();
+    registerAppStrings();
+    registerDocumentStrings();
+    registerDisplayStrings();
+    registerMainStrings();
+    registerSettingsStrings();
+    registerDialogStrings();
+}
+
+}  // namespace res
