@@ -1,0 +1,64 @@
+#pragma once
+// The eight orientation index maps. W and H are the display bitmap's width and height; the
+// camera frame holds the same W x H pixels in camera order (row length H for odd codes, W for
+// even ones). Odd codes are drawn mirrored left to right.
+#include <cstdint>
+
+namespace orient {
+
+// Code from the rotation index (quarter turns, 0..3) and the half's mirror flags.
+inline int orientationCode(int rotation, bool mirrorX, bool mirrorY)
+{
+    int r = rotation & 3;
+    if (r >= 2) {
+        mirrorX = !mirrorX;
+        mirrorY = !mirrorY;
+    }
+    return (r % 2) + 2 * (mirrorY ? 1 : 0) + 4 * (mirrorX ? 1 : 0);
+}
+
+inline bool swapsAxes(int code) { return (code & 1) != 0; }
+
+// Calls f(d, s) for every display pixel d and the camera pixel s it shows, row r of the
+// traversal after row r - 1, so that every d is visited once.
+template <class F>
+inline void forEachPixel(int code, int64_t W, int64_t H, F&& f)
+{
+    const int64_t N = W * H;
+    for (int64_t r = 0; r < H; ++r) {
+        for (int64_t c = 0; c < W; ++c) {
+            int64_t d, s;
+            switch (code & 7) {
+            default:
+            case 0: d = W * r + c; s = W * r + c; break;
+            case 1: d = W * r + c; s = H * c + r; break;
+            case 2: d = W * (H - 1 - r) + c; s = W * r + c; break;
+            case 3: d = W * r + c; s = H * (W - 1 - c) + r; break;
+            case 4: d = W * r + (W - 1 - c); s = W * r + c; break;
+            case 5: d = W * r + c; s = H * (c + 1) - 1 - r; break;
+            case 6: d = N - 1 - (H * c + r); s = H * c + r; break;
+            case 7: d = N - 1 - (W * r + c); s = H * c + r; break;
+            }
+            f(d, s);
+        }
+    }
+}
+
+// The camera pixel that the screen shows at image column x and row y (0 <= x < W, 0 <= y < H).
+inline int64_t screenToCamera(int code, int64_t W, int64_t H, int64_t x, int64_t y)
+{
+    const int64_t N = W * H;
+    switch (code & 7) {
+    default:
+    case 0: return W * y + x;
+    case 1: return H * (W - 1 - x) + y;
+    case 2: return W * (H - 1 - y) + x;
+    case 3: return H * x + y;
+    case 4: return W * y + (W - 1 - x);
+    case 5: return H * (W - 1 - x) + (H - 1 - y);
+    case 6: return N - 1 - (W * y + x);
+    case 7: return H * x + (H - 1 - y);
+    }
+}
+
+}  // namespace orient
