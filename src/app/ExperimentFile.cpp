@@ -1,0 +1,129 @@
+#include "app/ExperimentFile.h"
+
+#include "app/DefaultExperiments.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
+#include "resources/AppStringIds.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+template <class T>
+bool readValue(std::FILE* f, T& value)
+{
+    return std::fread(&value, sizeof value, 1, f) == 1;
+}
+
+// Reads the count's records that are wholly in the file: all of them when the count fits the
+// table, else up to the table's size. Returns how many were read.
+int readRecords(std::FILE* f, int32_t storedCount, ExperimentSlots& records)
+{
+    const int wanted = (storedCount >= 0 && storedCount <= kExperimentSlots) ? storedCount
+                                                                             : kExperimentSlots;
+    int read = 0;
+    ExperimentRecord record;
+    while (read < wanted && readValue(f, record)) {
+        record.name[sizeof(record.name) - 1] = '\0';
+        records[read++] = record;
+    }
+    return read;
+}
+
+}  // namespace
+
+int experimentCameraNumber(int cameraNumber)
+{
+    return (cameraNumber >= 0 && cameraNumber < kExperimentCameras) ? cameraNumber : 0;
+}
+
+std::string experimentFilePath(const std::string& folder, int cameraNumber, char letter)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/QVI%d%c.xpm", experimentCameraNumber(cameraNumber), letter);
+    return folder + name;
+}
+
+ExperimentLoadResult LoadExperimentTable(const std::string& folder, int cameraNumber,
+                                         char firstLetter, bool cameraOpen,
+                                         const char (&chipName)[kExperimentChipNameSize],
+                                         uint16_t defaultWhiteLevel, ExperimentSlots& records,
+                                         int32_t& count)
+{
+    ExperimentLoadResult result;
+    char letter = firstLetter;
+    File taken;
+    for (int tries = 0; tries < kExperimentFileTries; ++tries) {
+        File f(std::fopen(experimentFilePath(folder, cameraNumber, letter).c_str(), "rb"));
+        if (!f)
+            break;  // no such file: the search ends here
+        int32_t version = 0;
+        char fileChip[kExperimentChipNameSize] = {};
+        if (readValue(f.get(), version) && version == kExperimentFileVersion &&
+            readValue(f.get(), fileChip) &&
+            (!cameraOpen || std::strncmp(fileChip, chipName, kExperimentChipNameSize) == 0)) {
+            taken = std::move(f);
+            break;
+        }
+        ++letter;
+    }
+    result.letter = letter;
+
+    if (!taken) {
+        CreateDefaultExperiments(records, count, defaultWhiteLevel);
+        return result;
+    }
+    result.fileTaken = true;
+    int32_t stored = 0;
+    if (!readValue(taken.get(), stored)) {
+        count = 0;
+        result.damaged = true;
+        return result;
+    }
+    result.storedCount = stored;
+    count = readRecords(taken.get(), stored, records);
+    result.damaged = count != stored;
+    return result;
+}
+
+ExperimentSaveResult SaveExperimentTable(const std::string& folder, int cameraNumber, char letter,
+                                         const int32_t (&currentExperiment)[kExperimentCameras],
+                                         const ExperimentRecord& activeExperiment,
+                                         const char (&chipName)[kExperimentChipNameSize],
+                                         ExperimentSlots& records, int32_t count)
+{
+    const int32_t id = currentExperiment[experimentCameraNumber(cameraNumber)];
+    if (id >= kFirstExperimentId && id < kFirstExperimentId + kExperimentSlots)
+        records[id - kFirstExperimentId] = activeExperiment;
+
+    if (count <= 0 || chipName[0] == '\0')
+        return ExperimentSaveResult::NothingToWrite;
+    const int n = count < kExperimentSlots ? count : kExperimentSlots;
+
+    std::FILE* f = std::fopen(experimentFilePath(folder, cameraNumber, letter).c_str(), "wb");
+    if (!f)
+        return ExperimentSaveResult::WriteFailed;
+    const int32_t version = kExperimentFileVersion;
+    const int32_t stored = n;
+    bool ok = std::fwrite(&version, sizeof version, 1, f) == 1 &&
+              std::fwrite(chipName, kExperimentChipNameSize, 1, f) == 1 &&
+              std::fwrite(&stored, sizeof stored, 1, f) == 1 &&
+              std::fwrite(records, sizeof(ExperimentRecord), n, f) == static_cast<size_t>(n);
+    ok = (std::fclose(f) == 0) && ok;
+    return ok ? ExperimentSaveResult::Written : ExperimentSaveResult::WriteFailed;
+}
+
+void ReportExperimentWriteFailure(const std::string& path)
+{
+    std::string text = fw::loadString(res::IDS_EXPERIMENT_WRITE_FAILED);
+    if (auto at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, path);
+    fw::messageBox(text, fw::MsgIcon::Error);
+}

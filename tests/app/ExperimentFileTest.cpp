@@ -1,0 +1,420 @@
+// Searching, loading and saving the experiment files of a camera in a program folder.
+#include "app/DefaultExperiments.h"
+#include "app/ExperimentFile.h"
+#include "framework/MessageBox.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kThisChip[kExperimentChipNameSize] = "ThisChip";
+const char kOtherChip[kExperimentChipNameSize] = "OtherChip";
+const char kNoChip[kExperimentChipNameSize] = {};
+
+ExperimentRecord marked(const char* name, int32_t target)
+{
+    ExperimentRecord r{};
+    setExperimentName(r, name);
+    r.intensityTarget[0] = target;
+    r.reserved1 = 0x11223344;  // reserved words travel unchanged
+    r.reserved2 = 0x55667788;
+    return r;
+}
+
+std::vector<char> bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+class ExperimentFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path().toStdString();
+        std::memset(&table, 0, sizeof table);
+        for (int i = 0; i < kExperimentSlots; ++i)
+            table[i] = marked("untouched", -1);
+    }
+
+    std::string path(char letter, int camera = 0) const
+    {
+        return experimentFilePath(folder, camera, letter);
+    }
+
+    // Writes a file with the given header and records, plus `extra` bytes of a cut-off record.
+    void writeFile(char letter, int32_t version, const char* chip, int32_t count,
+                   const std::vector<ExperimentRecord>& records, int extra = 0, int camera = 0)
+    {
+        std::FILE* f = std::fopen(path(letter, camera).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        char name[kExperimentChipNameSize] = {};
+        std::strncpy(name, chip, sizeof name - 1);
+        std::fwrite(&version, 4, 1, f);
+        std::fwrite(name, sizeof name, 1, f);
+        std::fwrite(&count, 4, 1, f);
+        for (const ExperimentRecord& r : records)
+            std::fwrite(&r, sizeof r, 1, f);
+        for (int i = 0; i < extra; ++i)
+            std::fputc('x', f);
+        std::fclose(f);
+    }
+
+    ExperimentLoadResult load(bool cameraOpen, const char (&chip)[kExperimentChipNameSize],
+                              int camera = 0)
+    {
+        return LoadExperimentTable(folder, camera, 'A', cameraOpen, chip, 4095, table, count);
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    ExperimentSlots table;
+    int32_t count = -7;
+};
+
+TEST_F(ExperimentFileTest, FileNameCarriesCameraNumberAndLetter)
+{
+    EXPECT_EQ(experimentFilePath("/x/y", 0, 'A'), "/x/y/QVI0A.xpm");
+    EXPECT_EQ(experimentFilePath("/x/y", 7, 'Z'), "/x/y/QVI7Z.xpm");
+}
+
+TEST_F(ExperimentFileTest, CameraNumberOutsideRangeFallsBackToCameraZero)
+{
+    for (int n : {-1, 8, 42, 0x7fffffff}) {
+        EXPECT_EQ(experimentCameraNumber(n), 0) << n;
+        EXPECT_EQ(experimentFilePath("/p", n, 'B'), "/p/QVI0B.xpm") << n;
+    }
+    writeFile('A', 130, kThisChip, 1, {marked("camera zero", 1)});
+    const ExperimentLoadResult r = load(true, kThisChip, 9);
+    EXPECT_TRUE(r.fileTaken);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(experimentName(table[0]), "camera zero");
+}
+
+TEST_F(ExperimentFileTest, NoFileGivesDefaultsAtLetterA)
+{
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_FALSE(r.fileTaken);
+    EXPECT_EQ(r.letter, 'A');
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(experimentName(table[0]), "General");
+    EXPECT_EQ(experimentName(table[1]), "Fluorescence");
+    EXPECT_EQ(experimentName(table[2]), "Brightfield");
+    EXPECT_EQ(experimentName(table[3]), "untouched");
+}
+
+TEST_F(ExperimentFileTest, FileOfThisChipIsFoundAfterOneOfAnotherChip)
+{
+    writeFile('A', 130, kOtherChip, 1, {marked("from A", 1)});
+    writeFile('B', 130, kThisChip, 2, {marked("from B 1", 2), marked("from B 2", 3)});
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_TRUE(r.fileTaken);
+    EXPECT_EQ(r.letter, 'B');
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(experimentName(table[0]), "from B 1");
+    EXPECT_EQ(experimentName(table[1]), "from B 2");
+    EXPECT_EQ(table[1].intensityTarget[0], 3);
+    EXPECT_EQ(table[1].reserved1, 0x11223344);
+    EXPECT_EQ(table[1].reserved2, 0x55667788);
+    EXPECT_EQ(experimentName(table[2]), "untouched");
+}
+
+TEST_F(ExperimentFileTest, NewChipGetsFirstFreeLetterAndItsOwnFileOnSave)
+{
+    writeFile('A', 130, kOtherChip, 1, {marked("from A", 1)});
+    const std::vector<char> fileA = bytesOf(path('A'));
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_FALSE(r.fileTaken);
+    EXPECT_EQ(r.letter, 'B');
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(experimentName(table[0]), "General");
+
+    const int32_t current[kExperimentCameras] = {};
+    ExperimentRecord active{};
+    EXPECT_EQ(SaveExperimentTable(folder, 0, r.letter, current, active, kThisChip, table, count),
+              ExperimentSaveResult::Written);
+    EXPECT_TRUE(std::filesystem::exists(path('B')));
+    EXPECT_EQ(bytesOf(path('A')), fileA);
+
+    ExperimentSlots again{};
+    int32_t againCount = 0;
+    const ExperimentLoadResult r2 =
+        LoadExperimentTable(folder, 0, 'A', true, kThisChip, 0, again, againCount);
+    EXPECT_TRUE(r2.fileTaken);
+    EXPECT_EQ(r2.letter, 'B');
+    EXPECT_EQ(againCount, 3);
+}
+
+TEST_F(ExperimentFileTest, WithoutCameraFirstFileOfRightVersionIsTakenWhateverItsChip)
+{
+    writeFile('A', 129, kThisChip, 1, {marked("old version", 1)});
+    writeFile('B', 130, kOtherChip, 1, {marked("version 130", 2)});
+    const ExperimentLoadResult r = load(false, kNoChip);
+    EXPECT_TRUE(r.fileTaken);
+    EXPECT_EQ(r.letter, 'B');
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(experimentName(table[0]), "version 130");
+}
+
+TEST_F(ExperimentFileTest, WithCameraFileOfOtherVersionIsSkippedEvenForThisChip)
+{
+    writeFile('A', 129, kThisChip, 1, {marked("old version", 1)});
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_FALSE(r.fileTaken);
+    EXPECT_EQ(r.letter, 'B');
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(ExperimentFileTest, TwentyFiveOtherChipsGiveDefaultsAndLetterZ)
+{
+    for (char c = 'A'; c <= 'Y'; ++c)
+        writeFile(c, 130, kOtherChip, 1, {marked("other", 1)});
+    writeFile('Z', 130, kThisChip, 1, {marked("never tried", 1)});
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_FALSE(r.fileTaken);
+    EXPECT_EQ(r.letter, 'Z');
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(experimentName(table[0]), "General");
+}
+
+TEST_F(ExperimentFileTest, ChipNamesCompareAsTextsUpToTheirNul)
+{
+    writeFile('A', 130, "ThisChipLonger", 1, {marked("longer", 1)});
+    writeFile('B', 130, "ThisChip", 1, {marked("equal", 2)});
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_EQ(r.letter, 'B');
+    EXPECT_EQ(experimentName(table[0]), "equal");
+}
+
+TEST_F(ExperimentFileTest, CountZeroGivesEmptyTableAndFileIsNeverRewritten)
+{
+    writeFile('A', 130, kThisChip, 0, {marked("beyond count", 1)});
+    const std::vector<char> before = bytesOf(path('A'));
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_TRUE(r.fileTaken);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(experimentName(table[0]), "untouched");
+
+    const int32_t current[kExperimentCameras] = {};
+    ExperimentRecord active{};
+    EXPECT_EQ(SaveExperimentTable(folder, 0, r.letter, current, active, kThisChip, table, count),
+              ExperimentSaveResult::NothingToWrite);
+    EXPECT_EQ(bytesOf(path('A')), before);
+}
+
+struct DamagedCase {
+    const char* what;
+    int32_t storedCount;
+    int present;       // whole records in the file
+    int extraBytes;    // start of a cut-off record
+    int32_t expected;  // records read
+};
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << c.what << ": count " << c.storedCount << ", " << c.present << " present";
+}
+
+class DamagedFileTest : public ExperimentFileTest,
+                        public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, ReadsTheWholeRecordsPresentAtMostTwentySix)
+{
+    const DamagedCase& c = GetParam();
+    std::vector<ExperimentRecord> records;
+    for (int i = 0; i < c.present; ++i)
+        records.push_back(marked(("stored " + std::to_string(i)).c_str(), i));
+    writeFile('A', 130, kThisChip, c.storedCount, records, c.extraBytes);
+
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_TRUE(r.fileTaken);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(r.storedCount, c.storedCount);
+    ASSERT_EQ(count, c.expected);
+    for (int i = 0; i < c.expected; ++i)
+        EXPECT_EQ(experimentName(table[i]), "stored " + std::to_string(i));
+    if (c.expected < kExperimentSlots) {
+        EXPECT_EQ(experimentName(table[c.expected]), "untouched");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, DamagedFileTest,
+    ::testing::Values(DamagedCase{"negative", -1, 2, 0, 2},
+                      DamagedCase{"negative, nothing present", -5, 0, 0, 0},
+                      DamagedCase{"above 26", 30, 4, 0, 4},
+                      DamagedCase{"above 26, more present", 27, 27, 0, 26},
+                      DamagedCase{"more than present", 5, 2, 0, 2},
+                      DamagedCase{"last record cut off", 3, 2, 100, 2}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST_F(ExperimentFileTest, DamagedFileKeepsItsRecordsThroughASave)
+{
+    writeFile('A', 130, kThisChip, 9, {marked("kept 0", 0), marked("kept 1", 1)});
+    const ExperimentLoadResult r = load(true, kThisChip);
+    ASSERT_EQ(count, 2);
+    const int32_t current[kExperimentCameras] = {};
+    ExperimentRecord active{};
+    ASSERT_EQ(SaveExperimentTable(folder, 0, r.letter, current, active, kThisChip, table, count),
+              ExperimentSaveResult::Written);
+
+    ExperimentSlots again{};
+    int32_t againCount = 0;
+    const ExperimentLoadResult r2 =
+        LoadExperimentTable(folder, 0, 'A', true, kThisChip, 0, again, againCount);
+    EXPECT_FALSE(r2.damaged);
+    ASSERT_EQ(againCount, 2);
+    EXPECT_EQ(experimentName(again[0]), "kept 0");
+    EXPECT_EQ(experimentName(again[1]), "kept 1");
+}
+
+TEST_F(ExperimentFileTest, FileTooShortForItsHeaderIsPassedOver)
+{
+    std::ofstream(path('A'), std::ios::binary) << std::string("\x82\0\0\0Thi", 7);
+    writeFile('B', 130, kThisChip, 1, {marked("from B", 1)});
+    const ExperimentLoadResult r = load(false, kNoChip);
+    EXPECT_EQ(r.letter, 'B');
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(experimentName(table[0]), "from B");
+}
+
+TEST_F(ExperimentFileTest, NameWithoutNulIsTerminatedOnLoad)
+{
+    ExperimentRecord r{};
+    std::memset(r.name, 'N', sizeof r.name);
+    writeFile('A', 130, kThisChip, 1, {r});
+    load(true, kThisChip);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(experimentName(table[0]), std::string(39, 'N'));
+}
+
+TEST_F(ExperimentFileTest, NothingIsWrittenWithoutACameraEverRead)
+{
+    load(false, kNoChip);
+    ASSERT_EQ(count, 3);
+    const int32_t current[kExperimentCameras] = {10101};
+    ExperimentRecord active = table[0];
+    EXPECT_EQ(SaveExperimentTable(folder, 0, 'A', current, active, kNoChip, table, count),
+              ExperimentSaveResult::NothingToWrite);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+struct WorkingCopyCase {
+    int32_t currentId;
+    int slotChanged;  // -1: none
+};
+void PrintTo(const WorkingCopyCase& c, std::ostream* os) { *os << "current id " << c.currentId; }
+
+class WorkingCopyTest : public ExperimentFileTest,
+                        public ::testing::WithParamInterface<WorkingCopyCase> {};
+
+TEST_P(WorkingCopyTest, SaveCopiesTheWorkingCopyIntoTheCurrentSlot)
+{
+    const WorkingCopyCase& c = GetParam();
+    load(true, kThisChip);
+    ASSERT_EQ(count, 3);
+    const ExperimentRecord active = marked("edited working copy", 777);
+
+    int32_t current[kExperimentCameras] = {};
+    current[2] = c.currentId;  // camera 2's entry; the others must not be consulted
+    current[0] = 10101;
+    ASSERT_EQ(SaveExperimentTable(folder, 2, 'A', current, active, kThisChip, table, count),
+              ExperimentSaveResult::Written);
+
+    ExperimentSlots again{};
+    int32_t againCount = 0;
+    LoadExperimentTable(folder, 2, 'A', true, kThisChip, 0, again, againCount);
+    ASSERT_EQ(againCount, 3);
+    const char* names[3] = {"General", "Fluorescence", "Brightfield"};
+    for (int i = 0; i < 3; ++i) {
+        if (i == c.slotChanged) {
+            EXPECT_EQ(experimentName(again[i]), "edited working copy");
+            EXPECT_EQ(std::memcmp(&again[i], &active, sizeof active), 0);
+        } else {
+            EXPECT_EQ(experimentName(again[i]), names[i]) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CurrentIds, WorkingCopyTest,
+                         ::testing::Values(WorkingCopyCase{10101, 0}, WorkingCopyCase{10103, 2},
+                                           WorkingCopyCase{0, -1}, WorkingCopyCase{10100, -1},
+                                           WorkingCopyCase{10127, -1}),
+                         [](const auto& info) { return "id" + std::to_string(info.param.currentId); });
+
+TEST_F(ExperimentFileTest, WorkingCopyGoesIntoItsSlotEvenBeyondTheCount)
+{
+    load(true, kThisChip);
+    int32_t current[kExperimentCameras] = {10126};
+    const ExperimentRecord active = marked("last slot", 5);
+    SaveExperimentTable(folder, 0, 'A', current, active, kThisChip, table, count);
+    EXPECT_EQ(experimentName(table[25]), "last slot");
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(ExperimentFileTest, WriteFailureIsReported)
+{
+    load(true, kThisChip);
+    const int32_t current[kExperimentCameras] = {};
+    ExperimentRecord active{};
+    const std::string missing = folder + "/no/such/folder";
+    EXPECT_EQ(SaveExperimentTable(missing, 0, 'A', current, active, kThisChip, table, count),
+              ExperimentSaveResult::WriteFailed);
+
+    if (::geteuid() != 0) {  // root writes anywhere
+        ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+        EXPECT_EQ(SaveExperimentTable(folder, 0, 'A', current, active, kThisChip, table, count),
+                  ExperimentSaveResult::WriteFailed);
+        ::chmod(folder.c_str(), 0700);
+    }
+    if (std::filesystem::exists("/dev/full")) {
+        // A file that opens but cannot take the bytes.
+        std::filesystem::create_symlink("/dev/full", folder + "/QVI0C.xpm");
+        EXPECT_EQ(SaveExperimentTable(folder, 0, 'C', current, active, kThisChip, table, count),
+                  ExperimentSaveResult::WriteFailed);
+    }
+}
+
+class RecordingService : public fw::MessageService {
+public:
+    fw::MsgAnswer show(const fw::MessageRequest& request) override
+    {
+        shown.push_back(request);
+        return fw::MsgAnswer::Ok;
+    }
+    std::vector<fw::MessageRequest> shown;
+};
+
+TEST(ExperimentWriteFailure, ReportNamesTheFileWithAnErrorBox)
+{
+    RecordingService recorder;
+    fw::setMessageService(&recorder);
+    ReportExperimentWriteFailure("/data/QVI0A.xpm");
+    fw::setMessageService(nullptr);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].icon, fw::MsgIcon::Error);
+    EXPECT_EQ(recorder.shown[0].text,
+              "Cannot write the experiment file /data/QVI0A.xpm.\n\nThe experiments are kept "
+              "only until the program ends.");
+}
+
+}  // namespace
