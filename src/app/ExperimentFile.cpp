@@ -112,8 +112,11 @@ ExperimentSaveResult SaveExperimentTable(const std::string& folder, int cameraNu
         return ExperimentSaveResult::WriteFailed;
     const int32_t version = kExperimentFileVersion;
     const int32_t stored = n;
+    char chip[kExperimentChipNameSize];
+    std::memcpy(chip, chipName, sizeof chip);
+    chip[sizeof chip - 1] = '\0';
     bool ok = std::fwrite(&version, sizeof version, 1, f) == 1 &&
-              std::fwrite(chipName, kExperimentChipNameSize, 1, f) == 1 &&
+              std::fwrite(chip, sizeof chip, 1, f) == 1 &&
               std::fwrite(&stored, sizeof stored, 1, f) == 1 &&
               std::fwrite(records, sizeof(ExperimentRecord), n, f) == static_cast<size_t>(n);
     ok = (std::fclose(f) == 0) && ok;

@@ -287,6 +287,36 @@ TEST_F(ExperimentFileTest, DamagedFileKeepsItsRecordsThroughASave)
     EXPECT_EQ(experimentName(again[1]), "kept 1");
 }
 
+TEST_F(ExperimentFileTest, FileEndingBeforeItsCountGivesAnEmptyTable)
+{
+    std::FILE* f = std::fopen(path('A').c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const int32_t version = 130;
+    std::fwrite(&version, 4, 1, f);
+    std::fwrite(kThisChip, sizeof kThisChip, 1, f);
+    std::fputc(1, f);  // one byte of the count
+    std::fclose(f);
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_TRUE(r.fileTaken);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(r.letter, 'A');
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(ExperimentFileTest, ChipNameIsWrittenNulTerminated)
+{
+    load(true, kThisChip);
+    char unterminated[kExperimentChipNameSize];
+    std::memset(unterminated, 'C', sizeof unterminated);
+    const int32_t current[kExperimentCameras] = {};
+    ExperimentRecord active{};
+    ASSERT_EQ(SaveExperimentTable(folder, 0, 'A', current, active, unterminated, table, count),
+              ExperimentSaveResult::Written);
+    const std::vector<char> bytes = bytesOf(path('A'));
+    ASSERT_GE(bytes.size(), 25u);
+    EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 21), std::string(16, 'C') + '\0');
+}
+
 TEST_F(ExperimentFileTest, FileTooShortForItsHeaderIsPassedOver)
 {
     std::ofstream(path('A'), std::ios::binary) << std::string("\x82\0\0\0Thi", 7);
