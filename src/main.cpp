@@ -1,14 +1,14 @@
+#include "framework/MdiFrame.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("QV Image");
     res::registerStrings();
-    QMainWindow window;
+    fw::MdiFrame window;
     window.setWindowTitle("QV Image");
     window.resize(800, 600);
     window.show();

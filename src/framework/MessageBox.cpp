@@ -51,6 +51,7 @@ MessageService* current = nullptr;
 
 MessageService& messageService() { return current ? *current : qtService; }
 void setMessageService(MessageService* service) { current = service; }
+MessageService* installedMessageService() { return current; }
 
 MsgAnswer messageBox(const std::string& text, MsgIcon icon, MsgButtons buttons)
 {

@@ -26,6 +26,8 @@ public:
 MessageService& messageService();
 // Installs a service (nullptr restores the production one). Not owned.
 void setMessageService(MessageService* service);
+// The service installed, null when the production one is in force.
+MessageService* installedMessageService();
 
 MsgAnswer messageBox(const std::string& text, MsgIcon icon = MsgIcon::Warning,
                      MsgButtons buttons = MsgButtons::Ok);

@@ -1,14 +1,24 @@
 #pragma once
 // Dispatching waiting events from inside long operations. The depth counts the pumps that are
 // running on the stack; windows, views, frames and documents are destroyed only at depth 0.
+class QObject;
 
 namespace fw {
 
-// Dispatches one waiting event, if any; returns whether one was dispatched.
+// Dispatches the events waiting now, without waiting for more; returns whether any was
+// dispatched.
 bool pumpOne();
-// Dispatches every waiting event.
+// Dispatches every waiting event, until none is left.
 void pumpAll();
 // Number of pumps running on the stack.
 int pumpDepth();
+
+// Deletes `object` later, from the event loop, once no pump is running (never inside a pump,
+// never on the caller's stack). Asking twice, or after its parent deleted it, is harmless.
+void destroyLater(QObject* object);
+// Runs the waiting deletions now; does nothing while a pump runs. Returns how many ran.
+int runPendingDestruction();
+// Number of objects waiting for destruction.
+int pendingDestructionCount();
 
 }  // namespace fw

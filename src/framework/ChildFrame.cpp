@@ -1,0 +1,95 @@
+#include "framework/ChildFrame.h"
+
+#include "framework/MdiFrame.h"
+#include "framework/Pump.h"
+
+#include <QCloseEvent>
+
+namespace fw {
+
+ChildFrame::ChildFrame()
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+ChildFrame::~ChildFrame()
+{
+    if (document_ && view_)
+        document_->removeView(view_);
+}
+
+void ChildFrame::attachFrame(MdiFrame* mainFrame, Document* document)
+{
+    mainFrame_ = mainFrame;
+    document_ = document;
+    mainFrame_->mdiArea()->addSubWindow(this);
+    EdgeRect client = mainFrame_->clientRect();
+    QSize size = initialSize(QSize(client.width(), client.height()));
+    if (size.isValid() && !size.isEmpty())
+        resize(size);
+}
+
+void ChildFrame::attachView(View* view)
+{
+    view_ = view;
+    setWidget(view);
+    if (document_) {
+        view->setDocument(document_);
+    }
+}
+
+void ChildFrame::updateTitle()
+{
+    if (document_)
+        setWindowTitle(QString::fromStdString(document_->title()));
+}
+
+void ChildFrame::activateFrame(bool /*firstTime*/)
+{
+    if (closing_)
+        return;
+    updateTitle();
+    show();
+    if (mainFrame_) {
+        mainFrame_->mdiArea()->setActiveSubWindow(this);
+        mainFrame_->childFramesChanged();
+    }
+}
+
+bool ChildFrame::closeFrame()
+{
+    if (closing_)
+        return true;
+    Document* doc = document_;
+    if (doc && !doc->canCloseFrame(this))
+        return false;
+    if (doc && doc->frames().size() <= 1)
+        doc->onCloseDocument();   // closes this frame too
+    else
+        destroyFrame();
+    return true;
+}
+
+void ChildFrame::destroyFrame()
+{
+    if (closing_)
+        return;
+    closing_ = true;
+    if (document_ && view_)
+        document_->removeView(view_);
+    hide();
+    if (mainFrame_) {
+        mainFrame_->mdiArea()->removeSubWindow(this);
+        mainFrame_->childFramesChanged();
+    }
+    destroyLater(this);
+}
+
+void ChildFrame::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (!closing_)
+        onClose();
+}
+
+}  // namespace fw
