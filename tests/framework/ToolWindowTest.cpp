@@ -1,0 +1,78 @@
+#include "FrameworkFixture.h"
+
+#include "framework/Dialog.h"
+#include "framework/ToolWindow.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+using namespace fwtest;
+
+namespace {
+struct ModeWindow : fw::ToolWindow {
+    ModeWindow() { setCornerOffset(108, 156); }
+    void buildWindow(fw::Dialog& w) override
+    {
+        w.setTemplateSize(54, 66);
+        w.addButton(1046, "&Focus", 7, 1, 39, 12);
+        ++builds;
+    }
+    int builds = 0;
+};
+}  // namespace
+
+TEST(ToolWindowPlacement, MovesToTheOwnersLowerRightCornerOnlyWhenBothEdgesAreBeyondTheOffset)
+{
+    const QPoint templatePos(5, 6);
+    struct Case {
+        fw::EdgeRect owner;
+        QPoint expected;
+    } cases[] = {
+        {{100, 50, 900, 700}, {792, 544}},
+        {{0, 0, 109, 157}, {1, 1}},
+        {{0, 0, 108, 400}, templatePos},   // right edge equal to dx: stays
+        {{0, 0, 400, 156}, templatePos},   // bottom edge equal to dy: stays
+        {{-500, -500, 50, 50}, templatePos},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fw::toolWindowPosition(c.owner, templatePos, 108, 156), c.expected)
+            << c.owner.right << "," << c.owner.bottom;
+}
+
+TEST_F(FrameworkTest, AToolWindowOutlivesItsWindowWhichCanBeMadeAgainAndAgain)
+{
+    main->setGeometry(100, 50, 800, 600);
+    ModeWindow tool;
+    EXPECT_FALSE(tool.hasWindow());
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(tool.create());
+        EXPECT_FALSE(tool.create());   // one window at a time
+        ASSERT_TRUE(tool.hasWindow());
+        fw::Dialog* w = tool.window();
+        EXPECT_EQ(w->parentWidget(), main);   // owned by the main window
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->size(), QSize(81, 107));
+        fw::EdgeRect m = main->screenRect();
+        EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(m.right - 108, m.bottom - 156));
+        EXPECT_FALSE(w->controlAs<QPushButton>(1046)->autoDefault());
+        QPointer<fw::Dialog> watch(w);
+        tool.destroyWindow();
+        EXPECT_FALSE(tool.hasWindow());
+        settle();
+        EXPECT_TRUE(watch.isNull());
+    }
+    EXPECT_EQ(tool.builds, 3);
+}
+
+TEST_F(FrameworkTest, EscapeAndTheCloseBoxHideTheToolWindowByDefault)
+{
+    ModeWindow tool;
+    tool.create();
+    tool.window()->reject();
+    EXPECT_TRUE(tool.hasWindow());
+    EXPECT_FALSE(tool.isVisible());
+    tool.show();
+    tool.window()->close();
+    EXPECT_TRUE(tool.hasWindow());
+    EXPECT_FALSE(tool.isVisible());
+}
