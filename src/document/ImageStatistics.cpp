@@ -76,52 +76,58 @@ FrameStatistics levelsFromHistogram(std::span<const int32_t> histogram, int64_t 
     return s;
 }
 
+// Counts every pixel into `lanes` tables of (levels + 1) counts, pixel i into table i % Lanes;
+// counts at or above `levels` go to each table's last entry (with Clamp; without it every count
+// has its level). Returns the sum of all counts.
+template <int Lanes, bool Clamp>
+uint64_t countFrame(const uint16_t* frame, int64_t n, uint32_t* lanes, size_t stride,
+                    uint32_t levels)
+{
+    auto index = [levels](uint32_t v) { return Clamp ? std::min(v, levels) : v; };
+    uint64_t sums[2] = {0, 0};
+    int64_t i = 0;
+    for (; i + Lanes <= n; i += Lanes) {
+        for (int k = 0; k < Lanes; ++k) {
+            const uint32_t v = frame[i + k];
+            sums[k & 1] += v;
+            ++lanes[size_t(k) * stride + index(v)];
+        }
+    }
+    for (; i < n; ++i) {
+        const uint32_t v = frame[i];
+        sums[0] += v;
+        ++lanes[index(v)];
+    }
+    return sums[0] + sums[1];
+}
+
 FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t height,
                                  std::span<int32_t> histogram, const HistogramParams& params)
 {
     const int32_t levels = static_cast<int32_t>(histogram.size());
     std::fill(histogram.begin(), histogram.end(), 0);
     const int64_t n = (width > 0 && height > 0 && frame) ? int64_t(width) * height : 0;
-    if (n == 0 || levels == 0) {
-        FrameStatistics s = levelsFromHistogram(histogram, 0, params);
-        s.saturated = false;
-        return s;
-    }
+    if (n == 0 || levels == 0)
+        return levelsFromHistogram(histogram, 0, params);
 
-    // Counts at or above the histogram size go to one extra level per lane, so every pixel is
-    // counted without a test; the mean takes every count.
     const size_t stride = size_t(levels) + 1;
     std::vector<uint32_t>& lanes = laneScratch();
     lanes.assign(stride * kLanes, 0);
-    uint32_t* lane0 = lanes.data();
-    uint32_t* lane1 = lane0 + stride;
-    uint32_t* lane2 = lane1 + stride;
-    uint32_t* lane3 = lane2 + stride;
-    const uint32_t top = uint32_t(levels);
-
-    uint64_t sum0 = 0, sum1 = 0;
-    int64_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        const uint32_t a = frame[i], b = frame[i + 1], c = frame[i + 2], d = frame[i + 3];
-        sum0 += a + b;
-        sum1 += c + d;
-        ++lane0[std::min(a, top)];
-        ++lane1[std::min(b, top)];
-        ++lane2[std::min(c, top)];
-        ++lane3[std::min(d, top)];
+    const uint64_t sum =
+        levels >= 65536
+            ? countFrame<kLanes, false>(frame, n, lanes.data(), stride, uint32_t(levels))
+            : countFrame<kLanes, true>(frame, n, lanes.data(), stride, uint32_t(levels));
+    for (int32_t level = 0; level < levels; ++level) {
+        uint32_t count = 0;
+        for (int k = 0; k < kLanes; ++k)
+            count += lanes[size_t(k) * stride + size_t(level)];
+        histogram[level] = int32_t(count);
     }
-    for (; i < n; ++i) {
-        const uint32_t a = frame[i];
-        sum0 += a;
-        ++lane0[std::min(a, top)];
-    }
-    for (int32_t level = 0; level < levels; ++level)
-        histogram[level] = int32_t(lane0[level] + lane1[level] + lane2[level] + lane3[level]);
 
     FrameStatistics s = levelsFromHistogram(histogram, n, params);
     // The sum is exact in 64 bits and so is its conversion (n × 65535 < 2^53): the same mean
     // as a double-precision running sum.
-    s.mean = int32_t(double(sum0 + sum1) / double(n));
+    s.mean = int32_t(double(sum) / double(n));
     return s;
 }
 

@@ -441,12 +441,17 @@ TEST_F(RawImageFile, ImpossibleSizesAreRefusedBeforeAnyAllocation)
     EXPECT_EQ(error, file("neg.img") + " gives an image size of -7 x 3 pixels, which cannot be read.");
 }
 
-TEST_F(RawImageFile, MissingFileIsReported)
+TEST_F(RawImageFile, MissingFileOrFolderIsRefused)
 {
     RawImageContent read;
     std::string error;
     EXPECT_FALSE(readRawImage(file("none.img"), read, error));
     EXPECT_EQ(error, "Cannot open the file " + file("none.img") + ".");
+
+    fs::create_directory(file("folder.img"));
+    error.clear();
+    EXPECT_FALSE(readRawImage(file("folder.img"), read, error));
+    EXPECT_NE(error.find(file("folder.img")), std::string::npos) << error;
 }
 
 TEST_F(RawImageFile, HeaderReaderGivesSizeAndRegion)
