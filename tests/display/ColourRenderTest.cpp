@@ -326,3 +326,46 @@ TEST(ColourRender, AgreesWithStepModelOnEveryLevel)
         ASSERT_EQ(bits, colour_ref::render(rgb, W, H, 0, L, rs)) << "tint " << tint;
     }
 }
+
+// Settings far outside the sliders' range (a damaged experiment file) give defined, limited
+// levels: no overflow in the truncations.
+TEST(ColourRender, ExtremeSettingsStayWithinTheLevels)
+{
+    struct Case { int contrast, saturation, brightness; };
+    const std::vector<Case> cases = {
+        {-2000000000, 50, 50},            // K = 4e8
+        {-2000000000, -2000000000, 50},   // and S = 2e7
+        {2000000000, 2000000000, 50},
+    };
+    for (const Case& c : cases) {
+        Render r;
+        r.W = 3;
+        for (auto& t : r.lut) {
+            std::fill(t.begin(), t.end(), uint8_t(50));
+            t[0] = 10;
+            t[999] = t[1000] = 77;
+            t[size_t(r.L) - 1] = 200;
+        }
+        r.in.settings.contrast = c.contrast;
+        r.in.settings.saturation = c.saturation;
+        r.in.settings.brightness = c.brightness;
+        r.in.means = {1000, 1000, 1000};
+        const auto bits = r.run({{3000, 3000, 3000}, {1000, 1000, 1000}, {10, 10, 10}});
+        if (c.contrast < 0) {
+            EXPECT_EQ(bits[0], 0xC8C8C8u) << c.saturation;  // far above: the top level
+            EXPECT_EQ(bits[2], 0x0A0A0Au) << c.saturation;  // far below: level 0
+        }
+        EXPECT_EQ(bits[1], 0x4D4D4Du) << c.contrast;        // the mean stays put
+    }
+    for (const auto& [brightness, expected] :
+         std::vector<std::pair<int, uint32_t>>{{-2000000000, 0xC8C8C8u}, {2000000000, 0x0A0A0Au}}) {
+        Render r;
+        for (auto& t : r.lut) {
+            std::fill(t.begin(), t.end(), uint8_t(50));
+            t[0] = 10;
+            t[size_t(r.L) - 1] = 200;
+        }
+        r.in.settings.brightness = brightness;
+        EXPECT_EQ(r.run({{1000, 1000, 1000}})[0], expected);
+    }
+}
