@@ -1,0 +1,134 @@
+// The colour display path (interpolation, automatic levels, tables, render) for mosaics of 1, 4
+// and 16 megapixels, beside memcpy of the same bytes.
+#include "display/ColourDemosaic.h"
+#include "display/ColourLevels.h"
+#include "display/ColourRender.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+using namespace colour;
+
+namespace {
+
+constexpr int kLevels = 4096;
+
+struct Scene {
+    int side;
+    ColourGeometry g;
+    CameraRegion region{};
+    std::vector<uint16_t> frame;
+    std::vector<Rgb48Pixel> rgb;
+    std::vector<int32_t> hist[3];
+    std::vector<uint8_t> lut[3];
+    std::vector<uint32_t> bits;
+    ColourHalfSettings half;
+    DisplaySettings display{};
+    ColourAppState app;
+
+    Scene(int s, int orientation) : side(s)
+    {
+        g.nWidth = s;
+        g.nHeight = s;
+        g.nOrientation = orientation;
+        g.nHistogramSize = kLevels;
+        const size_t n = size_t(s) * s;
+        frame.resize(n);
+        std::mt19937 rng(3);
+        for (int y = 0; y < s; ++y)
+            for (int x = 0; x < s; ++x) {
+                const MosaicColour c = mosaicColourAt(x, y);
+                const int base = c == MosaicColour::Red ? 1800 : c == MosaicColour::Green ? 2400 : 900;
+                frame[size_t(y) * s + x] = uint16_t(base + (x * 3 + y * 5) % 700 + rng() % 64);
+            }
+        rgb.resize(n);
+        bits.resize(n);
+        for (auto& h : hist)
+            h.resize(kLevels);
+        for (auto& t : lut)
+            t.resize(kLevels);
+        display.brightness = display.contrast = display.saturation = 50;
+        app.dRedGreenRatio = 0.83;
+        app.dBlueRedRatio = 0.52;
+        app.dBlueGreenRatio = 0.427;
+    }
+
+    // One colour display update of an acquired mosaic.
+    void update()
+    {
+        const ColourMeans means = demosaicFrame(g, region, frame.data(), rgb.data(),
+                                                {hist[0].data(), hist[1].data(), hist[2].data()});
+        const AutoColourLevels lv =
+            autoScaleColour(g, {hist[0].data(), hist[1].data(), hist[2].data()}, half, display, app);
+        DisplaySettings s = display;
+        applyLevels(lv, s);
+        buildColourLuts(s, half, kLevels, {lut[0].data(), lut[1].data(), lut[2].data()});
+        ColourRenderInputs in;
+        in.settings = s;
+        in.means = means;
+        in.luts = {lut[0].data(), lut[1].data(), lut[2].data()};
+        renderColour(g, in, rgb.data(), bits.data());
+    }
+};
+
+int sideOf(int64_t megapixels) { return megapixels == 1 ? 1024 : megapixels == 4 ? 2048 : 4096; }
+
+void BM_ColourDisplayPath(benchmark::State& state)
+{
+    Scene scene(sideOf(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        scene.update();
+        benchmark::DoNotOptimize(scene.bits.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(scene.frame.size()) * 2);
+}
+
+void BM_Demosaic(benchmark::State& state)
+{
+    Scene scene(sideOf(state.range(0)), 0);
+    for (auto _ : state) {
+        demosaicFrame(scene.g, scene.region, scene.frame.data(), scene.rgb.data(),
+                      {scene.hist[0].data(), scene.hist[1].data(), scene.hist[2].data()});
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Render(benchmark::State& state)
+{
+    Scene scene(sideOf(state.range(0)), int(state.range(1)));
+    scene.update();
+    ColourRenderInputs in;
+    in.settings = scene.display;
+    in.means = {2000, 2600, 1100};
+    in.luts = {scene.lut[0].data(), scene.lut[1].data(), scene.lut[2].data()};
+    for (auto _ : state) {
+        renderColour(scene.g, in, scene.rgb.data(), scene.bits.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// memcpy of the mosaic's bytes (2 per pixel) and of the display bitmap's bytes (4 per pixel).
+void BM_Memcpy(benchmark::State& state)
+{
+    const size_t pixels = size_t(sideOf(state.range(0))) * sideOf(state.range(0));
+    const size_t bytes = pixels * size_t(state.range(1));
+    std::vector<char> src(bytes, 1), dst(bytes, 0);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ColourDisplayPath)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->ArgsProduct({{1, 4, 16}, {2, 4}})->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

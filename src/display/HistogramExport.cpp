@@ -1,0 +1,40 @@
+#include "display/HistogramExport.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace colour {
+
+std::string histogramFileText(const AutoColourLevels& lv, const ConstColourHistograms& h,
+                              int32_t levels)
+{
+    std::string text;
+    char line[96];
+    std::snprintf(line, sizeof line, "Max,%4d,%4d,%4d\r\n", int(lv.wChannelHigh[0]),
+                  int(lv.wChannelHigh[1]), int(lv.wChannelHigh[2]));
+    text += line;
+    std::snprintf(line, sizeof line, "Min,%4d,%4d,%4d\r\n", int(lv.wChannelLow[0]),
+                  int(lv.wChannelLow[1]), int(lv.wChannelLow[2]));
+    text += line;
+    for (int32_t i = 0; i < levels; ++i) {
+        std::snprintf(line, sizeof line, "%4d,%7d,%7d,%7d\r\n", int(i), int(h.pHistRed[i]),
+                      int(h.pHistGreen[i]), int(h.pHistBlue[i]));
+        text += line;
+    }
+    return text;
+}
+
+bool writeHistogramFile(const AutoColourLevels& levels, const ConstColourHistograms& histograms,
+                        int32_t nHistogramSize, const std::string& folder)
+{
+    const std::filesystem::path path = std::filesystem::path(folder) / kHistogramFileName;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const std::string text = histogramFileText(levels, histograms, nHistogramSize);
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    return written && closed;
+}
+
+}  // namespace colour

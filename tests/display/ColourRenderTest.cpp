@@ -1,0 +1,371 @@
+// The colour render: contrast, brightness, saturation, tint, tables, matrix, orientation.
+#include "ColourReference.h"
+#include "display/ColourRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace colour;
+
+namespace {
+
+DisplaySettings neutralSettings()
+{
+    DisplaySettings s{};
+    s.brightness = 50;  // 50 %
+    s.contrast = 50;
+    s.saturation = 50;
+    s.tint = 0;
+    return s;
+}
+
+// Renders with tables that map level i to (i % 256) unless given.
+struct Render {
+    int L = 4096;
+    int W = 1, H = 1, code = 0;
+    ColourRenderInputs in;
+    std::vector<uint8_t> lut[3];
+    double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+    Render()
+    {
+        in.settings = neutralSettings();
+        for (auto& t : lut) {
+            t.resize(size_t(L));
+            for (int i = 0; i < L; ++i)
+                t[size_t(i)] = uint8_t(i % 256);
+        }
+    }
+    std::vector<uint32_t> run(const std::vector<Rgb48Pixel>& rgb)
+    {
+        ColourGeometry g;
+        g.nWidth = W;
+        g.nHeight = H;
+        g.nOrientation = code;
+        g.nHistogramSize = L;
+        in.luts = {lut[0].data(), lut[1].data(), lut[2].data()};
+        in.colorMatrix = matrix;
+        std::vector<uint32_t> bits(size_t(W) * H, 0xFFFFFFFF);
+        renderColour(g, in, rgb.data(), bits.data());
+        return bits;
+    }
+};
+
+int red(uint32_t v) { return int(v >> 16) & 0xFF; }
+int green(uint32_t v) { return int(v >> 8) & 0xFF; }
+int blue(uint32_t v) { return int(v) & 0xFF; }
+
+}  // namespace
+
+TEST(ColourRender, FactorsFromTheSettings)
+{
+    struct Case { int brightness, contrast, saturation, fileType; double u, K, S; };
+    const std::vector<Case> cases = {
+        {50, 50, 50, 0, 0.0, 1.0, 1.0},
+        {40, 50, 50, 5, 20.0, 1.0, 1.0},     // JPEG at 60 %: +20 levels
+        {40, 50, 50, 0, 100.0, 1.0, 1.0},    // camera image at 60 %: +100 levels
+        {40, 50, 50, 3, 20.0, 1.0, 1.0},     // 24-bit TIFF
+        {40, 50, 50, 6, 20.0, 1.0, 1.0},     // BMP
+        {40, 50, 50, 4, 100.0, 1.0, 1.0},    // 48-bit TIFF
+        {50, 51, 100, 0, 0.0, 1.0, 0.5},     // contrast 49 %: f = -1 -> K = 1.0; saturation 0 %
+        {50, 0, 0, 0, 0.0, 11.0, 1.5},       // contrast 100 %; saturation 100 %
+        {50, 100, 50, 0, 0.0, 0.02, 1.0},    // contrast 0 %
+    };
+    for (const Case& c : cases) {
+        DisplaySettings s = neutralSettings();
+        s.brightness = c.brightness;
+        s.contrast = c.contrast;
+        s.saturation = c.saturation;
+        const ColourRenderFactors f = colourRenderFactors(s, c.fileType);
+        EXPECT_DOUBLE_EQ(f.brightnessOffset, c.u);
+        EXPECT_NEAR(f.contrast, c.K, 1e-12);
+        EXPECT_NEAR(f.saturation, c.S, 1e-12);
+    }
+}
+
+// A uniform grey scene stays grey: the three channels differ only by the last truncation.
+TEST(ColourRender, UniformGreyStaysGrey)
+{
+    for (int tint : {0, 35, -120, 180}) {
+        for (int saturation : {0, 50, 100}) {
+            for (int contrast : {50, 20, 80}) {
+                Render r;
+                r.W = 64;
+                r.H = 64;
+                r.in.settings.tint = tint;
+                r.in.settings.saturation = saturation;
+                r.in.settings.contrast = contrast;
+                r.in.means = {2000, 2000, 2000};
+                std::vector<Rgb48Pixel> rgb(size_t(r.W) * r.H);
+                for (size_t i = 0; i < rgb.size(); ++i) {
+                    const uint16_t v = uint16_t((i * 61) % 4096);
+                    rgb[i] = {v, v, v};
+                }
+                // Tables that are the identity on a quarter scale, so that a grey stays a grey.
+                for (auto& t : r.lut)
+                    for (int i = 0; i < r.L; ++i)
+                        t[size_t(i)] = uint8_t(i / 16);
+                const auto bits = r.run(rgb);
+                for (size_t i = 0; i < bits.size(); ++i) {
+                    ASSERT_LE(std::abs(red(bits[i]) - green(bits[i])), 1) << i;
+                    ASSERT_LE(std::abs(red(bits[i]) - blue(bits[i])), 1) << i;
+                    ASSERT_LE(std::abs(green(bits[i]) - blue(bits[i])), 1) << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(ColourRender, BrightnessShiftsLevelsBeforeTheTables)
+{
+    // Bands of 32 levels: the band tells the level within the last truncation.
+    for (const auto& [fileType, shift] : std::vector<std::pair<int, int>>{{5, 20}, {0, 100}}) {
+        Render r;
+        for (auto& t : r.lut)
+            for (int i = 0; i < r.L; ++i)
+                t[size_t(i)] = uint8_t(((i + 16) / 32) % 256);
+        r.in.settings.brightness = 40;  // 60 %
+        r.in.nFileType = fileType;
+        r.in.means = {640, 640, 640};
+        const auto bits = r.run({{640, 640, 640}});
+        EXPECT_EQ(green(bits[0]), (640 + shift + 16) / 32) << fileType;
+    }
+}
+
+TEST(ColourRender, LevelsAreLimitedBeforeTheTables)
+{
+    Render r;
+    r.L = 256;
+    for (auto& t : r.lut) {
+        t.resize(256);
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = uint8_t(i);
+    }
+    r.W = 2;
+    r.in.settings.brightness = 0;  // +500 levels
+    r.in.means = {0, 0, 0};
+    auto bits = r.run({{100, 100, 100}, {0, 0, 0}});
+    EXPECT_EQ(bits[0], 0xFFFFFFu);
+    EXPECT_EQ(bits[1], 0xFFFFFFu);
+    r.in.settings.brightness = 100;  // -500 levels
+    bits = r.run({{100, 100, 100}, {255, 255, 255}});
+    EXPECT_EQ(bits[0], 0u);
+    EXPECT_EQ(bits[1], 0u);
+}
+
+TEST(ColourRender, SaturationScalesColourDifferences)
+{
+    // A coloured pixel with K = 1: the output level minus Y is the colour difference times S.
+    const Rgb48Pixel px{200, 100, 50};
+    const double Y = 0.3 * 200 + 0.59 * 100 + 0.11 * 50;
+    const double RY = 0.7 * 200 - 0.59 * 100 - 0.11 * 50;
+    const double BY = 0.89 * 50 - 0.3 * 200 - 0.59 * 100;
+    for (const auto& [saturation, S] : std::vector<std::pair<int, double>>{{50, 1.0}, {100, 0.5}, {0, 1.5}}) {
+        Render r;
+        for (auto& t : r.lut)
+            for (int i = 0; i < r.L; ++i)
+                t[size_t(i)] = uint8_t(std::min(i, 255));
+        r.in.settings.saturation = saturation;
+        r.in.means = {1000, 1000, 1000};
+        const auto bits = r.run({px});
+        EXPECT_NEAR(red(bits[0]), Y + RY * S, 1.0) << saturation;
+        EXPECT_NEAR(blue(bits[0]), Y + BY * S, 1.0) << saturation;
+        EXPECT_NEAR(green(bits[0]), Y + (-0.51 * RY - 0.19 * BY) * S, 1.0) << saturation;
+    }
+}
+
+TEST(ColourRender, TintTurnsTheColourDifferences)
+{
+    // A tint of 180 degrees turns both differences to their negatives.
+    Render r;
+    for (auto& t : r.lut)
+        for (int i = 0; i < r.L; ++i)
+            t[size_t(i)] = uint8_t(std::min(i, 255));
+    r.in.settings.tint = 180;
+    const auto bits = r.run({{200, 100, 50}});
+    const double Y = 0.3 * 200 + 0.59 * 100 + 0.11 * 50;
+    const double RY = 0.7 * 200 - 0.59 * 100 - 0.11 * 50;
+    const double BY = 0.89 * 50 - 0.3 * 200 - 0.59 * 100;
+    EXPECT_NEAR(red(bits[0]), Y - RY, 1.0);
+    EXPECT_NEAR(blue(bits[0]), Y - BY, 1.0);
+}
+
+TEST(ColourRender, ChannelTablesAndMatrix)
+{
+    Render r;
+    r.W = 4;
+    const std::vector<Rgb48Pixel> rgb = {{10, 20, 30}, {100, 100, 100}, {250, 0, 0}, {0, 0, 250}};
+    for (auto& t : r.lut)
+        for (int i = 0; i < r.L; ++i)
+            t[size_t(i)] = uint8_t(std::min(i, 255));
+    // Matrix off: taken as it is, whatever it holds.
+    const double swap[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    std::copy(swap, swap + 9, r.matrix);
+    const auto plain = r.run(rgb);
+    r.in.colourMatrixOn = true;
+    const auto swapped = r.run(rgb);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        EXPECT_EQ(red(swapped[i]), blue(plain[i]));
+        EXPECT_EQ(blue(swapped[i]), red(plain[i]));
+        EXPECT_EQ(green(swapped[i]), green(plain[i]));
+    }
+    // Results are limited to 0..255 and truncated; an undefined entry gives 0.
+    const double limits[9] = {2.0, 0, 0, -1.0, 0, 0, 0.5, 0, std::numeric_limits<double>::quiet_NaN()};
+    std::copy(limits, limits + 9, r.matrix);
+    const auto limited = r.run(rgb);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        EXPECT_EQ(red(limited[i]), std::min(2 * red(plain[i]), 255));
+        EXPECT_EQ(green(limited[i]), 0);
+        EXPECT_EQ(blue(limited[i]), 0);  // NaN x blue
+    }
+    const double half[9] = {0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5};
+    std::copy(half, half + 9, r.matrix);
+    const auto halved = r.run(rgb);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        EXPECT_EQ(red(halved[i]), red(plain[i]) / 2);
+        EXPECT_EQ(green(halved[i]), green(plain[i]) / 2);
+        EXPECT_EQ(blue(halved[i]), blue(plain[i]) / 2);
+    }
+}
+
+TEST(ColourRender, NoBitmapOrEmptyImageDoesNothing)
+{
+    ColourGeometry g;
+    g.nWidth = 0;
+    g.nHeight = 3;
+    g.nHistogramSize = 4096;
+    ColourRenderInputs in;
+    renderColour(g, in, nullptr, nullptr);
+    uint32_t bit = 7;
+    renderColour(g, in, nullptr, &bit);
+    EXPECT_EQ(bit, 7u);
+}
+
+// The kernel agrees bit for bit with the step-by-step integer model for random images, settings,
+// orientation codes and file types, matrix on and off.
+TEST(ColourRender, AgreesWithStepModel)
+{
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        const int W = 1 + int(rng() % 7), H = 1 + int(rng() % 7), code = int(rng() % 8);
+        const int L = (rng() % 2) ? 4096 : 65536;
+        colour_ref::RenderSetup rs;
+        rs.settings.brightness = int(rng() % 101);
+        rs.settings.contrast = int(rng() % 101);
+        rs.settings.saturation = int(rng() % 101);
+        rs.settings.tint = int(rng() % 361) - 180;
+        rs.fileType = int(rng() % 8);
+        rs.matrixOn = rng() % 2;
+        for (double& m : rs.matrix)
+            m = double(int(rng() % 4001) - 1000) / 1000.0;
+        for (int c = 0; c < 3; ++c) {
+            rs.mean[c] = int(rng() % uint32_t(L));
+            rs.lut[c].resize(size_t(L));
+            for (auto& v : rs.lut[c])
+                v = uint8_t(rng());
+        }
+        std::vector<Rgb48Pixel> rgb(size_t(W) * H);
+        for (auto& p : rgb)
+            p = {uint16_t(rng() % uint32_t(L)), uint16_t(rng() % uint32_t(L)),
+                 uint16_t(rng() % uint32_t(L))};
+
+        ColourGeometry g;
+        g.nWidth = W;
+        g.nHeight = H;
+        g.nOrientation = code;
+        g.nHistogramSize = L;
+        ColourRenderInputs in;
+        in.settings = rs.settings;
+        in.means = {rs.mean[0], rs.mean[1], rs.mean[2]};
+        in.luts = {rs.lut[0].data(), rs.lut[1].data(), rs.lut[2].data()};
+        in.colorMatrix = rs.matrix;
+        in.colourMatrixOn = rs.matrixOn;
+        in.nFileType = rs.fileType;
+        std::vector<uint32_t> bits(size_t(W) * H, 0xDEADBEEF);
+        renderColour(g, in, rgb.data(), bits.data());
+        ASSERT_EQ(bits, colour_ref::render(rgb, W, H, code, L, rs)) << "round " << round;
+    }
+}
+
+// Every grey level and a spread of colours at the neutral settings, where the last truncation
+// decides most often, with tables that tell neighbouring levels apart.
+TEST(ColourRender, AgreesWithStepModelOnEveryLevel)
+{
+    const int W = 256, H = 256, L = 65536;
+    std::vector<Rgb48Pixel> rgb(size_t(W) * H);
+    std::mt19937 rng(5);
+    for (int i = 0; i < W * H; ++i) {
+        const uint16_t v = uint16_t(i);
+        rgb[size_t(i)] = (i % 2) ? Rgb48Pixel{v, v, v}
+                                 : Rgb48Pixel{v, uint16_t(rng()), uint16_t(v / 3 + (rng() % 7))};
+    }
+    for (int tint : {0, 90}) {
+        colour_ref::RenderSetup rs;
+        rs.settings = neutralSettings();
+        rs.settings.tint = tint;
+        for (int c = 0; c < 3; ++c) {
+            rs.mean[c] = 30000;
+            rs.lut[c].resize(L);
+            for (int i = 0; i < L; ++i)
+                rs.lut[c][size_t(i)] = uint8_t((i * 37 + c) % 251);
+        }
+        ColourGeometry g;
+        g.nWidth = W;
+        g.nHeight = H;
+        g.nHistogramSize = L;
+        ColourRenderInputs in;
+        in.settings = rs.settings;
+        in.means = {rs.mean[0], rs.mean[1], rs.mean[2]};
+        in.luts = {rs.lut[0].data(), rs.lut[1].data(), rs.lut[2].data()};
+        std::vector<uint32_t> bits(size_t(W) * H);
+        renderColour(g, in, rgb.data(), bits.data());
+        ASSERT_EQ(bits, colour_ref::render(rgb, W, H, 0, L, rs)) << "tint " << tint;
+    }
+}
+
+// Settings far outside the sliders' range (a damaged experiment file) give defined, limited
+// levels: no overflow in the truncations.
+TEST(ColourRender, ExtremeSettingsStayWithinTheLevels)
+{
+    struct Case { int contrast, saturation, brightness; };
+    const std::vector<Case> cases = {
+        {-2000000000, 50, 50},            // K = 4e8
+        {-2000000000, -2000000000, 50},   // and S = 2e7
+        {2000000000, 2000000000, 50},
+    };
+    for (const Case& c : cases) {
+        Render r;
+        r.W = 3;
+        for (auto& t : r.lut) {
+            std::fill(t.begin(), t.end(), uint8_t(50));
+            t[0] = 10;
+            t[999] = t[1000] = 77;
+            t[size_t(r.L) - 1] = 200;
+        }
+        r.in.settings.contrast = c.contrast;
+        r.in.settings.saturation = c.saturation;
+        r.in.settings.brightness = c.brightness;
+        r.in.means = {1000, 1000, 1000};
+        const auto bits = r.run({{3000, 3000, 3000}, {1000, 1000, 1000}, {10, 10, 10}});
+        if (c.contrast < 0) {
+            EXPECT_EQ(bits[0], 0xC8C8C8u) << c.saturation;  // far above: the top level
+            EXPECT_EQ(bits[2], 0x0A0A0Au) << c.saturation;  // far below: level 0
+        }
+        EXPECT_EQ(bits[1], 0x4D4D4Du) << c.contrast;        // the mean stays put
+    }
+    for (const auto& [brightness, expected] :
+         std::vector<std::pair<int, uint32_t>>{{-2000000000, 0xC8C8C8u}, {2000000000, 0x0A0A0Au}}) {
+        Render r;
+        for (auto& t : r.lut) {
+            std::fill(t.begin(), t.end(), uint8_t(50));
+            t[0] = 10;
+            t[size_t(r.L) - 1] = 200;
+        }
+        r.in.settings.brightness = brightness;
+        EXPECT_EQ(r.run({{1000, 1000, 1000}})[0], expected);
+    }
+}
