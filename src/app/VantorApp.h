@@ -1,0 +1,149 @@
+#pragma once
+// The application object: start-up and shut-down, the profile settings, the experiment table of
+// the open camera, File Open and the recent images, the acquisition commands (Acquire, Focus,
+// Scan, Video, Calibrate) and the bias and dark frames they need. Everything the program shares
+// lives here; every other part reaches it through theApp().
+#include "app/AppTypes.h"
+#include "app/ExperimentFile.h"
+#include "app/ExperimentRecord.h"
+#include "app/RecentImageList.h"
+#include "camera/CameraRegion.h"
+#include "camera/CameraState.h"
+#include "framework/Application.h"
+#include "framework/Command.h"
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QEvent;
+class QObject;
+class CVantorDoc;
+
+// One camera count.
+using MonoPixel = uint16_t;
+
+class CVantorApp : public fw::Application {
+public:
+    CVantorApp();
+    ~CVantorApp() override;
+
+    CVantorApp(const CVantorApp&) = delete;
+    CVantorApp& operator=(const CVantorApp&) = delete;
+
+    // Framework hooks.
+    bool initInstance() override { return InitInstance(); }
+    int exitInstance() override { return ExitInstance(); }
+    bool preTranslateMessage(QObject* target, QEvent* event) override
+    {
+        return PreTranslateMessage(target, event);
+    }
+
+    // --- Start-up, shut-down, message pre-translation
+    bool InitInstance();                                   // false: end the program at once
+    int ExitInstance();                                    // the exit code: 1 when a library call failed
+    bool PreTranslateMessage(QObject* target, QEvent* event);  // true: the message was consumed
+
+    // --- Experiments and the experiment file
+    void LoadExperiments(int cameraNumber, char firstLetter);
+    void SaveExperiments(int cameraNumber, char letter);
+    void CreateDefaultExperiments();
+
+    // --- File Open, recent images, file-type probe, Close All
+    void OnFileOpen();                                     // 57601
+    void OnOpenRecentFile1();                              // 57616
+    void OnOpenRecentFile2();                              // 57617
+    void OnOpenRecentFile3();                              // 57618
+    void OnOpenRecentFile4();                              // 57619
+    void OnUpdateRecentFileMenu(fw::CommandUi& ui);        // 57616, update
+    void OpenRecentFile(int index);                        // entry 0 to 3
+    bool ProbeImageFile(const std::string& path);          // refines m_nOpenFileType, sets the image size
+    void OnCloseAll();                                     // 32778
+
+    // --- Acquire command
+    void OnAcquire();                                      // 32773
+
+    // --- Focus, Scan, Video and the new-image command
+    void OnFocus();                                        // 32771
+    void OnScan();                                         // 32775
+    void OnVideo();                                        // 32802
+    void NewImage(int32_t width, int32_t height);          // blank image for RGB Merge
+
+    // --- Bias and dark frames
+    bool IsBiasValid() const;                              // the bias frame covers the camera region
+    bool IsDarkValid() const;                              // the dark frame covers the camera region
+    void CheckCamera();                                    // silent camera check: a fresh bias frame
+    bool LoadDarkFrame();                                  // true: dark and bias frames are in place
+    // Opens a dark file of the program folder and checks that it covers the half's region; on
+    // success the file is left open at the display high level and pixelCount holds width x height.
+    bool CheckDarkFile(const std::string& name, std::ifstream& file, int64_t& pixelCount);
+    bool OnCalibrate();                                    // 32790; the command path ignores the result
+
+    // --- About box
+    void OnAppAbout();                                     // 57664
+
+    // --- Members, in declaration order
+    int32_t m_nImageWidth = 0;          // size of the image about to be opened or created
+    int32_t m_nImageHeight = 0;
+    OperatingMode m_nMode = ModeIdle;   // what the program is doing (uint8)
+    double m_dDarkExposure = 0.0;       // exposure of the dark frame, seconds
+    int32_t m_bAutoExposureOk = 0;      // result of the last automatic-exposure search
+    int32_t m_bApplyCorrection = 0;     // the last Acquire, Focus or Scan used ImageNormal
+    int32_t m_bScanning = 0;            // a Scan run goes on
+    int32_t m_bFocusing = 0;            // a Focus run goes on
+    int32_t m_bReady = 0;               // no acquisition command in progress
+    int32_t m_bLastPeakValid = 0;       // m_nLastPeak holds a measured peak
+    int32_t m_bSeveralCameras = 0;      // more than one camera is attached
+    int32_t m_bStopRequest = 0;         // a running acquisition is to stop
+    int32_t m_bVideo = 0;               // the video loop runs
+    int32_t m_nLastPeak = 0;            // peak of the image measured or shown last
+    int32_t m_nLastCamera = 0;          // remembered camera number ("LAST CAMERA")
+    char m_cExperimentLetter = 0;       // letter of the current experiment file
+    ImageFileType m_nOpenFileType = FileTypeAny;     // type the next file is read by ("LAST OPEN FILETYPE")
+    int32_t m_nImageCounter = 0;        // frame number shown by a running Focus, Scan or Video loop
+    SettingsHalf m_nSettingsMode = SettingsAcquire;  // half the sheet edits and the camera holds
+    CameraState m_camera{};             // the open camera's record
+    std::unique_ptr<RecentImageList> m_pImageMRU;    // the application's own recent-image list
+    int32_t m_bCameraOpen = 0;          // a camera is open
+    int32_t m_bLibraryReady = 0;        // InitLibrary succeeded
+    int32_t m_bExposureReady = 0;       // InitExposure succeeded
+    int32_t m_nBadPixelCount = 0;       // pixels that define the peak and the display clip count
+    double m_dRedGreenRatio = 0.0;      // colour-balance ratios
+    double m_dBlueRedRatio = 0.0;
+    double m_dBlueGreenRatio = 0.0;
+    int32_t m_bQuitRequest = 0;         // the main window closes during an acquisition
+    int32_t m_nSubtractType = 0;        // "SUBTRACT TYPE", kept and written back
+    int32_t m_bPrinting = 0;            // printing is in progress
+    uint8_t m_bExposureChanged = 0;     // the sheet's Apply changed the exposure
+    uint8_t m_bGainChanged = 0;         // ... the multiplication gain
+    uint8_t m_bSetpointChanged = 0;     // ... the set point
+    std::vector<MonoPixel> m_pBias;     // bias frame; empty: none
+    std::vector<MonoPixel> m_pDark;     // bias-subtracted dark frame; empty: none
+    int32_t m_nLastDarkNumber = 0;      // number of the last dark file written ("LAST DARK NUMBER")
+    ImageFileType m_nSaveFileType = FileTypeAny;     // type of the last Save As ("LAST FILETYPE")
+    std::string m_strSubtractFile;      // "SUBTRACT FILE", kept and written back
+    StoredRegion m_biasRegion{};        // region the bias frame covers
+    StoredRegion m_darkRegion{};        // region the dark frame covers
+    int32_t m_nCurrentExperiment[kExperimentCameras] = {};  // per camera: menu id of its current experiment, 0 none
+    ExperimentSlots m_experiments{};    // the experiment table, slots 0 to 25
+    ExperimentRecord m_activeExperiment{};  // the working copy every part reads
+    int32_t m_nExperiments = 0;         // slots in use, 0 to 26
+    std::string m_strProgramDir;        // program folder: experiment and dark files
+
+private:
+    // Helpers shared by the run commands.
+    // Programs the camera with half h when needed, copies its region into the camera record
+    // and makes sure that a corrected run has bias and dark frames; false ends the command.
+    bool PrepareHalf(SettingsHalf h);
+    // The active image window's document when the reuse test of the command passes, else null.
+    CVantorDoc* FindReusableDocument(SettingsHalf h, bool acquireCommand);
+    // "Exposure aborted by user." with the flags and buttons reset.
+    void ReportAbort();
+    // Sets the document of a temporary window DocIdle and closes its window.
+    void CloseTemporaryDocument(CVantorDoc* doc);
+};
+
+// The one application object (the framework's current application).
+inline CVantorApp& theApp() { return *static_cast<CVantorApp*>(fw::app()); }

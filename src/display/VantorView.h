@@ -1,0 +1,154 @@
+#pragma once
+// The image view: the display bitmap of one image and every table that produces it, drawing at
+// the zoom factor, printing, the pixel readout, balance picks and the region of interest.
+// The render stages each work on the view's own document.
+#include "display/DisplaySettings.h"
+#include "framework/Rect.h"
+#include "framework/View.h"
+
+#include <QPoint>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CVantorApp;
+class CVantorDoc;
+class QEvent;
+class QMouseEvent;
+class QPaintDevice;
+class QPainter;
+
+namespace fw {
+class PrintInfo;  // page and job information of a print run (not yet in the framework)
+}
+
+#pragma pack(push, 1)
+// The 40-byte information header of the display bitmap (also written into 24-bit BMP files).
+struct DisplayBitmapHeader {
+    uint32_t size;            // 40
+    int32_t width;            // m_nWidth
+    int32_t height;           // -m_nHeight: rows top-down (positive while a BMP is written)
+    uint16_t planes;          // 1
+    uint16_t bitCount;        // 32 (24 while a BMP is written)
+    uint32_t compression;     // 0: uncompressed
+    uint32_t sizeImage;       // 0
+    int32_t xPelsPerMeter;    // 0
+    int32_t yPelsPerMeter;    // 0
+    uint32_t clrUsed;         // 0
+    uint32_t clrImportant;    // 0
+};
+// The 14-byte file header of a 24-bit BMP made from the display bitmap.
+struct DisplayBitmapFileHeader {
+    uint16_t type;            // "BM", 0x4D42
+    uint32_t size;            // height x row bytes + 54
+    uint16_t reserved1;       // 0
+    uint16_t reserved2;       // 0
+    uint32_t offBits;         // 54
+};
+#pragma pack(pop)
+static_assert(sizeof(DisplayBitmapHeader) == 40);
+static_assert(sizeof(DisplayBitmapFileHeader) == 14);
+
+class CVantorView : public fw::View {  // the framework view scrolls
+public:
+    CVantorView();
+    ~CVantorView() override;
+
+    CVantorView(const CVantorView&) = delete;
+    CVantorView& operator=(const CVantorView&) = delete;
+
+    // Framework hooks.
+    void onInitialUpdate() override { OnInitialUpdate(); }
+    void onUpdate(fw::View* sender) override { OnUpdate(sender); }
+    void onDraw(QPainter& painter) override { OnDraw(painter); }
+
+    // --- Creation, settings, zoom
+    void OnInitialUpdate();
+    void OnUpdate(fw::View* sender);                    // invalidates without erasing
+    void SetDisplaySettings(DisplaySettings settings);  // makes them the view's and renders again
+    void RefreshColorDisplay();                         // new automatic colour levels and render
+    void ZoomStep(bool in);
+    static bool ColorTripleDiffers(const uint16_t (&a)[3], const uint16_t (&b)[3]);
+    static bool DisplaySettingsDiffer(const DisplaySettings& a, const DisplaySettings& b);
+
+    // --- Mono stages
+    void BuildGrayTable(const QPaintDevice* dc);        // dc null: taken as 8 bits per pixel
+    void BuildMonoLut();
+    void RenderMono();
+    void ApplyCalibration();                            // bias and dark correction, once per frame
+
+    // --- Colour stages
+    void Demosaic();
+    void ComputeColorHistograms();
+    void AutoScaleColor();
+    void BuildColorLuts();
+    void RenderColor();
+    void SharpenImage();
+    void WriteHistogramFile();                          // "QVImgHst.csv", from AutoScaleColor
+
+    // --- Drawing and printing
+    void OnDraw(QPainter& dc);
+    bool OnEraseBkgnd(QPainter& dc);                    // default erasing
+    bool OnPreparePrinting(fw::PrintInfo& info);        // false: the Print dialog was cancelled
+    void OnBeginPrinting(QPainter& dc, fw::PrintInfo& info);
+    void OnPrint(QPainter& dc, fw::PrintInfo& info);
+    void OnEndPrinting(QPainter& dc, fw::PrintInfo& info);
+    void PrintHeader(QPainter& dc, fw::PrintInfo& info, const std::string& header);
+
+    // --- Mouse
+    void OnMouseMove(unsigned flags, QPoint point);
+    long OnMouseLeave();                                // returns 0
+    void OnLButtonDown(unsigned flags, QPoint point);
+    void OnRButtonDown(unsigned flags, QPoint point);
+    void OnColorBalance();                              // 32777, Ctrl+B
+
+    // --- Members, in declaration order
+    uint16_t m_wPickedRgb[3] = {};        // red, green, blue of the last balance pick
+    uint16_t m_wPickedMono = 0;           // mono value of the last balance pick
+    int32_t m_bPickMode = 0;              // the next left click picks a balance point
+    fw::EdgeRect m_rectPrint;             // page rectangle that receives the image
+    std::vector<uint32_t> m_pDisplayBits; // display bitmap, 0x00RRGGBB, top-down; empty: none
+    QPoint m_ptCursor;                    // cursor position in image pixels
+    uint16_t m_wCursorRgb[3] = {};        // colour under the cursor
+    uint16_t m_wCursorMono = 0;           // mono value under the cursor
+    int32_t m_bMouseInside = 0;           // the cursor is over the image, readout valid
+    double m_dZoom = 1.0;                 // 0.25 to 2.0 in steps of 0.25
+    DisplaySettings m_settings{};         // settings the render uses
+    int32_t m_bGrayTableReady = 0;        // the grey table has been built
+    int32_t m_bColor = 0;                 // the view renders in colour
+    int32_t m_nOrientation = 0;           // OrientationCode, 0 to 7
+    std::string m_strChipName;            // chip name of the camera open at initial update
+    int32_t m_nMeanRed = 0;               // channel means, centres of the colour contrast
+    int32_t m_nMeanGreen = 0;
+    int32_t m_nMeanBlue = 0;
+    std::vector<uint8_t> m_pRedLut;       // colour tables, one byte per camera level; empty: none
+    std::vector<uint8_t> m_pGreenLut;
+    std::vector<uint8_t> m_pBlueLut;
+    std::vector<uint32_t> m_pMonoLut;     // one display colour per camera level; empty: none
+    std::vector<uint32_t> m_pGrayTable;   // 256 displayable greys; empty: none
+    uint16_t m_nGrayCount = 0;            // valid entries of the grey table
+    int32_t m_nBitsPixel = 0;             // bits per pixel of the screen
+    int32_t m_nWidth = 0;                 // display bitmap size: the document's width and height
+    int32_t m_nHeight = 0;
+    int32_t m_nNextRow = 0;               // mosaic interpolation: next camera row to load
+    int32_t m_bBlueRow = 0;               // mosaic interpolation: the current row is a blue row
+    std::array<std::vector<uint16_t>, 3> m_pMosaicRows;  // previous, current, next camera row (D + 2 each)
+    std::array<std::vector<uint8_t>, 3> m_pPatternRows;  // mosaic pattern rows and a spare (D + 3 each)
+    std::vector<int32_t> m_pHistRed;      // colour histograms, one count per camera level
+    std::vector<int32_t> m_pHistGreen;
+    std::vector<int32_t> m_pHistBlue;
+    DisplaySettings m_autoSettings{};     // m_settings right after the automatic colour levels
+    double m_colorMatrix[9] = {};         // the experiment's colour matrix, row-major
+    CVantorDoc* m_pDoc = nullptr;         // the view's document
+    CVantorApp* m_pApp = nullptr;         // the application object
+    DisplayBitmapHeader m_bmih{};         // header of the display bitmap
+    DisplayBitmapFileHeader m_bmfh{};     // file header of the 24-bit BMP
+
+protected:
+    // Mouse events of the viewport, handed to the handlers above.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};

@@ -1,0 +1,149 @@
+#pragma once
+// The image document: one image (a frame, a sequence, the Focus circular buffer, a file, or a
+// merged colour image) with its pixel buffers, metadata and state. Its constructor performs the
+// acquisition of the application's operating mode; the exposure engine, the bias and dark
+// routines, the Focus, Scan and Video loops, the statistics and automatic exposure, the file
+// readers and writers and the save commands are its operations.
+#include "app/AppTypes.h"
+#include "display/ColourPixel.h"
+#include "document/AutoExposure.h"
+#include "document/ImageStatistics.h"
+#include "framework/Document.h"
+
+#include <QPoint>
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CAutoExposureDlg;
+class CSequenceDlg;
+class CVantorApp;
+struct CameraState;
+
+namespace fw {
+class RectTracker;  // region tracker drawn over the image (not yet in the framework)
+}
+
+// One camera count.
+using MonoPixel = uint16_t;
+
+// Acquisition and display state of a document.
+enum DocState : int32_t {
+    DocIdle = 0,        // nothing pending
+    DocAcquiring = 1,   // an acquisition routine runs on the document
+    DocAcquired = 2,    // raw frames wait to be shown (camera-data path of the display update)
+    DocLoaded = 3,      // read from TIFF, JPEG or BMP, or made by RGB Merge (file path)
+};
+
+class CVantorDoc : public fw::Document {
+public:
+    CVantorDoc();            // performs the work of CVantorApp::m_nMode
+    ~CVantorDoc() override;
+
+    CVantorDoc(const CVantorDoc&) = delete;
+    CVantorDoc& operator=(const CVantorDoc&) = delete;
+
+    // Framework hooks.
+    bool onOpenDocument(const std::string& path) override { return OnOpenDocument(path); }
+    bool onSaveDocument(const std::string& path) override { return OnSaveDocument(path); }
+    bool saveModified() override { return SaveModified(); }
+
+    // --- Buffers
+    // Allocates or keeps the frame buffer for width x height x m_nFrames pixels, the colour
+    // buffer and the per-frame flags; byteCount is what the camera (or the reader) delivers.
+    void AllocImage(int32_t width, int32_t height, uint32_t byteCount);
+    void FreeImage();
+
+    // --- Exposure engine
+    bool SetupExposure(bool allocate);
+    bool StartExposure();
+    bool WaitForExposure();    // true: complete or stopped by the stop request
+    void AcquireImage(bool noDisplay);   // Acquire and Scan: one image or one sequence
+    void AcquireFocus(bool noDisplay);   // first image of a Focus run
+
+    // --- Bias and dark frames
+    void AcquireBias();        // ModeBias
+    void AcquireDark();        // ModeDark, also for Calibrate
+    void AcquireCheckBias();   // ModeCameraCheck, and before a dark frame without a valid bias
+
+    // --- Focus, Scan and Video loops
+    void RunContinuous();      // Scan, and Focus without the circular buffer
+    void RunFocusCircular();   // Focus on the camera's circular buffer
+    void RunVideo();           // inside the construction in ModeVideo
+
+    // --- Statistics and automatic exposure
+    void ComputeHistogram();
+    void ComputeRegionMinMax();
+    void AutoExposureStep();
+    bool AutoExpose(bool allocate);
+
+    // --- Display update (renders into the active image window's view)
+    void UpdateDisplay();
+
+    // --- Reading and writing files
+    bool OnOpenDocument(const std::string& path);   // reads by CVantorApp::m_nOpenFileType
+    bool OnSaveDocument(const std::string& path);   // writes by m_nFileType; false when not written
+    int ReadTiff(const std::string& path);          // 0 read; -2 not a TIFF; 1 compressed; 2 photometric refused
+    bool ReadJpeg(const std::string& path);         // false: not read, no image
+    bool ReadBmp(const std::string& path);          // false: not read, no image
+    bool WriteTiff(const std::string& path, ImageFileType type);  // false: not written
+    bool WriteJpeg(const std::string& path, int quality);         // false: not written
+    bool WriteBmp(const std::string& path);                       // false: not written
+
+    // --- Save commands, save prompt, image information, blank image
+    void OnFileSave();         // 57603
+    void OnFileSaveAs();       // 57604
+    bool SaveModified();       // false keeps the window open
+    void OnImageInfo();        // 32787
+    void CreateBlankImage();   // ModeNewImage
+
+    // --- Members, in declaration order
+    int32_t m_bAllocated = 0;          // the frame buffer is allocated
+    int32_t m_nWidth = 0;              // image width as shown
+    int32_t m_nHeight = 0;             // image height as shown
+    int32_t m_nHighLevel = 0;          // display high level of the last histogram
+    int32_t m_nLowLevel = 0;           // display low level of the last histogram
+    int32_t m_nMean = 0;               // mean level of the current frame
+    int32_t m_nAdcOffset = 0;          // camera ADC offset when the image was taken
+    int32_t m_nExposureMs = 0;         // exposure, whole milliseconds
+    uint32_t m_nAcquireBytes = 0;      // bytes the camera delivers for the set-up acquisition
+    int32_t m_nFrames = 1;             // frames in the frame buffer
+    std::unique_ptr<CAutoExposureDlg> m_pAutoExposureDlg;  // this document's Auto Exposure window
+    std::unique_ptr<fw::RectTracker> m_pTracker;           // region tracker over the image; null: none
+    std::unique_ptr<CSequenceDlg> m_pSequenceDlg;          // this document's Sequence Control window
+    MonoPixel* m_pFrame = nullptr;     // current frame inside m_pPixels (circular Focus: the newest)
+    std::vector<Rgb48Pixel> m_pRgb;    // colour buffer, width x height; empty: none
+    std::vector<MonoPixel> m_pPixels;  // frame buffer: width x height x frames + 1 spare pixel
+    CVantorApp* m_pApp = nullptr;      // the application object
+    CameraState* m_pCamera = nullptr;  // the application's camera record
+    DocState m_nState = DocIdle;       // acquisition and display state
+    uint16_t m_wChannelLow[3] = {};    // red, green, blue low levels of a colour image
+    uint16_t m_wChannelHigh[3] = {};   // red, green, blue high levels of a colour image
+    std::string m_strDescription;      // description text
+    std::string m_strUser;             // user text
+    std::string m_strDateTime;         // creation date and time, "%Y:%m:%d %H:%M:%S"
+    ImageFileType m_nFileType = FileTypeAny;  // type the document is saved as
+    AutoExposureState m_nAutoExposureState = AutoExpConverged;  // state of the search (int32)
+    QPoint m_ptAutoExposure;           // screen position the Auto Exposure window opens at
+    std::time_t m_timeCreated = 0;     // creation time
+    std::vector<int32_t> m_pHistogram; // histogram of the current frame, m_nHistogramSize entries
+    int32_t m_nPeak = 0;               // peak level of the current frame
+    int32_t m_nPeakAcquire = 0;        // peak of the last histogram outside ModeFocus
+    int32_t m_nPeakFocus = 0;          // peak of the last histogram in ModeFocus
+    int32_t m_bUnsaved = 0;            // holds an acquisition or changed texts not yet saved
+    std::string m_strPath;             // file read from or saved to
+    int32_t m_bSaturated = 0;          // more than a tenth of the pixels in the top level
+    int32_t m_bInfoChanged = 0;        // Image Information changed a text
+    int32_t m_nSerialOrigin = 0;       // serial origin of the acquisition region, chip pixels
+    int32_t m_nParallelOrigin = 0;     // parallel origin of that region
+    SettingsHalf m_nHalf = SettingsAcquire;  // SettingsFocus when allocated while focusing
+    RegionStats m_regionStats{};       // minima and maxima inside the current region
+    int32_t m_bSequenceShown = 0;      // the Sequence Control window is shown
+    int32_t m_nCurrentFrame = 0;       // number of the frame m_pFrame addresses
+    std::vector<uint8_t> m_pCorrected; // per frame: bias and dark correction applied; empty: none
+    int32_t m_bColor = 0;              // a colour image (acquired: raw mosaic samples)
+    int32_t m_nHistogramSize = 0;      // histogram levels
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The About box of the Help menu.
+#include "framework/Dialog.h"
+
+class CAboutDlg : public fw::Dialog {
+public:
+    static constexpr int IDD = 100;   // "About QV Image", 217 x 55 units
+
+    CAboutDlg();                      // lays out the template
+};

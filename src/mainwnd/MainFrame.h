@@ -1,0 +1,151 @@
+#pragma once
+// The main window: menus, toolbar and status bar, the start-up timer that brings up the camera
+// library and the camera, the experiment menu, camera selection, programming the camera from the
+// current experiment, the command and update handlers that are not the application's or an
+// image's own, and the private messages.
+#include "app/AppTypes.h"
+#include "framework/Command.h"
+#include "framework/MdiFrame.h"
+#include "resources/CommandIds.h"
+
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CCamPropFrm;
+class CChildFrame;
+class CColorBalanceDlg;
+class CExperimentSetupDlg;
+class COpModeDlg;
+class CScalingDlg;
+class CVantorApp;
+class CVantorDoc;
+class CVantorView;
+struct ExperimentRecord;
+
+namespace fw {
+class StatusBar;
+class ToolBar;
+}
+
+// The start-up timer: fires once, 1.5 s after creation.
+inline constexpr int TimerStartup = 110;
+inline constexpr int TimerStartupMs = 1500;
+
+class CMainFrame : public fw::MdiFrame {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Framework hooks.
+    void onTimer(int id) override { OnTimer(id); }
+    void onClose() override { OnClose(); }
+
+    // --- Creation, camera bring-up, camera selection, closing
+    // Initial window rectangle for a screen of that size: x 100, y 50, 4/5 by 5/6 of it.
+    static QRect PreCreateWindow(const QSize& screenSize);
+    // Splash, bars, experiment items, start-up timer; 0, or -1 when a bar cannot be made.
+    int OnCreate();
+    void OnTimer(int id);
+    void OnOperatingMode();                       // 32784
+    void OnSelectCamera();                        // 32792
+    void OnClose();
+
+    // --- Programming the camera and the experiment menu
+    bool ApplyCameraSettings(SettingsHalf half);  // true: the camera holds the half (or nothing to do)
+    void RebuildExperimentMenu();
+    void OnSelectExperiment(int id);              // 10101 to 10126; also 0 or a stored id
+    void OnUpdateSelectExperiment(fw::CommandUi& ui);
+    void SetExperimentCameraDefaults(ExperimentRecord& record);
+
+    // --- Camera property window
+    void ShowCameraSheet(SettingsHalf half, int page);  // page 0 to 6
+    void OnCameraSettingsAcquire();               // 32798
+    void OnCameraSettingsFocus();                 // 32799
+
+    // --- Commands
+    void OnCcdInformation();                      // 32797
+    void OnExperimentSetup();                     // 32785
+    void OnZoomIn();                              // 32789
+    void OnZoomOut();                             // 32791
+    void OnSetRoi();                              // 32801
+    void OnSetFullCcd();                          // 32812
+    void OnExposure();                            // 32781
+    void OnBrightnessContrast();                  // 32805
+    void OnScaling();                             // 32804
+    void OnMergeRgb();                            // 32807
+    void OnSequenceControl();                     // 32808
+    void OnAdcOffset();                           // 32810, Ctrl+A
+    void OnColorMatrix();                         // 1153, Ctrl+M
+
+    // --- Update handlers
+    void OnUpdateFocus(fw::CommandUi& ui);
+    void OnUpdateAcquire(fw::CommandUi& ui);
+    void OnUpdateScan(fw::CommandUi& ui);
+    void OnUpdateVideo(fw::CommandUi& ui);
+    void OnUpdateCalibrate(fw::CommandUi& ui);
+    void OnUpdateCcdInformation(fw::CommandUi& ui);
+    void OnUpdateCameraSettingsAcquire(fw::CommandUi& ui);
+    void OnUpdateCameraSettingsFocus(fw::CommandUi& ui);
+    void OnUpdateOperatingMode(fw::CommandUi& ui);
+    void OnUpdateSelectCamera(fw::CommandUi& ui);
+    void OnUpdateExperimentSetup(fw::CommandUi& ui);
+    void OnUpdateZoomIn(fw::CommandUi& ui);
+    void OnUpdateZoomOut(fw::CommandUi& ui);
+    void OnUpdateSetRoi(fw::CommandUi& ui);
+    void OnUpdateSetFullCcd(fw::CommandUi& ui);
+    void OnUpdateExposure(fw::CommandUi& ui);
+    void OnUpdateBrightnessContrast(fw::CommandUi& ui);
+    void OnUpdateScaling(fw::CommandUi& ui);
+    void OnUpdateMergeRgb(fw::CommandUi& ui);
+    void OnUpdateSequenceControl(fw::CommandUi& ui);
+    void OnUpdateLevelsPane(fw::CommandUi& ui);   // PaneLevels (104)
+    void OnUpdatePixelPane(fw::CommandUi& ui);    // PanePixel (103)
+
+    // --- Private messages (MainFrameMessage); each returns 0
+    long OnApplyColorSettings(unsigned long wParam, long lParam);
+    long OnViewLevelsChanged(unsigned long wParam, long lParam);
+    long OnStartBalancePick(unsigned long wParam, long lParam);
+    long OnBalancePointPicked(unsigned long wParam, long lParam);
+    long OnExperimentChanged(unsigned long wParam, long lParam);
+
+    // --- Helpers for the other parts
+    // The active image window (the MDI area's current sub-window), its view and its document;
+    // null when there is none.
+    CChildFrame* ActiveImageFrame() const;
+    CVantorView* ActiveImageView() const;
+    CVantorDoc* ActiveImageDocument() const;
+    // Writes a run text into PaneLevels (enabled) and repaints the pane at once.
+    void SetLevelsPaneText(const std::string& text);
+
+    // --- Members, in declaration order
+    CVantorApp* m_pApp = nullptr;              // the application object
+    std::unique_ptr<COpModeDlg> m_pOpModeDlg;  // Operating mode window object; its window on demand
+    int32_t m_bExposureShown = 0;              // check state of Exposure
+    int32_t m_bColorCamera = 0;                // the open camera has a colour mosaic
+    int32_t m_bOpModeShown = 0;                // the Operating mode window is shown
+    int32_t m_bRoiMode = 0;                    // ROI mode
+    int32_t m_bFullCcdMode = 0;                // full-CCD mode
+    int32_t m_bScalingShown = 0;               // the Display Scaling window is shown
+    int32_t m_bColorControlShown = 0;          // check state of Brightness, Contrast
+    int32_t m_bMergeOpen = 0;                  // the RGB Merge dialog is open
+    int32_t m_nImageWindows = 0;               // open image windows, kept by the child frames
+    std::unique_ptr<CColorBalanceDlg> m_pColorBalanceDlg;        // Color Balance dialog object
+    CCamPropFrm* m_pCamPropFrm = nullptr;      // camera property window; not owned here
+    std::unique_ptr<CExperimentSetupDlg> m_pExperimentSetupDlg;  // Experiment Setup dialog object
+    std::unique_ptr<CScalingDlg> m_pScalingDlg;                  // Display Scaling dialog object
+    fw::StatusBar* m_wndStatusBar = nullptr;   // the frame's status bar (owned by the window)
+    fw::ToolBar* m_wndToolBar = nullptr;       // the frame's toolbar (owned by the window)
+
+private:
+    // Region choice, origins and sizes of both halves back from the current experiment's slot.
+    void RestoreRegion();
+    // Switches ROI mode off and removes every document's region tracker.
+    void RemoveRegionTrackers();
+};

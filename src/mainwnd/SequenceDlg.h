@@ -1,0 +1,54 @@
+#pragma once
+// The Sequence Control window of one document: a frame number with a spin control; choosing a
+// frame makes it the document's current frame, renders it and retitles the document.
+#include "framework/ToolWindow.h"
+
+#include <cstdint>
+#include <string>
+
+class CVantorApp;
+class CVantorDoc;
+class QWidget;
+
+namespace fw {
+class DataExchange;
+class Dialog;
+}
+
+class CSequenceDlg : public fw::ToolWindow {
+public:
+    static constexpr int IDD = 151;          // dialog template "Sequence Control", 91 x 55 units
+    static constexpr int IdFrameEdit = 1133;
+    static constexpr int IdFrameSpin = 1134;
+    static constexpr int IdBaseTitle = 1137;
+
+    explicit CSequenceDlg(QWidget* parent);
+    ~CSequenceDlg() override;
+
+    // Framework hooks.
+    void buildWindow(fw::Dialog& window) override;  // template 151, hidden OK button
+    bool onInitDialog() override { return OnInitDialog(); }
+    void doDataExchange(fw::DataExchange& dx) override { DoDataExchange(dx); }
+    void onOK() override { OnOK(); }
+    void onClose() override { OnClose(); }
+
+    bool Create();                   // binds to the active image's document
+    void ShowFrame();                // shows frame m_nFrameNumber
+    bool DestroyWindow();            // first frame back into the document, clears its shown flag
+    void OnClose();
+
+    void DoDataExchange(fw::DataExchange& dx);  // frame number 0..65535, base title
+    bool OnInitDialog();
+    void OnOK();                     // Enter in the frame edit
+    int OnDeltaPosFrame(int delta);  // a spin arrow; returns the notification result (0)
+
+    // --- Members, in declaration order
+    QWidget* m_spin = nullptr;          // control 1134, horizontal arrows, wrapping
+    int m_nFrameNumber = 0;             // the number in edit 1133
+    std::string m_strBaseTitle;         // the document title without its frame suffix
+    int m_nFrameCount = 1;              // the document's number of frames
+    int m_nShownFrame = 0;              // the frame the document shows now
+    CVantorApp* m_pApp = nullptr;       // taken at initialisation
+    CVantorDoc* m_pDoc = nullptr;       // the bound document
+    uint16_t* m_pFirstFrame = nullptr;  // the document's first frame (MonoPixel)
+};
