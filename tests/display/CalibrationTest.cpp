@@ -147,8 +147,10 @@ TEST(Calibration, RefusedWhenTheFrameIsNotCovered)
         int levels;
     };
     const StoredRegion same = frameRegion;
+    StoredRegion serialBinned = region(20, 10, 10, 4);
+    serialBinned.serialBinning = 2;
     const Case cases[] = {
-        {"bias of another serial binning", [] { auto r = region(20, 10, 10, 4); r.serialBinning = 2; return r; }(), same, 5, 4, 0, 4096},
+        {"bias of another serial binning", serialBinned, same, 5, 4, 0, 4096},
         {"dark of another binning", same, region(20, 10, 10, 8, 2), 5, 4, 0, 4096},
         {"bias starting right of the frame", region(21, 5, 10, 4), same, 5, 4, 0, 4096},
         {"bias ending before the last column", region(20, 4, 10, 4), same, 5, 4, 0, 4096},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <random>
@@ -222,17 +223,35 @@ TEST(MonoRender, BitIdenticalToStraightforwardFormOnRandomFrames)
 
 TEST(MonoRender, PixelTableMatchesLevelOfEveryCount)
 {
-    std::vector<uint32_t> lut(4096);
-    for (int i = 0; i < 4096; ++i)
-        lut[size_t(i)] = uint32_t(i) * 3u + 1u;
-    const mono::MonoTone tones[] = {kNeutral, {2000, stored(30), stored(80), 12},
-                                    {100, stored(70), stored(10), 16}};
+    struct Case {
+        const char* name;
+        mono::MonoTone tone;
+        int levels;
+    };
+    const Case cases[] = {
+        {"neutral", kNeutral, 4096},
+        {"steep", {2000, stored(30), stored(80), 12}, 4096},
+        {"flat", {100, stored(70), stored(10), 16}, 4096},
+        {"contrast 0 % over 16 bits", {30000, stored(50), stored(0), 16}, 65536},
+        {"factor 0", {700, stored(50), 101, 12}, 4096},  // f = -51
+        {"negative factor", {2000, stored(50), 200, 12}, 4096},
+        {"all black", {0, stored(0), stored(50), 16}, 256},
+        {"all at the top", {60000, stored(100), stored(50), 16}, 256},
+        {"one level", {5, stored(50), stored(50), 16}, 1},
+        {"mean far outside", {-100000, stored(50), stored(100), 16}, 4096},
+        {"huge factor", {1000, stored(50), INT32_MIN, 16}, 4096},
+    };
     std::vector<uint32_t> table(mono::kPixelTableSize);
-    for (const auto& tone : tones) {
-        mono::buildMonoPixelTable(table.data(), lut.data(), 4096, tone);
+    for (const Case& c : cases) {
+        std::vector<uint32_t> lut(size_t(c.levels));
+        for (int i = 0; i < c.levels; ++i)
+            lut[size_t(i)] = uint32_t(i) * 3u + 1u;
+        std::fill(table.begin(), table.end(), 0u);
+        mono::buildMonoPixelTable(table.data(), lut.data(), c.levels, c.tone);
         for (int64_t v = 0; v < mono::kPixelTableSize; ++v)
-            ASSERT_EQ(table[size_t(v)], lut[size_t(mono::monoLevel(uint32_t(v), tone, 4096))])
-                << v;
+            ASSERT_EQ(table[size_t(v)],
+                      lut[size_t(mono::monoLevel(uint32_t(v), c.tone, c.levels))])
+                << c.name << " count " << v;
     }
 }
 
