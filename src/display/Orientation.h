@@ -19,6 +19,9 @@ inline int orientationCode(int rotation, bool mirrorX, bool mirrorY)
 
 inline bool swapsAxes(int code) { return (code & 1) != 0; }
 
+// Row length of the camera frame behind a W x H display bitmap.
+inline int64_t cameraRowLength(int code, int64_t W, int64_t H) { return swapsAxes(code) ? H : W; }
+
 // Calls f(d, s) for every display pixel d and the camera pixel s it shows, row r of the
 // traversal after row r - 1, so that every d is visited once.
 template <class F>
@@ -59,6 +62,13 @@ inline int64_t screenToCamera(int code, int64_t W, int64_t H, int64_t x, int64_t
     case 6: return N - 1 - (W * y + x);
     case 7: return H * x + (H - 1 - y);
     }
+}
+
+// The display bitmap pixel that the screen shows at image column x and row y: odd codes are
+// drawn mirrored left to right.
+inline int64_t screenToDisplay(int code, int64_t W, int64_t x, int64_t y)
+{
+    return W * y + (swapsAxes(code) ? W - 1 - x : x);
 }
 
 }  // namespace orient

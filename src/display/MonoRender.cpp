@@ -1,0 +1,205 @@
+#include "display/MonoRender.h"
+
+#include <algorithm>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mono {
+
+double contrastFactor(int32_t contrast)
+{
+    const int64_t f = 50 - static_cast<int64_t>(contrast);
+    return f < 0 ? static_cast<double>(f + 51) * 0.02 : static_cast<double>(f + 5) * 0.2;
+}
+
+int64_t brightnessOffset(int32_t brightness, int32_t bitDepth)
+{
+    return (50 - static_cast<int64_t>(brightness)) * bitDepth;
+}
+
+namespace {
+
+// Beyond this the result is limited anyway, whatever mean and offset add.
+constexpr double kProductLimit = 4503599627370496.0;  // 2^52
+
+inline int32_t levelOf(uint32_t v, int64_t mean, double k, int64_t offset, int64_t top)
+{
+    const double x = std::clamp(k * static_cast<double>(static_cast<int64_t>(v) - mean),
+                                -kProductLimit, kProductLimit);
+    const int64_t i = mean + static_cast<int64_t>(x) + offset;  // the cast cuts toward zero
+    return static_cast<int32_t>(std::clamp<int64_t>(i, 0, top));
+}
+
+#if defined(__SSE2__)
+// out[j][i] := row i [column + j] for 8 rows of 16-bit counts.
+inline void transpose8x8(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2,
+                         const uint16_t* r3, const uint16_t* r4, const uint16_t* r5,
+                         const uint16_t* r6, const uint16_t* r7, int64_t column,
+                         uint16_t (&out)[8][8])
+{
+    auto load = [column](const uint16_t* row) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + column));
+    };
+    const __m128i v0 = load(r0), v1 = load(r1), v2 = load(r2), v3 = load(r3);
+    const __m128i v4 = load(r4), v5 = load(r5), v6 = load(r6), v7 = load(r7);
+    const __m128i a0 = _mm_unpacklo_epi16(v0, v1), a1 = _mm_unpackhi_epi16(v0, v1);
+    const __m128i a2 = _mm_unpacklo_epi16(v2, v3), a3 = _mm_unpackhi_epi16(v2, v3);
+    const __m128i a4 = _mm_unpacklo_epi16(v4, v5), a5 = _mm_unpackhi_epi16(v4, v5);
+    const __m128i a6 = _mm_unpacklo_epi16(v6, v7), a7 = _mm_unpackhi_epi16(v6, v7);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    auto store = [&out](int j, __m128i v) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(out[j]), v);
+    };
+    store(0, _mm_unpacklo_epi64(b0, b4));
+    store(1, _mm_unpackhi_epi64(b0, b4));
+    store(2, _mm_unpacklo_epi64(b1, b5));
+    store(3, _mm_unpackhi_epi64(b1, b5));
+    store(4, _mm_unpacklo_epi64(b2, b6));
+    store(5, _mm_unpackhi_epi64(b2, b6));
+    store(6, _mm_unpacklo_epi64(b3, b7));
+    store(7, _mm_unpackhi_epi64(b3, b7));
+}
+#endif
+
+// Even codes: display row R shows camera row R (or H - 1 - R), read forward or backward.
+template <bool FlipRows, bool FlipCols>
+void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, const uint32_t* table)
+{
+    for (int64_t R = 0; R < H; ++R) {
+        const uint16_t* src = frame + W * (FlipRows ? H - 1 - R : R);
+        uint32_t* dst = bits + W * R;
+        if constexpr (FlipCols) {
+            const uint16_t* back = src + W - 1;
+            for (int64_t C = 0; C < W; ++C)
+                dst[C] = table[back[-C]];
+        } else {
+            for (int64_t C = 0; C < W; ++C)
+                dst[C] = table[src[C]];
+        }
+    }
+}
+
+// Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
+// camera frame has W rows of H. Walked in square tiles; inside a tile, blocks of 8 x 8 counts
+// are turned with vector shuffles where the processor has them.
+template <bool FlipCameraRows, bool FlipCameraCols>
+void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
+                      const uint32_t* table)
+{
+    constexpr int64_t kTile = 64;
+    auto cameraRow = [&](int64_t C) { return frame + H * (FlipCameraRows ? W - 1 - C : C); };
+    auto cameraColumn = [&](int64_t R) { return FlipCameraCols ? H - 1 - R : R; };
+    auto one = [&](int64_t R, int64_t C) {
+        bits[W * R + C] = table[cameraRow(C)[cameraColumn(R)]];
+    };
+    for (int64_t R0 = 0; R0 < H; R0 += kTile) {
+        const int64_t R1 = std::min(R0 + kTile, H);
+        for (int64_t C0 = 0; C0 < W; C0 += kTile) {
+            const int64_t C1 = std::min(C0 + kTile, W);
+            int64_t R = R0;
+#if defined(__SSE2__)
+            for (; R + 8 <= R1; R += 8) {
+                // Camera columns of display rows R .. R + 7, in increasing order.
+                const int64_t column = FlipCameraCols ? H - 8 - R : R;
+                int64_t C = C0;
+                for (; C + 8 <= C1; C += 8) {
+                    alignas(16) uint16_t block[8][8];
+                    transpose8x8(cameraRow(C), cameraRow(C + 1), cameraRow(C + 2),
+                                 cameraRow(C + 3), cameraRow(C + 4), cameraRow(C + 5),
+                                 cameraRow(C + 6), cameraRow(C + 7), column, block);
+                    // block[j] holds camera column column + j for display columns C .. C + 7.
+                    for (int j = 0; j < 8; ++j) {
+                        uint32_t* dst = bits + W * (FlipCameraCols ? R + 7 - j : R + j) + C;
+                        for (int i = 0; i < 8; ++i)
+                            dst[i] = table[block[j][i]];
+                    }
+                }
+                for (int64_t k = R; k < R + 8; ++k)
+                    for (int64_t c = C; c < C1; ++c)
+                        one(k, c);
+            }
+#endif
+            for (; R < R1; ++R)
+                for (int64_t C = C0; C < C1; ++C)
+                    one(R, C);
+        }
+    }
+}
+
+}  // namespace
+
+int32_t monoLevel(uint32_t v, const MonoTone& tone, int levels)
+{
+    return levelOf(v, tone.mean, contrastFactor(tone.contrast),
+                   brightnessOffset(tone.brightness, tone.bitDepth), levels - 1);
+}
+
+void buildMonoPixelTable(uint32_t* table, const uint32_t* lut, int levels, const MonoTone& tone)
+{
+    const int64_t mean = tone.mean;
+    const double k = contrastFactor(tone.contrast);
+    const int64_t offset = brightnessOffset(tone.brightness, tone.bitDepth);
+    const int64_t top = levels - 1;
+    auto level = [&](int64_t v) { return levelOf(static_cast<uint32_t>(v), mean, k, offset, top); };
+    if (!(k >= 0.0)) {
+        for (int64_t v = 0; v < kPixelTableSize; ++v)
+            table[v] = lut[level(v)];
+        return;
+    }
+    // With k >= 0 the level never falls as the count rises: find where it leaves 0 and where it
+    // reaches the top, and work out only the counts in between.
+    auto firstCount = [&](auto reached) {
+        int64_t lo = 0, hi = kPixelTableSize;
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            if (reached(level(mid)))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const int64_t aboveBlack = firstCount([](int32_t i) { return i > 0; });
+    const int64_t atTop = std::max(aboveBlack, firstCount([&](int32_t i) { return i >= top; }));
+    std::fill(table, table + aboveBlack, lut[0]);
+    for (int64_t v = aboveBlack; v < atTop; ++v)
+        table[v] = lut[level(v)];
+    std::fill(table + atTop, table + kPixelTableSize, lut[top]);
+}
+
+void renderMonoWithTable(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, int code,
+                         const uint32_t* table)
+{
+    if (!frame || !bits || !table || W <= 0 || H <= 0)
+        return;
+    switch (code & 7) {
+    default:
+    case 0: renderRows<false, false>(frame, bits, W, H, table); break;
+    case 2: renderRows<true, false>(frame, bits, W, H, table); break;
+    case 4: renderRows<false, true>(frame, bits, W, H, table); break;
+    case 6: renderRows<true, true>(frame, bits, W, H, table); break;
+    case 1: renderTransposed<false, false>(frame, bits, W, H, table); break;
+    case 3: renderTransposed<true, false>(frame, bits, W, H, table); break;
+    case 5: renderTransposed<false, true>(frame, bits, W, H, table); break;
+    case 7: renderTransposed<true, true>(frame, bits, W, H, table); break;
+    }
+}
+
+void renderMono(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, int code,
+                const uint32_t* lut, int levels, const MonoTone& tone)
+{
+    if (!frame || !bits || !lut || levels <= 0 || W <= 0 || H <= 0)
+        return;
+    // Kept between renders: one table per thread, built afresh each time.
+    thread_local std::vector<uint32_t> table(kPixelTableSize);
+    buildMonoPixelTable(table.data(), lut, levels, tone);
+    renderMonoWithTable(frame, bits, W, H, code, table.data());
+}
+
+}  // namespace mono

@@ -1,0 +1,258 @@
+#include "display/MonoRender.h"
+#include "display/Orientation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Brightness and contrast are stored as 100 minus the percentage shown.
+int32_t stored(int percent) { return 100 - percent; }
+
+const mono::MonoTone kNeutral{0, stored(50), stored(50), 16};
+
+TEST(MonoRender, ContrastFactor)
+{
+    struct Case {
+        int percent;
+        double k;
+    };
+    const Case cases[] = {{50, 1.0}, {49, 1.0}, {100, 11.0}, {0, 0.02},
+                          {40, 41 * 0.02}, {60, 15 * 0.2}, {51, 6 * 0.2}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(mono::contrastFactor(stored(c.percent)), c.k) << c.percent << " %";
+    EXPECT_EQ(mono::contrastFactor(stored(50)), 1.0);
+    EXPECT_EQ(mono::contrastFactor(stored(49)), 1.0);
+}
+
+TEST(MonoRender, BrightnessOffset)
+{
+    EXPECT_EQ(mono::brightnessOffset(stored(50), 16), 0);
+    EXPECT_EQ(mono::brightnessOffset(stored(60), 12), 120);
+    EXPECT_EQ(mono::brightnessOffset(stored(0), 16), -800);
+    EXPECT_EQ(mono::brightnessOffset(INT32_MIN, 16), (50 + 2147483648LL) * 16);
+}
+
+TEST(MonoRender, LevelOfACount)
+{
+    struct Case {
+        const char* name;
+        uint32_t v;
+        int32_t mean, brightnessPercent, contrastPercent, bitDepth, levels;
+        int32_t level;
+    };
+    const Case cases[] = {
+        {"neutral keeps the level", 1234, 800, 50, 50, 16, 4096, 1234},
+        {"contrast 49 % keeps the level", 1234, 800, 50, 49, 16, 4096, 1234},
+        {"contrast 100 % above the mean", 520, 500, 50, 100, 12, 4096, 720},
+        {"contrast 100 % saturates", 1000, 500, 50, 100, 12, 4096, 4095},
+        {"contrast 100 % below the mean", 0, 500, 50, 100, 12, 4096, 0},
+        {"trunc toward zero above", 510, 500, 50, 40, 12, 4096, 508},
+        {"trunc toward zero below", 490, 500, 50, 40, 12, 4096, 492},
+        {"small step above", 501, 500, 50, 40, 12, 4096, 500},
+        {"small step below", 499, 500, 50, 40, 12, 4096, 500},
+        {"contrast 0 %", 4000, 100, 50, 0, 12, 4096, 178},
+        {"brightness 60 %", 1000, 0, 60, 50, 12, 4096, 1120},
+        {"brightness 0 % goes black", 700, 900, 0, 50, 16, 4096, 0},
+        {"brightness 100 % saturates", 4000, 900, 100, 50, 16, 4096, 4095},
+        {"count above the levels", 65535, 100, 50, 50, 16, 4096, 4095},
+        {"one level", 3000, 10, 50, 50, 16, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const mono::MonoTone tone{c.mean, stored(c.brightnessPercent), stored(c.contrastPercent),
+                                  c.bitDepth};
+        EXPECT_EQ(mono::monoLevel(c.v, tone, c.levels), c.level) << c.name;
+    }
+}
+
+TEST(MonoRender, ExtremeSettingsStayInTheTable)
+{
+    const mono::MonoTone steep{500, stored(50), INT32_MIN, 16};
+    EXPECT_EQ(mono::monoLevel(501, steep, 4096), 4095);
+    EXPECT_EQ(mono::monoLevel(499, steep, 4096), 0);
+    EXPECT_EQ(mono::monoLevel(500, steep, 4096), 500);
+    const mono::MonoTone flat{500, stored(50), INT32_MAX, 16};
+    EXPECT_EQ(mono::monoLevel(65535, flat, 4096), 0);
+    EXPECT_EQ(mono::monoLevel(0, mono::MonoTone{0, INT32_MIN, stored(50), 16}, 4096), 4095);
+    EXPECT_EQ(mono::monoLevel(65535, mono::MonoTone{0, INT32_MAX, stored(50), 16}, 4096), 0);
+    EXPECT_EQ(mono::monoLevel(10, mono::MonoTone{INT32_MAX, stored(50), stored(100), 16}, 4096),
+              0);
+}
+
+// --- Golden bitmaps --------------------------------------------------------------------------
+
+// Counts 11, 22, ... 66 in camera order; the table shows count v as grey v.
+const uint16_t kSixCounts[6] = {11, 22, 33, 44, 55, 66};
+
+std::vector<uint32_t> greyLut()
+{
+    std::vector<uint32_t> lut(256);
+    for (int i = 0; i < 256; ++i)
+        lut[i] = uint32_t(i) * 0x010101u;
+    return lut;
+}
+
+struct Golden {
+    int code;
+    uint16_t shown[6];  // count shown by bitmap pixel 0 .. 5
+};
+
+void checkGolden(int64_t W, int64_t H, const Golden (&golden)[8])
+{
+    const auto lut = greyLut();
+    for (const Golden& g : golden) {
+        std::vector<uint32_t> bits(6, 0xDEADBEEFu);
+        mono::renderMono(kSixCounts, bits.data(), W, H, g.code, lut.data(), 256, kNeutral);
+        for (int d = 0; d < 6; ++d)
+            EXPECT_EQ(bits[d], uint32_t(g.shown[d]) * 0x010101u)
+                << W << "x" << H << " code " << g.code << " pixel " << d;
+    }
+}
+
+TEST(MonoRender, GoldenBitmapThreeByTwo)
+{
+    // Bitmap 3 wide, 2 high; the camera frame has rows of 3 (even codes) or of 2 (odd codes).
+    const Golden golden[8] = {
+        {0, {11, 22, 33, 44, 55, 66}}, {1, {11, 33, 55, 22, 44, 66}},
+        {2, {44, 55, 66, 11, 22, 33}}, {3, {55, 33, 11, 66, 44, 22}},
+        {4, {33, 22, 11, 66, 55, 44}}, {5, {22, 44, 66, 11, 33, 55}},
+        {6, {66, 55, 44, 33, 22, 11}}, {7, {66, 44, 22, 55, 33, 11}},
+    };
+    checkGolden(3, 2, golden);
+}
+
+TEST(MonoRender, GoldenBitmapTwoByThree)
+{
+    const Golden golden[8] = {
+        {0, {11, 22, 33, 44, 55, 66}}, {1, {11, 44, 22, 55, 33, 66}},
+        {2, {55, 66, 33, 44, 11, 22}}, {3, {44, 11, 55, 22, 66, 33}},
+        {4, {22, 11, 44, 33, 66, 55}}, {5, {33, 66, 22, 55, 11, 44}},
+        {6, {66, 55, 44, 33, 22, 11}}, {7, {66, 33, 55, 22, 44, 11}},
+    };
+    checkGolden(2, 3, golden);
+}
+
+TEST(MonoRender, GoldenBitmapWithContrast)
+{
+    // Mean 40, contrast 100 % (K = 11), brightness 60 % with 8-bit depth (B = 80), 256 levels:
+    // 11 -> 40 - 319 + 80 < 0 -> 0; 33 -> 40 - 77 + 80 = 43; 44 -> 40 + 44 + 80 = 164;
+    // 55 and above saturate at 255; 22 -> 40 - 198 + 80 < 0 -> 0.
+    const auto lut = greyLut();
+    const mono::MonoTone tone{40, stored(60), stored(100), 8};
+    std::vector<uint32_t> bits(6);
+    mono::renderMono(kSixCounts, bits.data(), 3, 2, 1, lut.data(), 256, tone);
+    const uint32_t expected[6] = {0, 43, 255, 0, 164, 255};
+    for (int d = 0; d < 6; ++d)
+        EXPECT_EQ(bits[d], expected[d] * 0x010101u) << d;
+}
+
+TEST(MonoRender, NothingWithoutFrameOrBitmap)
+{
+    const auto lut = greyLut();
+    std::vector<uint32_t> bits(6, 7u);
+    mono::renderMono(nullptr, bits.data(), 3, 2, 0, lut.data(), 256, kNeutral);
+    mono::renderMono(kSixCounts, bits.data(), 0, 2, 0, lut.data(), 256, kNeutral);
+    mono::renderMono(kSixCounts, bits.data(), 3, 2, 0, lut.data(), 0, kNeutral);
+    for (uint32_t v : bits)
+        EXPECT_EQ(v, 7u);
+    mono::renderMono(kSixCounts, nullptr, 3, 2, 0, lut.data(), 256, kNeutral);  // no crash
+}
+
+// --- The fast render against the straightforward form ----------------------------------------
+
+std::vector<uint32_t> straightforwardRender(const std::vector<uint16_t>& frame, int64_t W,
+                                            int64_t H, int code, const std::vector<uint32_t>& lut,
+                                            int L, const mono::MonoTone& tone)
+{
+    const int64_t P = tone.bitDepth;
+    const int64_t B = (50 - int64_t{tone.brightness}) * P;
+    const int64_t f = 50 - int64_t{tone.contrast};
+    const double K = f < 0 ? double(f + 51) * 0.02 : double(f + 5) * 0.2;
+    const int64_t M = tone.mean;
+    std::vector<uint32_t> bits(size_t(W * H), 0xDEADBEEFu);
+    orient::forEachPixel(code, W, H, [&](int64_t d, int64_t s) {
+        const int64_t v = frame[size_t(s)];
+        int64_t i = M + int64_t(std::trunc(K * double(v - M))) + B;
+        if (i < 0)
+            i = 0;
+        if (i > L - 1)
+            i = L - 1;
+        bits[size_t(d)] = lut[size_t(i)];
+    });
+    return bits;
+}
+
+TEST(MonoRender, BitIdenticalToStraightforwardFormOnRandomFrames)
+{
+    struct Size {
+        int64_t W, H;
+    };
+    const Size sizes[] = {{1, 1},   {1, 17},  {17, 1},  {1, 200}, {200, 1}, {2, 3},
+                          {3, 2},   {31, 33}, {32, 32}, {33, 31}, {64, 1},  {100, 37},
+                          {37, 100}, {129, 65}, {65, 130}};
+    const int levelCounts[] = {256, 1000, 4096, 65536};
+    std::mt19937 rng(20240611);
+    for (const Size& size : sizes) {
+        for (int L : levelCounts) {
+            std::vector<uint32_t> lut(static_cast<size_t>(L));
+            for (auto& e : lut)
+                e = rng() & 0x00FFFFFFu;
+            // Counts mostly inside the levels, some beyond them.
+            std::vector<uint16_t> frame(size_t(size.W * size.H));
+            for (auto& v : frame)
+                v = uint16_t(rng() % 8 == 0 ? rng() : rng() % uint32_t(L));
+            const mono::MonoTone tone{int32_t(rng() % uint32_t(L)), int32_t(rng() % 101),
+                                      int32_t(rng() % 101), int32_t(8 + rng() % 9)};
+            for (int code = 0; code < 8; ++code) {
+                const auto expected = straightforwardRender(frame, size.W, size.H, code, lut, L,
+                                                            tone);
+                std::vector<uint32_t> bits(frame.size(), 0xDEADBEEFu);
+                mono::renderMono(frame.data(), bits.data(), size.W, size.H, code, lut.data(), L,
+                                 tone);
+                ASSERT_EQ(bits, expected) << size.W << "x" << size.H << " code " << code
+                                          << " levels " << L;
+            }
+        }
+    }
+}
+
+TEST(MonoRender, PixelTableMatchesLevelOfEveryCount)
+{
+    struct Case {
+        const char* name;
+        mono::MonoTone tone;
+        int levels;
+    };
+    const Case cases[] = {
+        {"neutral", kNeutral, 4096},
+        {"steep", {2000, stored(30), stored(80), 12}, 4096},
+        {"flat", {100, stored(70), stored(10), 16}, 4096},
+        {"contrast 0 % over 16 bits", {30000, stored(50), stored(0), 16}, 65536},
+        {"factor 0", {700, stored(50), 101, 12}, 4096},  // f = -51
+        {"negative factor", {2000, stored(50), 200, 12}, 4096},
+        {"all black", {0, stored(0), stored(50), 16}, 256},
+        {"all at the top", {60000, stored(100), stored(50), 16}, 256},
+        {"one level", {5, stored(50), stored(50), 16}, 1},
+        {"mean far outside", {-100000, stored(50), stored(100), 16}, 4096},
+        {"huge factor", {1000, stored(50), INT32_MIN, 16}, 4096},
+    };
+    std::vector<uint32_t> table(mono::kPixelTableSize);
+    for (const Case& c : cases) {
+        std::vector<uint32_t> lut(size_t(c.levels));
+        for (int i = 0; i < c.levels; ++i)
+            lut[size_t(i)] = uint32_t(i) * 3u + 1u;
+        std::fill(table.begin(), table.end(), 0u);
+        mono::buildMonoPixelTable(table.data(), lut.data(), c.levels, c.tone);
+        for (int64_t v = 0; v < mono::kPixelTableSize; ++v)
+            ASSERT_EQ(table[size_t(v)],
+                      lut[size_t(mono::monoLevel(uint32_t(v), c.tone, c.levels))])
+                << c.name << " count " << v;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "display/Orientation.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Size {
+    int64_t W, H;
+};
+
+const Size kSizes[] = {{1, 1}, {1, 5}, {5, 1}, {3, 2}, {2, 3}, {4, 4}, {7, 3}, {3, 7}};
+
+TEST(Orientation, CodeFromRotationAndMirrors)
+{
+    struct Case {
+        int rotation;
+        bool mirrorX, mirrorY;
+        int code;
+    };
+    const Case cases[] = {
+        {0, false, false, 0}, {1, false, false, 1}, {0, false, true, 2}, {1, false, true, 3},
+        {0, true, false, 4},  {1, true, false, 5},  {0, true, true, 6},  {1, true, true, 7},
+        // Two or more quarter turns invert both mirror flags.
+        {2, false, false, 6}, {3, false, false, 7}, {2, true, true, 0},  {3, true, false, 3},
+        {2, false, true, 4},  {3, true, true, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(orient::orientationCode(c.rotation, c.mirrorX, c.mirrorY), c.code)
+            << c.rotation << " " << c.mirrorX << " " << c.mirrorY;
+}
+
+TEST(Orientation, CameraRowLengthFollowsTheCode)
+{
+    for (int code = 0; code < 8; ++code)
+        EXPECT_EQ(orient::cameraRowLength(code, 5, 3), code % 2 ? 3 : 5) << code;
+}
+
+// Every display pixel is filled once, from every camera pixel once.
+TEST(Orientation, RenderMapIsABijection)
+{
+    for (const Size& size : kSizes) {
+        const int64_t N = size.W * size.H;
+        for (int code = 0; code < 8; ++code) {
+            std::vector<int> dSeen(N, 0), sSeen(N, 0);
+            int64_t pairs = 0;
+            orient::forEachPixel(code, size.W, size.H, [&](int64_t d, int64_t s) {
+                ASSERT_GE(d, 0);
+                ASSERT_LT(d, N);
+                ASSERT_GE(s, 0);
+                ASSERT_LT(s, N);
+                ++dSeen[d];
+                ++sSeen[s];
+                ++pairs;
+            });
+            EXPECT_EQ(pairs, N);
+            for (int64_t i = 0; i < N; ++i) {
+                EXPECT_EQ(dSeen[i], 1) << "code " << code << " d " << i;
+                EXPECT_EQ(sSeen[i], 1) << "code " << code << " s " << i;
+            }
+        }
+    }
+}
+
+// The screen map undoes the render: the bitmap pixel drawn at screen (x, y) -- mirrored left to
+// right for odd codes -- was filled from the camera pixel the screen map names.
+TEST(Orientation, ScreenMapInvertsRenderWithOddCodesDrawnMirrored)
+{
+    for (const Size& size : kSizes) {
+        const int64_t N = size.W * size.H;
+        for (int code = 0; code < 8; ++code) {
+            std::vector<int64_t> cameraOf(N, -1);
+            orient::forEachPixel(code, size.W, size.H,
+                                 [&](int64_t d, int64_t s) { cameraOf[d] = s; });
+            std::vector<int> shown(N, 0);
+            for (int64_t y = 0; y < size.H; ++y) {
+                for (int64_t x = 0; x < size.W; ++x) {
+                    const int64_t d = orient::screenToDisplay(code, size.W, x, y);
+                    const int64_t s = orient::screenToCamera(code, size.W, size.H, x, y);
+                    ASSERT_GE(d, 0);
+                    ASSERT_LT(d, N);
+                    ASSERT_GE(s, 0);
+                    ASSERT_LT(s, N);
+                    EXPECT_EQ(cameraOf[d], s) << "code " << code << " size " << size.W << "x"
+                                              << size.H << " at " << x << "," << y;
+                    ++shown[s];
+                }
+            }
+            for (int64_t s = 0; s < N; ++s)
+                EXPECT_EQ(shown[s], 1) << "code " << code << " camera pixel " << s;
+        }
+    }
+}
+
+TEST(Orientation, OddCodesDrawMirroredEvenCodesDrawAsHeld)
+{
+    // Bitmap 3 wide: screen column 0 of row 1 shows bitmap pixel 3 for even codes, 5 for odd.
+    for (int code = 0; code < 8; ++code)
+        EXPECT_EQ(orient::screenToDisplay(code, 3, 0, 1), code % 2 ? 5 : 3) << code;
+}
+
+// Screen (x, y) of a 3 x 2 image, hand-worked from the screen maps: the top left and the bottom
+// right corner for each code, camera frame of 3 x 2 (even) or 2 x 3 (odd) pixels.
+TEST(Orientation, ScreenCornersOfASmallImage)
+{
+    struct Case {
+        int code;
+        int64_t topLeft, bottomRight;
+    };
+    const Case cases[] = {{0, 0, 5}, {1, 4, 1}, {2, 3, 2}, {3, 0, 5},
+                          {4, 2, 3}, {5, 5, 0}, {6, 5, 0}, {7, 1, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(orient::screenToCamera(c.code, 3, 2, 0, 0), c.topLeft) << c.code;
+        EXPECT_EQ(orient::screenToCamera(c.code, 3, 2, 2, 1), c.bottomRight) << c.code;
+    }
+}
+
+}  // namespace
