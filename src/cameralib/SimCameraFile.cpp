@@ -90,7 +90,7 @@ private:
     bool checkCamera(std::string* why) const;
 
     SimCameraSet set_;
-    SimCameraSpec* cam_ = nullptr;
+    SimCameraDescription* cam_ = nullptr;
     SimPort* port_ = nullptr;
 };
 
@@ -184,7 +184,7 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
             *why = "camera names have at most 31 characters";
             return false;
         }
-        for (const SimCameraSpec& c : set_.cameras)
+        for (const SimCameraDescription& c : set_.cameras)
             if (c.name == rest) {
                 *why = "a second camera named \"" + rest + "\"";
                 return false;
@@ -200,7 +200,7 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
         *why = "\"" + key + "\" before the first camera";
         return false;
     }
-    SimCameraSpec& c = *cam_;
+    SimCameraDescription& c = *cam_;
     if (key == "port") {
         if (rest.empty()) {
             *why = "a port needs a name";

@@ -1,6 +1,6 @@
 #pragma once
 // Cameras files: the simulated cameras described in a line-based text (docs/cameras-file.md).
-#include "cameralib/SimCameraSpec.h"
+#include "cameralib/SimCameraDescription.h"
 
 #include <string>
 

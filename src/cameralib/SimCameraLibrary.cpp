@@ -12,7 +12,7 @@ namespace camlib {
 struct SimCameraLibrary::Camera {
     enum class State { Idle, Running, Done, Failed };
 
-    const SimCameraSpec* spec = nullptr;
+    const SimCameraDescription* desc = nullptr;
     int openCount = 0;
     uint32_t port = 0;
     std::vector<int16_t> speedIndex, gainIndex;   // per port
@@ -41,10 +41,10 @@ struct SimCameraLibrary::Camera {
     uint8_t* newest = nullptr;
     SimExposure physics;
 
-    const SimPort& currentPort() const { return spec->ports[port]; }
+    const SimPort& currentPort() const { return desc->ports[port]; }
     const SimSpeed& currentSpeed() const
     {
-        return spec->ports[port].speeds[size_t(speedIndex[port])];
+        return desc->ports[port].speeds[size_t(speedIndex[port])];
     }
 };
 
@@ -94,24 +94,24 @@ void copyText(const std::string& text, char* out, size_t bytes)
 
 SimCameraLibrary::SimCameraLibrary(SimCameraSet cameras) : set_(std::move(cameras))
 {
-    for (const SimCameraSpec& spec : set_.cameras) {
+    for (const SimCameraDescription& desc : set_.cameras) {
         auto cam = std::make_unique<Camera>();
-        cam->spec = &spec;
-        const size_t ports = spec.ports.size();
+        cam->desc = &desc;
+        const size_t ports = desc.ports.size();
         cam->speedIndex.assign(ports, 0);
         cam->gainIndex.resize(ports);
         for (size_t p = 0; p < ports; ++p)
-            cam->gainIndex[p] = spec.ports[p].speeds.empty() ? 1 : lowestGain(spec.ports[p].speeds[0]);
-        cam->adcOffset = spec.adcOffset;
-        cam->setpoint = spec.setpoint;
-        cam->clearCount = spec.clearCount;
-        cam->clearingMode = spec.clearingMode;
-        cam->clockingMode = spec.clockingMode;
-        cam->shutterOpenDelay = spec.shutterOpenDelay;
-        cam->shutterCloseDelay = spec.shutterCloseDelay;
-        cam->shutterOpenMode = spec.shutterOpenMode;
-        cam->multGain = spec.multGainCurrent;
-        cam->resolution = spec.currentResolution;
+            cam->gainIndex[p] = desc.ports[p].speeds.empty() ? 1 : lowestGain(desc.ports[p].speeds[0]);
+        cam->adcOffset = desc.adcOffset;
+        cam->setpoint = desc.setpoint;
+        cam->clearCount = desc.clearCount;
+        cam->clearingMode = desc.clearingMode;
+        cam->clockingMode = desc.clockingMode;
+        cam->shutterOpenDelay = desc.shutterOpenDelay;
+        cam->shutterCloseDelay = desc.shutterCloseDelay;
+        cam->shutterOpenMode = desc.shutterOpenMode;
+        cam->multGain = desc.multGainCurrent;
+        cam->resolution = desc.currentResolution;
         cams_.push_back(std::move(cam));
     }
 }
@@ -236,12 +236,12 @@ uint8_t SimCameraLibrary::readValue(const char* name, int16_t h, T* out, T Camer
 }
 
 template <class T>
-uint8_t SimCameraLibrary::readSpec(const char* name, int16_t h, T* out, T SimCameraSpec::*field)
+uint8_t SimCameraLibrary::readDescription(const char* name, int16_t h, T* out, T SimCameraDescription::*field)
 {
     if (!enter(name, {h}))
         return 0;
     Camera* cam = openCamera(h);
-    return cam ? reply(name, out, cam->spec->*field) : 0;
+    return cam ? reply(name, out, cam->desc->*field) : 0;
 }
 
 double SimCameraLibrary::now() const
@@ -372,11 +372,11 @@ uint8_t SimCameraLibrary::CloseCamera(int16_t h)
 
 uint8_t SimCameraLibrary::GetSerialSize(int16_t h, uint16_t* v)
 {
-    return readSpec("GetSerialSize", h, v, &SimCameraSpec::width);
+    return readDescription("GetSerialSize", h, v, &SimCameraDescription::width);
 }
 uint8_t SimCameraLibrary::GetParallelSize(int16_t h, uint16_t* v)
 {
-    return readSpec("GetParallelSize", h, v, &SimCameraSpec::height);
+    return readDescription("GetParallelSize", h, v, &SimCameraDescription::height);
 }
 
 uint8_t SimCameraLibrary::GetChipName(int16_t h, char name[kChipNameBytes])
@@ -388,61 +388,61 @@ uint8_t SimCameraLibrary::GetChipName(int16_t h, char name[kChipNameBytes])
         return 0;
     if (!name)
         return fail(SimErrBadValue);
-    copyText(cam->spec->chipName, name, kChipNameBytes);
+    copyText(cam->desc->chipName, name, kChipNameBytes);
     return 1;
 }
 
 uint8_t SimCameraLibrary::GetFrameTransfer(int16_t h, uint8_t* v)
 {
-    return readSpec("GetFrameTransfer", h, v, &SimCameraSpec::frameTransfer);
+    return readDescription("GetFrameTransfer", h, v, &SimCameraDescription::frameTransfer);
 }
 uint8_t SimCameraLibrary::GetFullWell(int16_t h, uint32_t* v)
 {
-    return readSpec("GetFullWell", h, v, &SimCameraSpec::fullWell);
+    return readDescription("GetFullWell", h, v, &SimCameraDescription::fullWell);
 }
 uint8_t SimCameraLibrary::GetCoolingMode(int16_t h, int16_t* v)
 {
-    return readSpec("GetCoolingMode", h, v, &SimCameraSpec::coolingMode);
+    return readDescription("GetCoolingMode", h, v, &SimCameraDescription::coolingMode);
 }
 uint8_t SimCameraLibrary::GetMppCapability(int16_t h, int16_t* v)
 {
-    return readSpec("GetMppCapability", h, v, &SimCameraSpec::mppCapability);
+    return readDescription("GetMppCapability", h, v, &SimCameraDescription::mppCapability);
 }
 uint8_t SimCameraLibrary::GetParallelPremask(int16_t h, uint16_t* v)
 {
-    return readSpec("GetParallelPremask", h, v, &SimCameraSpec::parallelPremask);
+    return readDescription("GetParallelPremask", h, v, &SimCameraDescription::parallelPremask);
 }
 uint8_t SimCameraLibrary::GetSerialPrescan(int16_t h, uint16_t* v)
 {
-    return readSpec("GetSerialPrescan", h, v, &SimCameraSpec::serialPrescan);
+    return readDescription("GetSerialPrescan", h, v, &SimCameraDescription::serialPrescan);
 }
 uint8_t SimCameraLibrary::GetParallelPostmask(int16_t h, uint16_t* v)
 {
-    return readSpec("GetParallelPostmask", h, v, &SimCameraSpec::parallelPostmask);
+    return readDescription("GetParallelPostmask", h, v, &SimCameraDescription::parallelPostmask);
 }
 uint8_t SimCameraLibrary::GetSerialPostscan(int16_t h, uint16_t* v)
 {
-    return readSpec("GetSerialPostscan", h, v, &SimCameraSpec::serialPostscan);
+    return readDescription("GetSerialPostscan", h, v, &SimCameraDescription::serialPostscan);
 }
 uint8_t SimCameraLibrary::GetSummingWell(int16_t h, uint8_t* v)
 {
-    return readSpec("GetSummingWell", h, v, &SimCameraSpec::summingWell);
+    return readDescription("GetSummingWell", h, v, &SimCameraDescription::summingWell);
 }
 uint8_t SimCameraLibrary::GetParallelPixelDistance(int16_t h, uint16_t* v)
 {
-    return readSpec("GetParallelPixelDistance", h, v, &SimCameraSpec::parallelPixelDistance);
+    return readDescription("GetParallelPixelDistance", h, v, &SimCameraDescription::parallelPixelDistance);
 }
 uint8_t SimCameraLibrary::GetParallelPixelSize(int16_t h, uint16_t* v)
 {
-    return readSpec("GetParallelPixelSize", h, v, &SimCameraSpec::parallelPixelSize);
+    return readDescription("GetParallelPixelSize", h, v, &SimCameraDescription::parallelPixelSize);
 }
 uint8_t SimCameraLibrary::GetSerialPixelDistance(int16_t h, uint16_t* v)
 {
-    return readSpec("GetSerialPixelDistance", h, v, &SimCameraSpec::serialPixelDistance);
+    return readDescription("GetSerialPixelDistance", h, v, &SimCameraDescription::serialPixelDistance);
 }
 uint8_t SimCameraLibrary::GetSerialPixelSize(int16_t h, uint16_t* v)
 {
-    return readSpec("GetSerialPixelSize", h, v, &SimCameraSpec::serialPixelSize);
+    return readDescription("GetSerialPixelSize", h, v, &SimCameraDescription::serialPixelSize);
 }
 
 uint8_t SimCameraLibrary::GetSetpointRange(int16_t h, int16_t* upper, int16_t* lower)
@@ -454,8 +454,8 @@ uint8_t SimCameraLibrary::GetSetpointRange(int16_t h, int16_t* upper, int16_t* l
         return 0;
     if (!upper || !lower)
         return fail(SimErrBadValue);
-    *upper = cam->spec->setpointUpper;
-    *lower = cam->spec->setpointLower;
+    *upper = cam->desc->setpointUpper;
+    *lower = cam->desc->setpointLower;
     return 1;
 }
 
@@ -470,11 +470,11 @@ uint8_t SimCameraLibrary::GetSetpoint(int16_t h, int16_t* v)
 }
 uint8_t SimCameraLibrary::GetColorMode(int16_t h, int16_t* v)
 {
-    return readSpec("GetColorMode", h, v, &SimCameraSpec::colorMode);
+    return readDescription("GetColorMode", h, v, &SimCameraDescription::colorMode);
 }
 uint8_t SimCameraLibrary::GetDriverVersion(int16_t h, uint16_t* v)
 {
-    return readSpec("GetDriverVersion", h, v, &SimCameraSpec::driverVersion);
+    return readDescription("GetDriverVersion", h, v, &SimCameraDescription::driverVersion);
 }
 
 uint8_t SimCameraLibrary::GetAdcOffset(int16_t h, int16_t* v)
@@ -484,7 +484,7 @@ uint8_t SimCameraLibrary::GetAdcOffset(int16_t h, int16_t* v)
     Camera* cam = openCamera(h);
     if (!cam)
         return 0;
-    if (!cam->spec->adcOffsetSupported)
+    if (!cam->desc->adcOffsetSupported)
         return fail(kErrorAdcOffsetIgnorable);
     return reply("GetAdcOffset", v, cam->adcOffset);
 }
@@ -634,7 +634,7 @@ uint8_t SimCameraLibrary::SetSetpoint(int16_t h, int16_t v)
     Camera* cam = openCamera(h);
     if (!cam)
         return 0;
-    if (v < cam->spec->setpointLower || v > cam->spec->setpointUpper)
+    if (v < cam->desc->setpointLower || v > cam->desc->setpointUpper)
         return fail(SimErrBadValue);
     cam->setpoint = v;
     return 1;
@@ -647,7 +647,7 @@ uint8_t SimCameraLibrary::SetAdcOffset(int16_t h, int16_t v)
     Camera* cam = openCamera(h);
     if (!cam)
         return 0;
-    if (!cam->spec->adcOffsetSupported)
+    if (!cam->desc->adcOffsetSupported)
         return fail(kErrorAdcOffsetIgnorable);
     cam->adcOffset = v;
     return 1;
@@ -701,7 +701,7 @@ uint8_t SimCameraLibrary::GetParam(int16_t h, uint32_t id, int16_t kind, void* o
         return fail(SimErrBadValue);
     if (auto f = paramFaults_.find({id, kind}); f != paramFaults_.end())
         return fail(f->second);
-    const SimCameraSpec& spec = *cam->spec;
+    const SimCameraDescription& desc = *cam->desc;
     auto put = [&](auto value) -> uint8_t {
         using T = decltype(value);
         auto it = paramOverrides_.find({id, kind});
@@ -718,56 +718,56 @@ uint8_t SimCameraLibrary::GetParam(int16_t h, uint32_t id, int16_t kind, void* o
             return available(true);
         if (kind != ParamKindCurrent)
             return fail(SimErrBadValue);
-        return put(id == ParamCameraFirmware ? spec.cameraFirmware : spec.interfaceFirmware);
+        return put(id == ParamCameraFirmware ? desc.cameraFirmware : desc.interfaceFirmware);
     case ParamSerialText:
         if (kind == ParamKindAvailable)
-            return available(spec.hasSerialText);
+            return available(desc.hasSerialText);
         if (kind != ParamKindCurrent)
             return fail(SimErrBadValue);
-        if (!spec.hasSerialText)
+        if (!desc.hasSerialText)
             return fail(SimErrParamNotAvailable);
-        copyText(spec.serialText, static_cast<char*>(out), kParamTextBytes);
+        copyText(desc.serialText, static_cast<char*>(out), kParamTextBytes);
         return 1;
     case ParamSerialNumber:
         if (kind == ParamKindAvailable)
             return available(true);
         if (kind != ParamKindCurrent)
             return fail(SimErrBadValue);
-        return put(spec.serialNumber);
+        return put(desc.serialNumber);
     case ParamReadoutPort:
         switch (kind) {
         case ParamKindAvailable: return available(true);
-        case ParamKindCount: return put(uint32_t(spec.ports.size()));
+        case ParamKindCount: return put(uint32_t(desc.ports.size()));
         case ParamKindCurrent: return put(cam->port);
         case ParamKindMinimum: return put(uint32_t(0));
-        case ParamKindMaximum: return put(uint32_t(spec.ports.size() - 1));
+        case ParamKindMaximum: return put(uint32_t(desc.ports.size() - 1));
         default: return fail(SimErrBadValue);
         }
     case ParamExposureResolution:
     case ParamCurrentResolution:
         if (kind == ParamKindAvailable)
-            return available(!spec.resolutions.empty());
-        if (spec.resolutions.empty())
+            return available(!desc.resolutions.empty());
+        if (desc.resolutions.empty())
             return fail(SimErrParamNotAvailable);
         switch (kind) {
         case ParamKindCurrent: return put(cam->resolution);
-        case ParamKindCount: return put(uint32_t(spec.resolutions.size()));
+        case ParamKindCount: return put(uint32_t(desc.resolutions.size()));
         case ParamKindMinimum:
-            return put(*std::min_element(spec.resolutions.begin(), spec.resolutions.end()));
+            return put(*std::min_element(desc.resolutions.begin(), desc.resolutions.end()));
         case ParamKindMaximum:
-            return put(*std::max_element(spec.resolutions.begin(), spec.resolutions.end()));
+            return put(*std::max_element(desc.resolutions.begin(), desc.resolutions.end()));
         default: return fail(SimErrBadValue);
         }
     case ParamMultiplicationGain:
         if (kind == ParamKindAvailable)
-            return available(spec.hasMultGain);
-        if (!spec.hasMultGain)
+            return available(desc.hasMultGain);
+        if (!desc.hasMultGain)
             return fail(SimErrParamNotAvailable);
         switch (kind) {
         case ParamKindCurrent: return put(cam->multGain);
-        case ParamKindMinimum: return put(spec.multGainMin);
-        case ParamKindMaximum: return put(spec.multGainMax);
-        case ParamKindCount: return put(uint32_t(spec.multGainMax - spec.multGainMin + 1));
+        case ParamKindMinimum: return put(desc.multGainMin);
+        case ParamKindMaximum: return put(desc.multGainMax);
+        case ParamKindCount: return put(uint32_t(desc.multGainMax - desc.multGainMin + 1));
         default: return fail(SimErrBadValue);
         }
     case ParamVariableExposure:
@@ -806,25 +806,25 @@ uint8_t SimCameraLibrary::SetParam(int16_t h, uint32_t id, const void* in)
         return 0;
     if (!in)
         return fail(SimErrBadValue);
-    const SimCameraSpec& spec = *cam->spec;
+    const SimCameraDescription& desc = *cam->desc;
     switch (id) {
     case ParamReadoutPort:
-        if (value < 0 || size_t(value) >= spec.ports.size())
+        if (value < 0 || size_t(value) >= desc.ports.size())
             return fail(SimErrBadValue);
         cam->port = uint32_t(value);
         return 1;
     case ParamExposureResolution:
-        if (spec.resolutions.empty())
+        if (desc.resolutions.empty())
             return fail(SimErrParamNotAvailable);
-        if (std::find(spec.resolutions.begin(), spec.resolutions.end(), uint32_t(value)) ==
-            spec.resolutions.end())
+        if (std::find(desc.resolutions.begin(), desc.resolutions.end(), uint32_t(value)) ==
+            desc.resolutions.end())
             return fail(SimErrBadValue);
         cam->resolution = uint32_t(value);
         return 1;
     case ParamMultiplicationGain:
-        if (!spec.hasMultGain)
+        if (!desc.hasMultGain)
             return fail(SimErrParamNotAvailable);
-        if (value < spec.multGainMin || value > spec.multGainMax)
+        if (value < desc.multGainMin || value > desc.multGainMax)
             return fail(SimErrBadValue);
         cam->multGain = uint16_t(value);
         return 1;
@@ -863,10 +863,10 @@ uint8_t SimCameraLibrary::setup(Camera& cam, bool continuous, uint16_t frames,
     if (regionCount != 1)
         return fail(SimErrBadRegion);
     const LibraryRegion r = regions[0];
-    const SimCameraSpec& spec = *cam.spec;
+    const SimCameraDescription& desc = *cam.desc;
     if (r.serialBinning == 0 || r.parallelBinning == 0 || r.serialFirst > r.serialLast ||
-        r.parallelFirst > r.parallelLast || r.serialLast >= spec.width ||
-        r.parallelLast >= spec.height || regionWidth(r) == 0 || regionHeight(r) == 0)
+        r.parallelFirst > r.parallelLast || r.serialLast >= desc.width ||
+        r.parallelLast >= desc.height || regionWidth(r) == 0 || regionHeight(r) == 0)
         return fail(SimErrBadRegion);
     if (!continuous && frames == 0)
         return fail(SimErrBadValue);
@@ -944,7 +944,7 @@ void SimCameraLibrary::retime(Camera& cam)
 
 void SimCameraLibrary::start(Camera& cam, void* buffer, uint32_t bufferBytes)
 {
-    const SimCameraSpec& spec = *cam.spec;
+    const SimCameraDescription& desc = *cam.desc;
     const SimPort& port = cam.currentPort();
     const SimSpeed& speed = cam.currentSpeed();
     SimExposure& e = cam.physics;
@@ -952,15 +952,15 @@ void SimCameraLibrary::start(Camera& cam, void* buffer, uint32_t bufferBytes)
     e.exposureSeconds = exposureSeconds(cam, cam.time);
     const int16_t mode = cam.shutterOpenMode;
     e.shutterOpen = (mode >= 1 && mode <= 3) || (mode == 4 && cam.shutterOpen);
-    e.darkRate = darkRate(spec, cam.setpoint / 100.0);
+    e.darkRate = darkRate(desc, cam.setpoint / 100.0);
     e.aduPerElectron = double(cam.gainIndex[cam.port]) / speed.electronsPerAdu;
     e.multiplication =
-        spec.hasMultGain && port.multiplies ? std::max(1.0, double(cam.multGain)) : 1.0;
+        desc.hasMultGain && port.multiplies ? std::max(1.0, double(cam.multGain)) : 1.0;
     e.readNoiseAdu = speed.readNoise * e.aduPerElectron;
-    e.bias = spec.adcOffsetSupported ? cam.adcOffset : spec.adcOffset;
-    e.fullWell = spec.fullWell;
+    e.bias = desc.adcOffsetSupported ? cam.adcOffset : desc.adcOffset;
+    e.fullWell = desc.fullWell;
     e.bitDepth = speed.bitDepth;
-    e.noise = spec.noise;
+    e.noise = desc.noise;
 
     cam.buffer = static_cast<uint8_t*>(buffer);
     cam.slots = cam.continuous ? bufferBytes / cam.frameBytes : cam.frames;
@@ -1022,8 +1022,8 @@ uint64_t SimCameraLibrary::completedFrames(const Camera& cam, double t) const
 void SimCameraLibrary::writeFrame(Camera& cam, uint8_t* dst)
 {
     if (!cam.sensor)
-        cam.sensor = std::make_unique<SimSensor>(*cam.spec);
-    const uint64_t seed = (uint64_t(cam.spec->sceneSeed) << 32) ^ cam.frameSeq++;
+        cam.sensor = std::make_unique<SimSensor>(*cam.desc);
+    const uint64_t seed = (uint64_t(cam.desc->sceneSeed) << 32) ^ cam.frameSeq++;
     cam.sensor->makeFrame(cam.physics, seed, reinterpret_cast<uint16_t*>(dst));
     ++framesGenerated_;
 }

@@ -12,7 +12,7 @@
 // start). A closed shutter gives dark frames. Every exposure mode runs as a timed exposure.
 #include "cameralib/CameraLibrary.h"
 #include "cameralib/LibClock.h"
-#include "cameralib/SimCameraSpec.h"
+#include "cameralib/SimCameraDescription.h"
 
 #include <map>
 #include <memory>
@@ -63,7 +63,7 @@ public:
     void setFixedFrameTime(double seconds) { fixedFrameTime_ = seconds; }
     const SimCameraSet& cameras() const { return set_; }
     // The description of camera i; changes to its scene take effect before its first frame.
-    SimCameraSpec& cameraSpec(int i) { return set_.cameras.at(size_t(i)); }
+    SimCameraDescription& cameraDescription(int i) { return set_.cameras.at(size_t(i)); }
 
     // --- hooks for tests ---
     // Makes calls of `name` fail with `code`: every call (nth 0) or only the nth from now on.
@@ -177,7 +177,7 @@ private:
     Camera* exposureCamera(int16_t h);
     template <class T> uint8_t reply(const char* name, T* out, T value);
     template <class T> uint8_t readValue(const char* name, int16_t h, T* out, T Camera::*field);
-    template <class T> uint8_t readSpec(const char* name, int16_t h, T* out, T SimCameraSpec::*field);
+    template <class T> uint8_t readDescription(const char* name, int16_t h, T* out, T SimCameraDescription::*field);
     uint8_t setup(Camera& cam, bool continuous, uint16_t frames, uint16_t regionCount,
                   const LibraryRegion* regions, uint32_t time, uint32_t* bytes);
     void start(Camera& cam, void* buffer, uint32_t bufferBytes);

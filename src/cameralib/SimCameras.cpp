@@ -1,4 +1,4 @@
-#include "cameralib/SimCameraSpec.h"
+#include "cameralib/SimCameraDescription.h"
 
 namespace camlib {
 namespace {
@@ -22,9 +22,9 @@ SimSpeed speed(uint16_t pixelTime, int16_t bits, double readNoise, double ePerAd
     return s;
 }
 
-SimCameraSpec monoCamera()
+SimCameraDescription monoCamera()
 {
-    SimCameraSpec c;
+    SimCameraDescription c;
     c.name = "Simulated Mono 1392";
     c.chipName = "QVS-1392M";
     c.serialText = "M1392-00417";
@@ -64,9 +64,9 @@ SimCameraSpec monoCamera()
     return c;
 }
 
-SimCameraSpec colourCamera()
+SimCameraDescription colourCamera()
 {
-    SimCameraSpec c;
+    SimCameraDescription c;
     c.name = "Simulated Colour 1392";
     c.chipName = "QVS-1392C";
     c.hasSerialText = false;   // reports a serial number only
@@ -97,9 +97,9 @@ SimCameraSpec colourCamera()
     return c;
 }
 
-SimCameraSpec multiplyingCamera()
+SimCameraDescription multiplyingCamera()
 {
-    SimCameraSpec c;
+    SimCameraDescription c;
     c.name = "Simulated EM 512";
     c.chipName = "QVS-FT512";
     c.serialText = "EM512-0093";

@@ -21,39 +21,39 @@ int regionHeight(const LibraryRegion& r)
     return (r.parallelLast - r.parallelFirst + 1) / r.parallelBinning;
 }
 
-double darkRate(const SimCameraSpec& spec, double celsius)
+double darkRate(const SimCameraDescription& desc, double celsius)
 {
-    const double doubling = spec.darkDoubling > 0.0 ? spec.darkDoubling : 6.0;
-    return spec.darkCurrent * std::exp2((celsius - 20.0) / doubling);
+    const double doubling = desc.darkDoubling > 0.0 ? desc.darkDoubling : 6.0;
+    return desc.darkCurrent * std::exp2((celsius - 20.0) / doubling);
 }
 
-SimSensor::SimSensor(const SimCameraSpec& spec)
-    : width_(spec.width), height_(spec.height), flux_(size_t(spec.width) * spec.height, 0.0f)
+SimSensor::SimSensor(const SimCameraDescription& desc)
+    : width_(desc.width), height_(desc.height), flux_(size_t(desc.width) * desc.height, 0.0f)
 {
-    if (spec.scene == SimSceneKind::Flat)
-        buildFlat(spec);
+    if (desc.scene == SimSceneKind::Flat)
+        buildFlat(desc);
     else
-        buildPattern(spec);
+        buildPattern(desc);
 }
 
-void SimSensor::buildFlat(const SimCameraSpec& spec)
+void SimSensor::buildFlat(const SimCameraDescription& desc)
 {
-    const bool colour = spec.colorMode == 2;
-    const float mono = float((spec.sceneLevel[0] + spec.sceneLevel[1] + spec.sceneLevel[2]) / 3.0);
+    const bool colour = desc.colorMode == 2;
+    const float mono = float((desc.sceneLevel[0] + desc.sceneLevel[1] + desc.sceneLevel[2]) / 3.0);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
             flux_[size_t(y) * width_ + x] =
-                colour ? float(spec.sceneLevel[mosaicChannel(x, y)]) : mono;
+                colour ? float(desc.sceneLevel[mosaicChannel(x, y)]) : mono;
 }
 
 // A dim gradient, soft blobs of several sizes and colours, and point-like stars.
-void SimSensor::buildPattern(const SimCameraSpec& spec)
+void SimSensor::buildPattern(const SimCameraDescription& desc)
 {
-    const bool colour = spec.colorMode == 2;
-    SimRandom rnd(spec.sceneSeed * 0x9E3779B97F4A7C15ull + 17);
+    const bool colour = desc.colorMode == 2;
+    SimRandom rnd(desc.sceneSeed * 0x9E3779B97F4A7C15ull + 17);
     auto level = [&](int channel) {
-        return colour ? spec.sceneLevel[channel]
-                      : (spec.sceneLevel[0] + spec.sceneLevel[1] + spec.sceneLevel[2]) / 3.0;
+        return colour ? desc.sceneLevel[channel]
+                      : (desc.sceneLevel[0] + desc.sceneLevel[1] + desc.sceneLevel[2]) / 3.0;
     };
     std::vector<float> planeWeight(size_t(width_) * height_, 0.0f);
     for (int y = 0; y < height_; ++y)

@@ -2,7 +2,7 @@
 // The sensor of a simulated camera: turns a seeded scene into frames of counts, with shot and
 // read noise, dark current, bias, binning, saturation and multiplication gain.
 #include "cameralib/CameraLibrary.h"
-#include "cameralib/SimCameraSpec.h"
+#include "cameralib/SimCameraDescription.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +29,7 @@ int regionWidth(const LibraryRegion& r);
 int regionHeight(const LibraryRegion& r);
 
 // Dark current of the chip at a temperature, electrons/pixel/s.
-double darkRate(const SimCameraSpec& spec, double celsius);
+double darkRate(const SimCameraDescription& desc, double celsius);
 
 // Which colour filter a colour chip has at a chip pixel: 0 red, 1 green, 2 blue.
 inline int mosaicChannel(int column, int row)
@@ -44,7 +44,7 @@ inline int mosaicChannel(int column, int row)
 
 class SimSensor {
 public:
-    explicit SimSensor(const SimCameraSpec& spec);
+    explicit SimSensor(const SimCameraDescription& desc);
 
     // Electrons per second falling on a chip pixel (behind its colour filter).
     float flux(int column, int row) const { return flux_[size_t(row) * width_ + column]; }
@@ -53,8 +53,8 @@ public:
     void makeFrame(const SimExposure& e, uint64_t frameNumber, uint16_t* out) const;
 
 private:
-    void buildPattern(const SimCameraSpec& spec);
-    void buildFlat(const SimCameraSpec& spec);
+    void buildPattern(const SimCameraDescription& desc);
+    void buildFlat(const SimCameraDescription& desc);
 
     int width_, height_;
     std::vector<float> flux_;

@@ -57,7 +57,7 @@ TEST(CameraFile, ReadsEveryKey)
         "speed 100 16 5 1 2\n");
     ASSERT_EQ(set.cameras.size(), 2u);
     EXPECT_EQ(set.libraryVersion, 0x0312);
-    const camlib::SimCameraSpec& c = set.cameras[0];
+    const camlib::SimCameraDescription& c = set.cameras[0];
     EXPECT_EQ(c.name, "Lab Camera");
     EXPECT_EQ(c.chipName, "LC-1");
     EXPECT_FALSE(c.hasSerialText);

@@ -81,6 +81,18 @@ TEST(SimPhysics, BinningSumsTheChargeOfItsPixels)
         }
 }
 
+TEST(SimPhysics, NoisyBinningSumsTooAndReadsOnce)
+{
+    // Flat light: 500 electrons per chip pixel, read noise 5 electrons per read.
+    OpenCamera cam(camerasFrom(testCamera("scene flat 1000\ndark-current 0 6")));
+    const auto single = cam.frame(cam.fullChip(1), 500);
+    const auto binned = cam.frame(cam.fullChip(2), 500);
+    EXPECT_NEAR(mean(single), 600.0, 1.5);
+    EXPECT_NEAR(mean(binned), 2100.0, 3.0);
+    // Shot noise of 2000 electrons, one read: sqrt(2000 + 25).
+    EXPECT_NEAR(stddev(binned), std::sqrt(2025.0), 3.0);
+}
+
 TEST(SimPhysics, RegionReadsThatPartOfTheChip)
 {
     OpenCamera cam(camerasFrom(testCamera("scene pattern 3000\nnoise off")));

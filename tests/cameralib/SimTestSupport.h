@@ -37,8 +37,8 @@ struct OpenCamera {
 
     LibraryRegion fullChip(uint16_t bin = 1) const
     {
-        const auto& spec = lib->cameras().cameras[size_t(h)];
-        return LibraryRegion{0, uint16_t(spec.width - 1), bin, 0, uint16_t(spec.height - 1), bin};
+        const auto& desc = lib->cameras().cameras[size_t(h)];
+        return LibraryRegion{0, uint16_t(desc.width - 1), bin, 0, uint16_t(desc.height - 1), bin};
     }
 
     // One frame of `region` exposed for `time` units; the library runs without frame time.

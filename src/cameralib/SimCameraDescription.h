@@ -24,7 +24,7 @@ struct SimPort {
 
 enum class SimSceneKind { Pattern, Flat };
 
-struct SimCameraSpec {
+struct SimCameraDescription {
     std::string name;
     std::string chipName;
     bool hasSerialText = true;
@@ -73,7 +73,7 @@ struct SimCameraSpec {
 
 struct SimCameraSet {
     uint16_t libraryVersion = 0x0253;
-    std::vector<SimCameraSpec> cameras;
+    std::vector<SimCameraDescription> cameras;
 };
 
 // The built-in cameras: a cooled monochrome camera (1392 x 1040, two ports), a colour-mosaic
