@@ -1,0 +1,436 @@
+#include "cameralib/SimCameraFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace camlib {
+namespace {
+
+std::string trim(const std::string& s)
+{
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string> words(const std::string& s)
+{
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+bool toInteger(const std::string& w, int64_t min, int64_t max, int64_t* out)
+{
+    if (w.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(w.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || v < min || v > max)
+        return false;
+    *out = v;
+    return true;
+}
+
+bool toReal(const std::string& w, double* out)
+{
+    if (w.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(v >= 0.0) || v > 1e12)
+        return false;
+    *out = v;
+    return true;
+}
+
+// "1-3", "1,2,4" or a mix: gain indices 1 to 31.
+bool toGainMask(const std::string& w, uint32_t* out)
+{
+    uint32_t mask = 0;
+    std::istringstream in(w);
+    for (std::string part; std::getline(in, part, ',');) {
+        const auto dash = part.find('-');
+        int64_t lo, hi;
+        if (dash == std::string::npos) {
+            if (!toInteger(part, 1, 31, &lo))
+                return false;
+            hi = lo;
+        } else if (!toInteger(part.substr(0, dash), 1, 31, &lo) ||
+                   !toInteger(part.substr(dash + 1), 1, 31, &hi) || hi < lo) {
+            return false;
+        }
+        for (int64_t g = lo; g <= hi; ++g)
+            mask |= 1u << g;
+    }
+    if (mask == 0)
+        return false;
+    *out = mask;
+    return true;
+}
+
+class Parser {
+public:
+    bool run(const std::string& text, SimCameraSet* out, std::string* error);
+
+private:
+    bool line(const std::string& key, const std::string& rest, std::string* why);
+    bool checkCamera(std::string* why) const;
+
+    SimCameraSet set_;
+    SimCameraDescription* cam_ = nullptr;
+    SimPort* port_ = nullptr;
+};
+
+bool Parser::checkCamera(std::string* why) const
+{
+    if (!cam_)
+        return true;
+    if (cam_->ports.empty()) {
+        *why = "camera \"" + cam_->name + "\" has no port";
+        return false;
+    }
+    for (const SimPort& p : cam_->ports)
+        if (p.speeds.empty()) {
+            *why = "port \"" + p.name + "\" of camera \"" + cam_->name + "\" has no speed";
+            return false;
+        }
+    return true;
+}
+
+bool Parser::run(const std::string& text, SimCameraSet* out, std::string* error)
+{
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string raw; std::getline(in, raw);) {
+        ++number;
+        const auto hash = raw.find('#');
+        const std::string l = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (l.empty())
+            continue;
+        const auto gap = l.find_first_of(" \t");
+        const std::string key = l.substr(0, gap);
+        const std::string rest = gap == std::string::npos ? std::string() : trim(l.substr(gap));
+        std::string why;
+        if (!line(key, rest, &why)) {
+            *error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+    }
+    std::string why;
+    if (!checkCamera(&why)) {
+        *error = "end of file: " + why;
+        return false;
+    }
+    if (set_.cameras.empty()) {
+        *error = "no camera described";
+        return false;
+    }
+    *out = std::move(set_);
+    return true;
+}
+
+bool Parser::line(const std::string& key, const std::string& rest, std::string* why)
+{
+    const std::vector<std::string> w = words(rest);
+    auto count = [&](size_t n) {
+        if (w.size() == n)
+            return true;
+        *why = "\"" + key + "\" takes " + std::to_string(n) + " value(s)";
+        return false;
+    };
+    auto integer = [&](size_t i, int64_t min, int64_t max, auto* field) {
+        int64_t v;
+        if (!toInteger(w[i], min, max, &v)) {
+            *why = "\"" + w[i] + "\" is not a whole number from " + std::to_string(min) + " to " +
+                   std::to_string(max);
+            return false;
+        }
+        *field = static_cast<std::remove_pointer_t<decltype(field)>>(v);
+        return true;
+    };
+    auto real = [&](size_t i, double* field) {
+        if (!toReal(w[i], field)) {
+            *why = "\"" + w[i] + "\" is not a number of 0 or more";
+            return false;
+        }
+        return true;
+    };
+    constexpr int64_t u16 = 65535, s16min = -32768, s16max = 32767;
+    constexpr int64_t u32 = std::numeric_limits<uint32_t>::max();
+
+    if (key == "library-version")
+        return count(1) && integer(0, 0, u16, &set_.libraryVersion);
+    if (key == "camera") {
+        if (!checkCamera(why))
+            return false;
+        if (rest.empty()) {
+            *why = "a camera needs a name";
+            return false;
+        }
+        if (rest.size() > 31) {
+            *why = "camera names have at most 31 characters";
+            return false;
+        }
+        for (const SimCameraDescription& c : set_.cameras)
+            if (c.name == rest) {
+                *why = "a second camera named \"" + rest + "\"";
+                return false;
+            }
+        set_.cameras.emplace_back();
+        cam_ = &set_.cameras.back();
+        cam_->name = rest;
+        cam_->sceneSeed = uint32_t(set_.cameras.size());
+        port_ = nullptr;
+        return true;
+    }
+    if (!cam_) {
+        *why = "\"" + key + "\" before the first camera";
+        return false;
+    }
+    SimCameraDescription& c = *cam_;
+    if (key == "port") {
+        if (rest.empty()) {
+            *why = "a port needs a name";
+            return false;
+        }
+        if (c.ports.size() == 255) {
+            *why = "too many ports";
+            return false;
+        }
+        c.ports.emplace_back();
+        port_ = &c.ports.back();
+        port_->name = rest;
+        return true;
+    }
+    if (key == "speed" || key == "max-gain" || key == "multiplies") {
+        if (!port_) {
+            *why = "\"" + key + "\" before the camera's first port";
+            return false;
+        }
+        if (key == "max-gain")
+            return count(1) && integer(0, 0, s16max, &port_->maxGainIndex);
+        if (key == "multiplies") {
+            int64_t v = 0;
+            if (!count(1) || !integer(0, 0, 1, &v))
+                return false;
+            port_->multiplies = v != 0;
+            return true;
+        }
+        if (!count(5))
+            return false;
+        SimSpeed s;
+        if (!integer(0, 1, u16, &s.pixelTime) || !integer(1, 1, 16, &s.bitDepth) ||
+            !real(2, &s.readNoise) || !real(3, &s.electronsPerAdu))
+            return false;
+        if (s.electronsPerAdu <= 0.0) {
+            *why = "electrons per count must be above 0";
+            return false;
+        }
+        if (!toGainMask(w[4], &s.gainMask)) {
+            *why = "\"" + w[4] + "\" is not a list of gain indices 1 to 31 (like 1-3 or 1,2,4)";
+            return false;
+        }
+        port_->speeds.push_back(s);
+        return true;
+    }
+    if (key == "chip") {
+        c.chipName = rest;
+        return true;
+    }
+    if (key == "serial-text") {
+        c.serialText = rest;
+        c.hasSerialText = true;
+        return true;
+    }
+    if (key == "serial-number") {
+        c.hasSerialText = false;
+        return count(1) && integer(0, 0, u32, &c.serialNumber);
+    }
+    if (key == "size") {
+        if (!count(2) || !integer(0, 1, u16, &c.width) || !integer(1, 1, u16, &c.height))
+            return false;
+        if (int64_t(c.width) * c.height > 64ll * 1024 * 1024) {
+            *why = "the chip has more than 64 million pixels";
+            return false;
+        }
+        return true;
+    }
+    if (key == "serial-scan")
+        return count(2) && integer(0, 0, u16, &c.serialPrescan) &&
+               integer(1, 0, u16, &c.serialPostscan);
+    if (key == "parallel-mask")
+        return count(2) && integer(0, 0, u16, &c.parallelPremask) &&
+               integer(1, 0, u16, &c.parallelPostmask);
+    if (key == "pixel-size")
+        return count(2) && integer(0, 0, u16, &c.serialPixelSize) &&
+               integer(1, 0, u16, &c.parallelPixelSize);
+    if (key == "pixel-distance")
+        return count(2) && integer(0, 0, u16, &c.serialPixelDistance) &&
+               integer(1, 0, u16, &c.parallelPixelDistance);
+    if (key == "full-well")
+        return count(1) && integer(0, 1, u32, &c.fullWell);
+    if (key == "frame-transfer")
+        return count(1) && integer(0, 0, 1, &c.frameTransfer);
+    if (key == "summing-well")
+        return count(1) && integer(0, 0, 1, &c.summingWell);
+    if (key == "mpp")
+        return count(1) && integer(0, s16min, s16max, &c.mppCapability);
+    if (key == "cooling")
+        return count(1) && integer(0, s16min, s16max, &c.coolingMode);
+    if (key == "setpoint-range") {
+        if (!count(2) || !integer(0, s16min, s16max, &c.setpointLower) ||
+            !integer(1, s16min, s16max, &c.setpointUpper))
+            return false;
+        if (c.setpointLower > c.setpointUpper) {
+            *why = "the lower set point is above the upper one";
+            return false;
+        }
+        return true;
+    }
+    if (key == "setpoint")
+        return count(1) && integer(0, s16min, s16max, &c.setpoint);
+    if (key == "color-mode")
+        return count(1) && integer(0, s16min, s16max, &c.colorMode);
+    if (key == "adc-offset") {
+        if (w.size() == 1 && w[0] == "none") {
+            c.adcOffsetSupported = false;
+            return true;
+        }
+        c.adcOffsetSupported = true;
+        return count(1) && integer(0, s16min, s16max, &c.adcOffset);
+    }
+    if (key == "clear-count")
+        return count(1) && integer(0, 0, u16, &c.clearCount);
+    if (key == "clearing-mode")
+        return count(1) && integer(0, 0, s16max, &c.clearingMode);
+    if (key == "clocking-mode")
+        return count(1) && integer(0, 0, s16max, &c.clockingMode);
+    if (key == "shutter")
+        return count(3) && integer(0, 0, u16, &c.shutterOpenDelay) &&
+               integer(1, 0, u16, &c.shutterCloseDelay) && integer(2, 0, 4, &c.shutterOpenMode);
+    if (key == "mult-gain") {
+        if (!count(3) || !integer(0, 0, u16, &c.multGainMin) ||
+            !integer(1, 0, u16, &c.multGainMax) || !integer(2, 0, u16, &c.multGainCurrent))
+            return false;
+        if (c.multGainMin > c.multGainMax || c.multGainCurrent < c.multGainMin ||
+            c.multGainCurrent > c.multGainMax) {
+            *why = "the multiplication gain needs minimum <= current <= maximum";
+            return false;
+        }
+        c.hasMultGain = true;
+        return true;
+    }
+    if (key == "resolutions") {
+        if (w.empty() || w.size() > 8) {
+            *why = "\"resolutions\" takes 1 to 8 values";
+            return false;
+        }
+        c.resolutions.clear();
+        for (size_t i = 0; i < w.size(); ++i) {
+            uint32_t r;
+            if (!integer(i, 0, u32, &r))
+                return false;
+            c.resolutions.push_back(r);
+        }
+        c.currentResolution = c.resolutions.front();
+        return true;
+    }
+    if (key == "resolution-current")
+        return count(1) && integer(0, 0, u32, &c.currentResolution);
+    if (key == "firmware")
+        return count(2) && integer(0, 0, u16, &c.cameraFirmware) &&
+               integer(1, 0, u16, &c.interfaceFirmware);
+    if (key == "driver-version")
+        return count(1) && integer(0, 0, u16, &c.driverVersion);
+    if (key == "dark-current") {
+        if (!count(2) || !real(0, &c.darkCurrent) || !real(1, &c.darkDoubling))
+            return false;
+        if (c.darkDoubling <= 0.0) {
+            *why = "the doubling temperature must be above 0";
+            return false;
+        }
+        return true;
+    }
+    if (key == "noise") {
+        if (w.size() != 1 || (w[0] != "on" && w[0] != "off")) {
+            *why = "\"noise\" is on or off";
+            return false;
+        }
+        c.noise = w[0] == "on";
+        return true;
+    }
+    if (key == "scene") {
+        if (w.empty() || (w[0] != "pattern" && w[0] != "flat") || (w.size() != 2 && w.size() != 4)) {
+            *why = "\"scene\" is pattern or flat, then one level or three (red green blue)";
+            return false;
+        }
+        c.scene = w[0] == "flat" ? SimSceneKind::Flat : SimSceneKind::Pattern;
+        for (size_t i = 0; i < 3; ++i)
+            if (!real(w.size() == 2 ? 1 : 1 + i, &c.sceneLevel[i]))
+                return false;
+        return true;
+    }
+    if (key == "scene-seed")
+        return count(1) && integer(0, 0, u32, &c.sceneSeed);
+    *why = "unknown key \"" + key + "\"";
+    return false;
+}
+
+}  // namespace
+
+bool parseCameraFile(const std::string& text, SimCameraSet* out, std::string* error)
+{
+    Parser parser;
+    std::string why;
+    if (!parser.run(text, out, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
+}
+
+bool loadCameraFile(const std::string& path, SimCameraSet* out, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string why;
+    if (!parseCameraFile(text.str(), out, &why)) {
+        if (error)
+            *error = path + ", " + why;
+        return false;
+    }
+    return true;
+}
+
+SimCameraSet camerasFromEnvironment(std::string* error)
+{
+    const char* path = std::getenv("QVIMAGE_CAMERAS");
+    if (!path || !*path)
+        return builtInCameras();
+    SimCameraSet set;
+    if (!loadCameraFile(path, &set, error))
+        return SimCameraSet{};
+    return set;
+}
+
+}  // namespace camlib

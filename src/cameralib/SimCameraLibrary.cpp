@@ -1,0 +1,1164 @@
+#include "cameralib/SimCameraLibrary.h"
+
+#include "cameralib/SimSensor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace camlib {
+
+struct SimCameraLibrary::Camera {
+    enum class State { Idle, Running, Done, Failed };
+
+    const SimCameraDescription* desc = nullptr;
+    int openCount = 0;
+    uint32_t port = 0;
+    std::vector<int16_t> speedIndex, gainIndex;   // per port
+    int16_t adcOffset = 0, setpoint = 0, clearingMode = 0, clockingMode = 0, shutterOpenMode = 1;
+    uint16_t clearCount = 0, shutterOpenDelay = 0, shutterCloseDelay = 0, multGain = 0;
+    uint32_t resolution = 0;
+    bool shutterOpen = false;
+    std::unique_ptr<SimSensor> sensor;
+    uint64_t frameSeq = 0;
+
+    // The acquisition that was set up last.
+    bool setUp = false;
+    bool continuous = false;
+    State state = State::Idle;
+    LibraryRegion region{};
+    uint32_t time = 0;
+    uint16_t frames = 0;
+    uint32_t frameBytes = 0;
+    double readoutSeconds = 0.0;
+    uint8_t* buffer = nullptr;
+    uint32_t slots = 0;
+    double t0 = 0.0;
+    uint64_t base = 0;
+    double frameTime = 0.0, exposurePart = 0.0;
+    uint64_t written = 0;
+    uint8_t* newest = nullptr;
+    SimExposure physics;
+
+    const SimPort& currentPort() const { return desc->ports[port]; }
+    const SimSpeed& currentSpeed() const
+    {
+        return desc->ports[port].speeds[size_t(speedIndex[port])];
+    }
+};
+
+namespace {
+
+int16_t highestGain(const SimPort& port)
+{
+    if (port.maxGainIndex >= 0)
+        return port.maxGainIndex;
+    uint32_t mask = 0;
+    for (const SimSpeed& s : port.speeds)
+        mask |= s.gainMask;
+    int16_t g = 0;
+    for (int i = 1; i < 32; ++i)
+        if (mask & (1u << i))
+            g = int16_t(i);
+    return g;
+}
+
+int16_t lowestGain(const SimSpeed& speed)
+{
+    for (int i = 1; i < 32; ++i)
+        if (speed.gainMask & (1u << i))
+            return int16_t(i);
+    return 1;
+}
+
+double unitsPerSecond(uint32_t resolution)
+{
+    if (resolution == 0)
+        return 1000.0;
+    if (resolution == 1)
+        return 1000000.0;
+    return 1.0;
+}
+
+void copyText(const std::string& text, char* out, size_t bytes)
+{
+    // Fills at most `bytes`; a text that fills them all carries no terminator.
+    const size_t n = std::min(text.size(), bytes);
+    std::memcpy(out, text.data(), n);
+    if (n < bytes)
+        out[n] = '\0';
+}
+
+}  // namespace
+
+SimCameraLibrary::SimCameraLibrary(SimCameraSet cameras) : set_(std::move(cameras))
+{
+    for (const SimCameraDescription& desc : set_.cameras) {
+        auto cam = std::make_unique<Camera>();
+        cam->desc = &desc;
+        const size_t ports = desc.ports.size();
+        cam->speedIndex.assign(ports, 0);
+        cam->gainIndex.resize(ports);
+        for (size_t p = 0; p < ports; ++p)
+            cam->gainIndex[p] = desc.ports[p].speeds.empty() ? 1 : lowestGain(desc.ports[p].speeds[0]);
+        cam->adcOffset = desc.adcOffset;
+        cam->setpoint = desc.setpoint;
+        cam->clearCount = desc.clearCount;
+        cam->clearingMode = desc.clearingMode;
+        cam->clockingMode = desc.clockingMode;
+        cam->shutterOpenDelay = desc.shutterOpenDelay;
+        cam->shutterCloseDelay = desc.shutterCloseDelay;
+        cam->shutterOpenMode = desc.shutterOpenMode;
+        cam->multGain = desc.multGainCurrent;
+        cam->resolution = desc.currentResolution;
+        cams_.push_back(std::move(cam));
+    }
+}
+
+SimCameraLibrary::~SimCameraLibrary() = default;
+
+// --- hooks ---
+
+void SimCameraLibrary::failCall(const std::string& name, int16_t code, int nth)
+{
+    faults_.emplace(name, Fault{code, nth});
+}
+
+void SimCameraLibrary::overrideValue(const std::string& name, int64_t value)
+{
+    overrides_[name] = value;
+}
+
+void SimCameraLibrary::overrideParam(uint32_t id, int16_t kind, int64_t value)
+{
+    paramOverrides_[{id, kind}] = value;
+}
+
+void SimCameraLibrary::failParam(uint32_t id, int16_t kind, int16_t code)
+{
+    paramFaults_[{id, kind}] = code;
+}
+
+void SimCameraLibrary::clearFaults()
+{
+    faults_.clear();
+    paramFaults_.clear();
+    overrides_.clear();
+    paramOverrides_.clear();
+    pollingHangs_ = false;
+    finalStatusFails_ = false;
+}
+
+std::vector<std::string> SimCameraLibrary::callNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(log_.size());
+    for (const SimCall& c : log_)
+        names.push_back(c.name);
+    return names;
+}
+
+int SimCameraLibrary::callCount(const std::string& name) const
+{
+    return int(std::count_if(log_.begin(), log_.end(),
+                             [&](const SimCall& c) { return c.name == name; }));
+}
+
+// --- plumbing ---
+
+bool SimCameraLibrary::enter(const char* name, std::vector<int64_t> args, std::string text)
+{
+    log_.push_back(SimCall{name, std::move(args), std::move(text), true});
+    int16_t code = 0;
+    auto [first, last] = faults_.equal_range(name);
+    for (auto it = first; it != last; ++it) {
+        Fault& f = it->second;
+        ++f.calls;
+        if (f.nth == 0 || f.calls == f.nth)
+            code = f.code;
+    }
+    if (code != 0) {
+        log_.back().ok = false;
+        lastError_ = code;
+        return false;
+    }
+    return true;
+}
+
+uint8_t SimCameraLibrary::fail(int16_t code)
+{
+    lastError_ = code;
+    if (!log_.empty())
+        log_.back().ok = false;
+    return 0;
+}
+
+SimCameraLibrary::Camera* SimCameraLibrary::openCamera(int16_t h)
+{
+    if (!libraryReady_) {
+        fail(SimErrNotInitialised);
+        return nullptr;
+    }
+    if (h < 0 || size_t(h) >= cams_.size() || cams_[size_t(h)]->openCount == 0) {
+        fail(SimErrCameraNotOpen);
+        return nullptr;
+    }
+    return cams_[size_t(h)].get();
+}
+
+SimCameraLibrary::Camera* SimCameraLibrary::exposureCamera(int16_t h)
+{
+    Camera* cam = openCamera(h);
+    if (cam && !exposureReady_) {
+        fail(SimErrExposureNotInitialised);
+        return nullptr;
+    }
+    return cam;
+}
+
+template <class T> uint8_t SimCameraLibrary::reply(const char* name, T* out, T value)
+{
+    if (!out)
+        return fail(SimErrBadValue);
+    auto it = overrides_.find(name);
+    *out = it != overrides_.end() ? T(it->second) : value;
+    return 1;
+}
+
+template <class T>
+uint8_t SimCameraLibrary::readValue(const char* name, int16_t h, T* out, T Camera::*field)
+{
+    if (!enter(name, {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    return cam ? reply(name, out, cam->*field) : 0;
+}
+
+template <class T>
+uint8_t SimCameraLibrary::readDescription(const char* name, int16_t h, T* out, T SimCameraDescription::*field)
+{
+    if (!enter(name, {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    return cam ? reply(name, out, cam->desc->*field) : 0;
+}
+
+double SimCameraLibrary::now() const
+{
+    return clock_ ? clock_->seconds() : libClock().seconds();
+}
+
+double SimCameraLibrary::exposureSeconds(const Camera& cam, uint32_t time) const
+{
+    return double(time) / unitsPerSecond(cam.resolution);
+}
+
+// --- library ---
+
+uint8_t SimCameraLibrary::InitLibrary()
+{
+    if (!enter("InitLibrary"))
+        return 0;
+    libraryReady_ = true;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::InitExposure()
+{
+    if (!enter("InitExposure"))
+        return 0;
+    if (!libraryReady_)
+        return fail(SimErrNotInitialised);
+    exposureReady_ = true;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::UninitExposure()
+{
+    if (!enter("UninitExposure"))
+        return 0;
+    if (!exposureReady_)
+        return fail(SimErrExposureNotInitialised);
+    for (auto& cam : cams_)
+        if (cam->state == Camera::State::Running)
+            cam->state = Camera::State::Idle;
+    exposureReady_ = false;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::UninitLibrary()
+{
+    if (!enter("UninitLibrary"))
+        return 0;
+    if (!libraryReady_)
+        return fail(SimErrNotInitialised);
+    for (auto& cam : cams_) {
+        cam->openCount = 0;
+        cam->state = Camera::State::Idle;
+        cam->setUp = false;
+    }
+    libraryReady_ = exposureReady_ = false;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::GetLibraryVersion(uint16_t* version)
+{
+    if (!enter("GetLibraryVersion"))
+        return 0;
+    if (!libraryReady_)
+        return fail(SimErrNotInitialised);
+    return reply("GetLibraryVersion", version, set_.libraryVersion);
+}
+
+// --- cameras ---
+
+uint8_t SimCameraLibrary::GetCameraCount(int16_t* count)
+{
+    if (!enter("GetCameraCount"))
+        return 0;
+    if (!libraryReady_)
+        return fail(SimErrNotInitialised);
+    return reply("GetCameraCount", count, int16_t(std::min<size_t>(cams_.size(), 32767)));
+}
+
+uint8_t SimCameraLibrary::GetCameraName(int16_t i, char name[kCameraNameBytes])
+{
+    if (!enter("GetCameraName", {i}))
+        return 0;
+    if (!libraryReady_)
+        return fail(SimErrNotInitialised);
+    if (i < 0 || size_t(i) >= cams_.size())
+        return fail(SimErrBadCameraIndex);
+    if (!name)
+        return fail(SimErrBadValue);
+    copyText(set_.cameras[size_t(i)].name, name, kCameraNameBytes);
+    return 1;
+}
+
+uint8_t SimCameraLibrary::OpenCamera(const char* name, int16_t* h, int16_t mode)
+{
+    if (!enter("OpenCamera", {mode}, name ? name : ""))
+        return 0;
+    if (!libraryReady_)
+        return fail(SimErrNotInitialised);
+    if (!name || !h || mode != 0)
+        return fail(SimErrBadValue);
+    for (size_t i = 0; i < cams_.size(); ++i) {
+        if (set_.cameras[i].name == name) {
+            ++cams_[i]->openCount;
+            *h = int16_t(i);
+            return 1;
+        }
+    }
+    return fail(SimErrNoSuchCamera);
+}
+
+uint8_t SimCameraLibrary::CloseCamera(int16_t h)
+{
+    if (!enter("CloseCamera", {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (--cam->openCount == 0) {
+        cam->state = Camera::State::Idle;
+        cam->setUp = false;
+    }
+    return 1;
+}
+
+// --- reads ---
+
+uint8_t SimCameraLibrary::GetSerialSize(int16_t h, uint16_t* v)
+{
+    return readDescription("GetSerialSize", h, v, &SimCameraDescription::width);
+}
+uint8_t SimCameraLibrary::GetParallelSize(int16_t h, uint16_t* v)
+{
+    return readDescription("GetParallelSize", h, v, &SimCameraDescription::height);
+}
+
+uint8_t SimCameraLibrary::GetChipName(int16_t h, char name[kChipNameBytes])
+{
+    if (!enter("GetChipName", {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (!name)
+        return fail(SimErrBadValue);
+    copyText(cam->desc->chipName, name, kChipNameBytes);
+    return 1;
+}
+
+uint8_t SimCameraLibrary::GetFrameTransfer(int16_t h, uint8_t* v)
+{
+    return readDescription("GetFrameTransfer", h, v, &SimCameraDescription::frameTransfer);
+}
+uint8_t SimCameraLibrary::GetFullWell(int16_t h, uint32_t* v)
+{
+    return readDescription("GetFullWell", h, v, &SimCameraDescription::fullWell);
+}
+uint8_t SimCameraLibrary::GetCoolingMode(int16_t h, int16_t* v)
+{
+    return readDescription("GetCoolingMode", h, v, &SimCameraDescription::coolingMode);
+}
+uint8_t SimCameraLibrary::GetMppCapability(int16_t h, int16_t* v)
+{
+    return readDescription("GetMppCapability", h, v, &SimCameraDescription::mppCapability);
+}
+uint8_t SimCameraLibrary::GetParallelPremask(int16_t h, uint16_t* v)
+{
+    return readDescription("GetParallelPremask", h, v, &SimCameraDescription::parallelPremask);
+}
+uint8_t SimCameraLibrary::GetSerialPrescan(int16_t h, uint16_t* v)
+{
+    return readDescription("GetSerialPrescan", h, v, &SimCameraDescription::serialPrescan);
+}
+uint8_t SimCameraLibrary::GetParallelPostmask(int16_t h, uint16_t* v)
+{
+    return readDescription("GetParallelPostmask", h, v, &SimCameraDescription::parallelPostmask);
+}
+uint8_t SimCameraLibrary::GetSerialPostscan(int16_t h, uint16_t* v)
+{
+    return readDescription("GetSerialPostscan", h, v, &SimCameraDescription::serialPostscan);
+}
+uint8_t SimCameraLibrary::GetSummingWell(int16_t h, uint8_t* v)
+{
+    return readDescription("GetSummingWell", h, v, &SimCameraDescription::summingWell);
+}
+uint8_t SimCameraLibrary::GetParallelPixelDistance(int16_t h, uint16_t* v)
+{
+    return readDescription("GetParallelPixelDistance", h, v, &SimCameraDescription::parallelPixelDistance);
+}
+uint8_t SimCameraLibrary::GetParallelPixelSize(int16_t h, uint16_t* v)
+{
+    return readDescription("GetParallelPixelSize", h, v, &SimCameraDescription::parallelPixelSize);
+}
+uint8_t SimCameraLibrary::GetSerialPixelDistance(int16_t h, uint16_t* v)
+{
+    return readDescription("GetSerialPixelDistance", h, v, &SimCameraDescription::serialPixelDistance);
+}
+uint8_t SimCameraLibrary::GetSerialPixelSize(int16_t h, uint16_t* v)
+{
+    return readDescription("GetSerialPixelSize", h, v, &SimCameraDescription::serialPixelSize);
+}
+
+uint8_t SimCameraLibrary::GetSetpointRange(int16_t h, int16_t* upper, int16_t* lower)
+{
+    if (!enter("GetSetpointRange", {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (!upper || !lower)
+        return fail(SimErrBadValue);
+    *upper = cam->desc->setpointUpper;
+    *lower = cam->desc->setpointLower;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::GetTemperature(int16_t h, int16_t* v)
+{
+    // The cooler holds the set point.
+    return readValue("GetTemperature", h, v, &Camera::setpoint);
+}
+uint8_t SimCameraLibrary::GetSetpoint(int16_t h, int16_t* v)
+{
+    return readValue("GetSetpoint", h, v, &Camera::setpoint);
+}
+uint8_t SimCameraLibrary::GetColorMode(int16_t h, int16_t* v)
+{
+    return readDescription("GetColorMode", h, v, &SimCameraDescription::colorMode);
+}
+uint8_t SimCameraLibrary::GetDriverVersion(int16_t h, uint16_t* v)
+{
+    return readDescription("GetDriverVersion", h, v, &SimCameraDescription::driverVersion);
+}
+
+uint8_t SimCameraLibrary::GetAdcOffset(int16_t h, int16_t* v)
+{
+    if (!enter("GetAdcOffset", {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (!cam->desc->adcOffsetSupported)
+        return fail(kErrorAdcOffsetIgnorable);
+    return reply("GetAdcOffset", v, cam->adcOffset);
+}
+
+uint8_t SimCameraLibrary::GetClearCount(int16_t h, uint16_t* v)
+{
+    return readValue("GetClearCount", h, v, &Camera::clearCount);
+}
+uint8_t SimCameraLibrary::GetClearingMode(int16_t h, int16_t* v)
+{
+    return readValue("GetClearingMode", h, v, &Camera::clearingMode);
+}
+uint8_t SimCameraLibrary::GetClockingMode(int16_t h, int16_t* v)
+{
+    return readValue("GetClockingMode", h, v, &Camera::clockingMode);
+}
+uint8_t SimCameraLibrary::GetShutterOpenDelay(int16_t h, uint16_t* v)
+{
+    return readValue("GetShutterOpenDelay", h, v, &Camera::shutterOpenDelay);
+}
+uint8_t SimCameraLibrary::GetShutterCloseDelay(int16_t h, uint16_t* v)
+{
+    return readValue("GetShutterCloseDelay", h, v, &Camera::shutterCloseDelay);
+}
+uint8_t SimCameraLibrary::GetShutterOpenMode(int16_t h, int16_t* v)
+{
+    return readValue("GetShutterOpenMode", h, v, &Camera::shutterOpenMode);
+}
+
+uint8_t SimCameraLibrary::GetSpeedCount(int16_t h, int16_t* v)
+{
+    if (!enter("GetSpeedCount", {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    return cam ? reply("GetSpeedCount", v, int16_t(cam->currentPort().speeds.size())) : 0;
+}
+
+uint8_t SimCameraLibrary::GetSpeedIndex(int16_t h, int16_t* v)
+{
+    if (!enter("GetSpeedIndex", {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    return cam ? reply("GetSpeedIndex", v, cam->speedIndex[cam->port]) : 0;
+}
+
+uint8_t SimCameraLibrary::GetMaxGainIndex(int16_t h, int16_t* v)
+{
+    if (!enter("GetMaxGainIndex", {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    return cam ? reply("GetMaxGainIndex", v, highestGain(cam->currentPort())) : 0;
+}
+
+uint8_t SimCameraLibrary::GetGainIndex(int16_t h, int16_t* v)
+{
+    if (!enter("GetGainIndex", {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    return cam ? reply("GetGainIndex", v, cam->gainIndex[cam->port]) : 0;
+}
+
+uint8_t SimCameraLibrary::GetBitDepth(int16_t h, int16_t* v)
+{
+    if (!enter("GetBitDepth", {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    return cam ? reply("GetBitDepth", v, cam->currentSpeed().bitDepth) : 0;
+}
+
+uint8_t SimCameraLibrary::GetPixelTime(int16_t h, uint16_t* v)
+{
+    if (!enter("GetPixelTime", {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    return cam ? reply("GetPixelTime", v, cam->currentSpeed().pixelTime) : 0;
+}
+
+// --- writes ---
+
+uint8_t SimCameraLibrary::SetSpeedIndex(int16_t h, int16_t v)
+{
+    if (!enter("SetSpeedIndex", {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (v < 0 || size_t(v) >= cam->currentPort().speeds.size())
+        return fail(SimErrBadValue);
+    cam->speedIndex[cam->port] = v;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::SetGainIndex(int16_t h, int16_t v)
+{
+    if (!enter("SetGainIndex", {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (v < 1 || v > 31 || !(cam->currentSpeed().gainMask & (1u << v)))
+        return fail(SimErrBadValue);
+    cam->gainIndex[cam->port] = v;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::SetClearCount(int16_t h, uint16_t v)
+{
+    if (!enter("SetClearCount", {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    cam->clearCount = v;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::SetClearingMode(int16_t h, int16_t v)
+{
+    if (!enter("SetClearingMode", {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (v < 0)
+        return fail(SimErrBadValue);
+    cam->clearingMode = v;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::SetClockingMode(int16_t h, int16_t v)
+{
+    if (!enter("SetClockingMode", {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (v < 0)
+        return fail(SimErrBadValue);
+    cam->clockingMode = v;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::SetSetpoint(int16_t h, int16_t v)
+{
+    if (!enter("SetSetpoint", {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (v < cam->desc->setpointLower || v > cam->desc->setpointUpper)
+        return fail(SimErrBadValue);
+    cam->setpoint = v;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::SetAdcOffset(int16_t h, int16_t v)
+{
+    if (!enter("SetAdcOffset", {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (!cam->desc->adcOffsetSupported)
+        return fail(kErrorAdcOffsetIgnorable);
+    cam->adcOffset = v;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::SetShutterOpenDelay(int16_t h, uint16_t v)
+{
+    if (!enter("SetShutterOpenDelay", {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    cam->shutterOpenDelay = v;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::SetShutterCloseDelay(int16_t h, uint16_t v)
+{
+    if (!enter("SetShutterCloseDelay", {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    cam->shutterCloseDelay = v;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::SetShutterOpenMode(int16_t h, int16_t v)
+{
+    if (!enter("SetShutterOpenMode", {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (v < 0 || v > 4)
+        return fail(SimErrBadValue);
+    cam->shutterOpenMode = v;
+    return 1;
+}
+
+// --- generic parameters ---
+
+uint8_t SimCameraLibrary::GetParam(int16_t h, uint32_t id, int16_t kind, void* out)
+{
+    if (!enter("GetParam", {h, int64_t(id), kind}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (!out)
+        return fail(SimErrBadValue);
+    if (auto f = paramFaults_.find({id, kind}); f != paramFaults_.end())
+        return fail(f->second);
+    const SimCameraDescription& desc = *cam->desc;
+    auto put = [&](auto value) -> uint8_t {
+        using T = decltype(value);
+        auto it = paramOverrides_.find({id, kind});
+        const T v = it != paramOverrides_.end() ? T(it->second) : value;
+        std::memcpy(out, &v, sizeof v);
+        return 1;
+    };
+    auto available = [&](bool yes) -> uint8_t { return put(uint8_t(yes ? 1 : 0)); };
+
+    switch (id) {
+    case ParamCameraFirmware:
+    case ParamInterfaceFirmware:
+        if (kind == ParamKindAvailable)
+            return available(true);
+        if (kind != ParamKindCurrent)
+            return fail(SimErrBadValue);
+        return put(id == ParamCameraFirmware ? desc.cameraFirmware : desc.interfaceFirmware);
+    case ParamSerialText:
+        if (kind == ParamKindAvailable)
+            return available(desc.hasSerialText);
+        if (kind != ParamKindCurrent)
+            return fail(SimErrBadValue);
+        if (!desc.hasSerialText)
+            return fail(SimErrParamNotAvailable);
+        copyText(desc.serialText, static_cast<char*>(out), kParamTextBytes);
+        return 1;
+    case ParamSerialNumber:
+        if (kind == ParamKindAvailable)
+            return available(true);
+        if (kind != ParamKindCurrent)
+            return fail(SimErrBadValue);
+        return put(desc.serialNumber);
+    case ParamReadoutPort:
+        switch (kind) {
+        case ParamKindAvailable: return available(true);
+        case ParamKindCount: return put(uint32_t(desc.ports.size()));
+        case ParamKindCurrent: return put(cam->port);
+        case ParamKindMinimum: return put(uint32_t(0));
+        case ParamKindMaximum: return put(uint32_t(desc.ports.size() - 1));
+        default: return fail(SimErrBadValue);
+        }
+    case ParamExposureResolution:
+    case ParamCurrentResolution:
+        if (kind == ParamKindAvailable)
+            return available(!desc.resolutions.empty());
+        if (desc.resolutions.empty())
+            return fail(SimErrParamNotAvailable);
+        switch (kind) {
+        case ParamKindCurrent: return put(cam->resolution);
+        case ParamKindCount: return put(uint32_t(desc.resolutions.size()));
+        case ParamKindMinimum:
+            return put(*std::min_element(desc.resolutions.begin(), desc.resolutions.end()));
+        case ParamKindMaximum:
+            return put(*std::max_element(desc.resolutions.begin(), desc.resolutions.end()));
+        default: return fail(SimErrBadValue);
+        }
+    case ParamMultiplicationGain:
+        if (kind == ParamKindAvailable)
+            return available(desc.hasMultGain);
+        if (!desc.hasMultGain)
+            return fail(SimErrParamNotAvailable);
+        switch (kind) {
+        case ParamKindCurrent: return put(cam->multGain);
+        case ParamKindMinimum: return put(desc.multGainMin);
+        case ParamKindMaximum: return put(desc.multGainMax);
+        case ParamKindCount: return put(uint32_t(desc.multGainMax - desc.multGainMin + 1));
+        default: return fail(SimErrBadValue);
+        }
+    case ParamVariableExposure:
+        if (kind == ParamKindAvailable)
+            return available(true);
+        if (kind != ParamKindCurrent)
+            return fail(SimErrBadValue);
+        return put(cam->time);
+    default:
+        return fail(SimErrUnknownParam);
+    }
+}
+
+uint8_t SimCameraLibrary::SetParam(int16_t h, uint32_t id, const void* in)
+{
+    // The value is logged as the type the parameter has.
+    int64_t value = 0;
+    const bool known = in && (id == ParamReadoutPort || id == ParamExposureResolution ||
+                              id == ParamMultiplicationGain || id == ParamVariableExposure);
+    if (known) {
+        if (id == ParamMultiplicationGain) {
+            uint16_t v;
+            std::memcpy(&v, in, sizeof v);
+            value = v;
+        } else {
+            uint32_t v;
+            std::memcpy(&v, in, sizeof v);
+            value = v;
+        }
+    }
+    if (!enter("SetParam", known ? std::vector<int64_t>{h, int64_t(id), value}
+                                 : std::vector<int64_t>{h, int64_t(id)}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (!in)
+        return fail(SimErrBadValue);
+    const SimCameraDescription& desc = *cam->desc;
+    switch (id) {
+    case ParamReadoutPort:
+        if (value < 0 || size_t(value) >= desc.ports.size())
+            return fail(SimErrBadValue);
+        cam->port = uint32_t(value);
+        return 1;
+    case ParamExposureResolution:
+        if (desc.resolutions.empty())
+            return fail(SimErrParamNotAvailable);
+        if (std::find(desc.resolutions.begin(), desc.resolutions.end(), uint32_t(value)) ==
+            desc.resolutions.end())
+            return fail(SimErrBadValue);
+        cam->resolution = uint32_t(value);
+        return 1;
+    case ParamMultiplicationGain:
+        if (!desc.hasMultGain)
+            return fail(SimErrParamNotAvailable);
+        if (value < desc.multGainMin || value > desc.multGainMax)
+            return fail(SimErrBadValue);
+        cam->multGain = uint16_t(value);
+        return 1;
+    case ParamVariableExposure:
+        if (cam->state == Camera::State::Running) {
+            // The new time applies from the next frame on.
+            catchUp(*cam);
+            cam->time = uint32_t(value);
+            cam->physics.exposureSeconds = exposureSeconds(*cam, cam->time);
+            cam->t0 = now();
+            cam->base = cam->written;
+            retime(*cam);
+        } else {
+            cam->time = uint32_t(value);
+        }
+        return 1;
+    case ParamCameraFirmware:
+    case ParamInterfaceFirmware:
+    case ParamSerialText:
+    case ParamSerialNumber:
+    case ParamCurrentResolution:
+        return fail(SimErrReadOnly);
+    default:
+        return fail(SimErrUnknownParam);
+    }
+}
+
+// --- acquisitions ---
+
+uint8_t SimCameraLibrary::setup(Camera& cam, bool continuous, uint16_t frames,
+                                uint16_t regionCount, const LibraryRegion* regions, uint32_t time,
+                                uint32_t* bytes)
+{
+    if (!bytes || !regions)
+        return fail(SimErrBadValue);
+    if (regionCount != 1)
+        return fail(SimErrBadRegion);
+    const LibraryRegion r = regions[0];
+    const SimCameraDescription& desc = *cam.desc;
+    if (r.serialBinning == 0 || r.parallelBinning == 0 || r.serialFirst > r.serialLast ||
+        r.parallelFirst > r.parallelLast || r.serialLast >= desc.width ||
+        r.parallelLast >= desc.height || regionWidth(r) == 0 || regionHeight(r) == 0)
+        return fail(SimErrBadRegion);
+    if (!continuous && frames == 0)
+        return fail(SimErrBadValue);
+    const uint64_t frameBytes = uint64_t(regionWidth(r)) * regionHeight(r) * 2;
+    const uint64_t total = continuous ? frameBytes : frameBytes * frames;
+    if (total > std::numeric_limits<uint32_t>::max())
+        return fail(SimErrTooLarge);
+
+    if (cam.state == Camera::State::Running)
+        catchUp(cam);
+    cam.state = Camera::State::Idle;
+    cam.setUp = true;
+    cam.continuous = continuous;
+    cam.region = r;
+    cam.time = time;
+    cam.frames = continuous ? 0 : frames;
+    cam.frameBytes = uint32_t(frameBytes);
+    cam.readoutSeconds =
+        double(cam.currentSpeed().pixelTime) * 1e-9 * double(regionWidth(r)) * regionHeight(r);
+    *bytes = uint32_t(total);
+    return 1;
+}
+
+uint8_t SimCameraLibrary::SetupSequence(int16_t h, uint16_t frames, uint16_t regionCount,
+                                        const LibraryRegion* regions, int16_t mode, uint32_t time,
+                                        uint32_t* bytes)
+{
+    std::vector<int64_t> args{h, frames, regionCount};
+    if (regions)
+        args.insert(args.end(), {regions->serialFirst, regions->serialLast, regions->serialBinning,
+                                 regions->parallelFirst, regions->parallelLast,
+                                 regions->parallelBinning});
+    args.insert(args.end(), {mode, time});
+    if (!enter("SetupSequence", std::move(args)))
+        return 0;
+    Camera* cam = exposureCamera(h);
+    if (!cam)
+        return 0;
+    if (mode < 0 || mode > 5)
+        return fail(SimErrBadValue);
+    return setup(*cam, false, frames, regionCount, regions, time, bytes);
+}
+
+uint8_t SimCameraLibrary::SetupContinuous(int16_t h, uint16_t regionCount,
+                                          const LibraryRegion* regions, int16_t mode,
+                                          uint32_t time, uint32_t* frameBytes, int16_t bufferMode)
+{
+    std::vector<int64_t> args{h, regionCount};
+    if (regions)
+        args.insert(args.end(), {regions->serialFirst, regions->serialLast, regions->serialBinning,
+                                 regions->parallelFirst, regions->parallelLast,
+                                 regions->parallelBinning});
+    args.insert(args.end(), {mode, time, bufferMode});
+    if (!enter("SetupContinuous", std::move(args)))
+        return 0;
+    Camera* cam = exposureCamera(h);
+    if (!cam)
+        return 0;
+    if (mode < 0 || mode > 5 || bufferMode < 0 || bufferMode > 1)
+        return fail(SimErrBadValue);
+    return setup(*cam, true, 0, regionCount, regions, time, frameBytes);
+}
+
+void SimCameraLibrary::retime(Camera& cam)
+{
+    if (fixedFrameTime_ >= 0.0) {
+        cam.frameTime = fixedFrameTime_;
+        cam.exposurePart = fixedFrameTime_ / 2.0;
+    } else {
+        const double scale = std::max(0.0, timeScale_);
+        cam.frameTime = scale * (cam.physics.exposureSeconds + cam.readoutSeconds);
+        cam.exposurePart = scale * cam.physics.exposureSeconds;
+    }
+}
+
+void SimCameraLibrary::start(Camera& cam, void* buffer, uint32_t bufferBytes)
+{
+    const SimCameraDescription& desc = *cam.desc;
+    const SimPort& port = cam.currentPort();
+    const SimSpeed& speed = cam.currentSpeed();
+    SimExposure& e = cam.physics;
+    e.region = cam.region;
+    e.exposureSeconds = exposureSeconds(cam, cam.time);
+    const int16_t mode = cam.shutterOpenMode;
+    e.shutterOpen = (mode >= 1 && mode <= 3) || (mode == 4 && cam.shutterOpen);
+    e.darkRate = darkRate(desc, cam.setpoint / 100.0);
+    e.aduPerElectron = double(cam.gainIndex[cam.port]) / speed.electronsPerAdu;
+    e.multiplication =
+        desc.hasMultGain && port.multiplies ? std::max(1.0, double(cam.multGain)) : 1.0;
+    e.readNoiseAdu = speed.readNoise * e.aduPerElectron;
+    e.bias = desc.adcOffsetSupported ? cam.adcOffset : desc.adcOffset;
+    e.fullWell = desc.fullWell;
+    e.bitDepth = speed.bitDepth;
+    e.noise = desc.noise;
+
+    cam.buffer = static_cast<uint8_t*>(buffer);
+    cam.slots = cam.continuous ? bufferBytes / cam.frameBytes : cam.frames;
+    cam.state = Camera::State::Running;
+    cam.t0 = now();
+    cam.base = 0;
+    cam.written = 0;
+    cam.newest = nullptr;
+    retime(cam);
+    if (cam.frameTime <= 0.0 && !cam.continuous)
+        catchUp(cam);
+}
+
+uint8_t SimCameraLibrary::StartSequence(int16_t h, void* buffer)
+{
+    if (!enter("StartSequence", {h}))
+        return 0;
+    Camera* cam = exposureCamera(h);
+    if (!cam)
+        return 0;
+    if (!cam->setUp || cam->continuous)
+        return fail(SimErrNotSetUp);
+    if (!buffer)
+        return fail(SimErrBadValue);
+    start(*cam, buffer, 0);
+    return 1;
+}
+
+uint8_t SimCameraLibrary::StartContinuous(int16_t h, void* buffer, uint32_t bytes)
+{
+    if (!enter("StartContinuous", {h, bytes}))
+        return 0;
+    Camera* cam = exposureCamera(h);
+    if (!cam)
+        return 0;
+    if (!cam->setUp || !cam->continuous)
+        return fail(SimErrNotSetUp);
+    if (!buffer)
+        return fail(SimErrBadValue);
+    if (bytes < cam->frameBytes)
+        return fail(SimErrBufferTooSmall);
+    start(*cam, buffer, bytes);
+    return 1;
+}
+
+uint64_t SimCameraLibrary::completedFrames(const Camera& cam, double t) const
+{
+    if (cam.state != Camera::State::Running || pollingHangs_)
+        return cam.written;
+    if (cam.frameTime <= 0.0)
+        return cam.continuous ? std::max<uint64_t>(cam.written, 1) : cam.frames;
+    const double elapsed = std::max(0.0, t - cam.t0);
+    uint64_t n = cam.base + uint64_t(std::floor(elapsed / cam.frameTime));
+    if (!cam.continuous)
+        n = std::min<uint64_t>(n, cam.frames);
+    return std::max(n, cam.written);
+}
+
+void SimCameraLibrary::writeFrame(Camera& cam, uint8_t* dst)
+{
+    if (!cam.sensor)
+        cam.sensor = std::make_unique<SimSensor>(*cam.desc);
+    const uint64_t seed = (uint64_t(cam.desc->sceneSeed) << 32) ^ cam.frameSeq++;
+    cam.sensor->makeFrame(cam.physics, seed, reinterpret_cast<uint16_t*>(dst));
+    ++framesGenerated_;
+}
+
+void SimCameraLibrary::catchUp(Camera& cam)
+{
+    if (cam.state != Camera::State::Running)
+        return;
+    const uint64_t n = completedFrames(cam, now());
+    if (n > cam.written) {
+        if (cam.continuous) {
+            // Only the frames that still occupy a slot are worth writing.
+            const uint64_t from = std::max(cam.written, n > cam.slots ? n - cam.slots : 0);
+            for (uint64_t k = from; k < n; ++k)
+                writeFrame(cam, cam.buffer + size_t(k % cam.slots) * cam.frameBytes);
+            cam.newest = cam.buffer + size_t((n - 1) % cam.slots) * cam.frameBytes;
+        } else {
+            for (uint64_t k = cam.written; k < n; ++k)
+                writeFrame(cam, cam.buffer + size_t(k) * cam.frameBytes);
+        }
+        cam.written = n;
+    }
+    if (!cam.continuous && cam.written >= cam.frames)
+        cam.state = Camera::State::Done;
+}
+
+int16_t SimCameraLibrary::status(const Camera& cam, double t) const
+{
+    switch (cam.state) {
+    case Camera::State::Idle: return StatusIdle;
+    case Camera::State::Done: return StatusDone;
+    case Camera::State::Failed: return StatusFailed;
+    case Camera::State::Running: break;
+    }
+    if (pollingHangs_)
+        return StatusExposing;
+    if (cam.continuous && cam.written > 0)
+        return StatusDone;
+    if (cam.frameTime <= 0.0)
+        return StatusReading;
+    const double phase = std::fmod(std::max(0.0, t - cam.t0), cam.frameTime);
+    return phase < cam.exposurePart ? StatusExposing : StatusReading;
+}
+
+uint8_t SimCameraLibrary::PollStatus(int16_t h, int16_t* st, uint32_t* bytesArrived)
+{
+    if (!enter("PollStatus", {h}))
+        return 0;
+    Camera* cam = exposureCamera(h);
+    if (!cam)
+        return 0;
+    if (!st || !bytesArrived)
+        return fail(SimErrBadValue);
+    catchUp(*cam);
+    *st = status(*cam, now());
+    const uint64_t arrived = cam->written * cam->frameBytes;
+    *bytesArrived = uint32_t(std::min<uint64_t>(arrived, std::numeric_limits<uint32_t>::max()));
+    return 1;
+}
+
+uint8_t SimCameraLibrary::GetFinalStatus(int16_t h, int16_t* st, uint32_t* bytesArrived)
+{
+    if (!enter("GetFinalStatus", {h}))
+        return 0;
+    Camera* cam = exposureCamera(h);
+    if (!cam)
+        return 0;
+    if (!st || !bytesArrived)
+        return fail(SimErrBadValue);
+    catchUp(*cam);
+    *st = finalStatusFails_ ? int16_t(StatusFailed) : status(*cam, now());
+    const uint64_t arrived = cam->written * cam->frameBytes;
+    *bytesArrived = uint32_t(std::min<uint64_t>(arrived, std::numeric_limits<uint32_t>::max()));
+    return 1;
+}
+
+uint8_t SimCameraLibrary::AbortExposure(int16_t h, int16_t state)
+{
+    if (!enter("AbortExposure", {h, state}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (state != ShutterStateClose && state != ShutterStateOpen)
+        return fail(SimErrBadValue);
+    if (cam->state == Camera::State::Running) {
+        catchUp(*cam);
+        if (cam->state == Camera::State::Running)
+            cam->state = cam->continuous ? Camera::State::Idle : Camera::State::Failed;
+    }
+    cam->shutterOpen = state == ShutterStateOpen;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::GetNewestFrame(int16_t h, void** frame)
+{
+    if (!enter("GetNewestFrame", {h}))
+        return 0;
+    Camera* cam = exposureCamera(h);
+    if (!cam)
+        return 0;
+    if (!frame)
+        return fail(SimErrBadValue);
+    if (!cam->continuous || cam->state != Camera::State::Running)
+        return fail(SimErrNotSetUp);
+    if (cam->frameTime <= 0.0 && !pollingHangs_ && cam->written > 0) {
+        // Without frame time every call finds one more frame.
+        const uint64_t k = cam->written++;
+        uint8_t* dst = cam->buffer + size_t(k % cam->slots) * cam->frameBytes;
+        writeFrame(*cam, dst);
+        cam->newest = dst;
+    } else {
+        catchUp(*cam);
+    }
+    if (!cam->newest)
+        return fail(SimErrNoFrame);
+    *frame = cam->newest;
+    return 1;
+}
+
+uint8_t SimCameraLibrary::StopContinuous(int16_t h, int16_t state)
+{
+    if (!enter("StopContinuous", {h, state}))
+        return 0;
+    Camera* cam = exposureCamera(h);
+    if (!cam)
+        return 0;
+    if (state != ShutterStateClose && state != ShutterStateOpen)
+        return fail(SimErrBadValue);
+    if (cam->continuous && cam->state == Camera::State::Running) {
+        catchUp(*cam);
+        cam->state = Camera::State::Idle;
+    }
+    cam->shutterOpen = state == ShutterStateOpen;
+    return 1;
+}
+
+}  // namespace camlib

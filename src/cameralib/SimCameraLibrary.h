@@ -1,0 +1,210 @@
+#pragma once
+// The simulated camera library: cameras described in data, frames that behave physically,
+// exposures that take their time on the library clock, and hooks for tests.
+//
+// Time: a frame takes (exposure + pixel time x pixels) x time scale seconds on the clock
+// (or a fixed frame time when one is set). With a frame time of 0 a sequence is complete when it
+// starts and a circular buffer delivers one new frame at each GetNewestFrame. Frames are written
+// into the caller's buffer when the library is next called after they complete.
+//
+// Shutter: open mode 0 ("Never") keeps it closed; 1 to 3 open it for the exposure; 4 ("No
+// change") leaves it as AbortExposure / StopContinuous last put it (2 closed, 5 open; closed at
+// start). A closed shutter gives dark frames. Every exposure mode runs as a timed exposure.
+#include "cameralib/CameraLibrary.h"
+#include "cameralib/LibClock.h"
+#include "cameralib/SimCameraDescription.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace camlib {
+
+// Error codes of the simulated library.
+enum SimError : int16_t {
+    SimErrNone = 0,
+    SimErrNotInitialised = 3001,
+    SimErrExposureNotInitialised = 3002,
+    SimErrBadCameraIndex = 3003,
+    SimErrNoSuchCamera = 3004,
+    SimErrCameraNotOpen = 3005,
+    SimErrBadValue = 3006,
+    SimErrUnknownParam = 3007,
+    SimErrParamNotAvailable = 3008,
+    SimErrBadRegion = 3009,
+    SimErrNotSetUp = 3011,
+    SimErrNoFrame = 3012,
+    SimErrBufferTooSmall = 3013,
+    SimErrReadOnly = 3014,
+    SimErrTooLarge = 3015,
+    SimErrAlreadyInitialised = 3016,
+};
+
+// One call as the log keeps it: the operation's name, its numeric inputs in order (handle, ids,
+// values; outputs are not logged), a text input (camera name) and whether it succeeded.
+struct SimCall {
+    std::string name;
+    std::vector<int64_t> args;
+    std::string text;
+    bool ok = true;
+};
+
+class SimCameraLibrary : public CameraLibrary {
+public:
+    explicit SimCameraLibrary(SimCameraSet cameras = builtInCameras());
+    ~SimCameraLibrary() override;
+
+    // --- configuration ---
+    void setClock(const LibClock* clock) { clock_ = clock; }   // nullptr: camlib::libClock()
+    void setTimeScale(double scale) { timeScale_ = scale; }    // 0: instant
+    double timeScale() const { return timeScale_; }
+    // Every frame takes exactly this long (half exposing, half reading); negative: off.
+    void setFixedFrameTime(double seconds) { fixedFrameTime_ = seconds; }
+    const SimCameraSet& cameras() const { return set_; }
+    // The description of camera i; changes to its scene take effect before its first frame.
+    SimCameraDescription& cameraDescription(int i) { return set_.cameras.at(size_t(i)); }
+
+    // --- hooks for tests ---
+    // Makes calls of `name` fail with `code`: every call (nth 0) or only the nth from now on.
+    void failCall(const std::string& name, int16_t code, int nth = 0);
+    // Makes GetParam of (id, kind) fail with `code`.
+    void failParam(uint32_t id, int16_t kind, int16_t code);
+    // Makes a single-value read (GetSpeedCount, GetCameraCount, ...) report `value`.
+    void overrideValue(const std::string& name, int64_t value);
+    // Makes GetParam of (id, kind) report `value` (numeric values only).
+    void overrideParam(uint32_t id, int16_t kind, int64_t value);
+    void clearFaults();
+    // Acquisitions never progress: PollStatus stays busy, no frame arrives.
+    void setPollingHangs(bool hang) { pollingHangs_ = hang; }
+    // GetFinalStatus reports 4 (failed).
+    void setFinalStatusFails(bool fail) { finalStatusFails_ = fail; }
+
+    const std::vector<SimCall>& callLog() const { return log_; }
+    std::vector<std::string> callNames() const;
+    int callCount(const std::string& name) const;
+    void clearCallLog() { log_.clear(); }
+    uint64_t framesGenerated() const { return framesGenerated_; }
+
+    // --- CameraLibrary ---
+    uint8_t InitLibrary() override;
+    uint8_t InitExposure() override;
+    uint8_t UninitExposure() override;
+    uint8_t UninitLibrary() override;
+    uint8_t GetLibraryVersion(uint16_t* version) override;
+    int16_t GetLastErrorCode() override { return lastError_; }
+
+    uint8_t GetCameraCount(int16_t* count) override;
+    uint8_t GetCameraName(int16_t i, char name[kCameraNameBytes]) override;
+    uint8_t OpenCamera(const char* name, int16_t* h, int16_t mode) override;
+    uint8_t CloseCamera(int16_t h) override;
+
+    uint8_t GetSerialSize(int16_t h, uint16_t* v) override;
+    uint8_t GetParallelSize(int16_t h, uint16_t* v) override;
+    uint8_t GetChipName(int16_t h, char name[kChipNameBytes]) override;
+    uint8_t GetFrameTransfer(int16_t h, uint8_t* v) override;
+    uint8_t GetFullWell(int16_t h, uint32_t* v) override;
+    uint8_t GetCoolingMode(int16_t h, int16_t* v) override;
+    uint8_t GetMppCapability(int16_t h, int16_t* v) override;
+    uint8_t GetParallelPremask(int16_t h, uint16_t* v) override;
+    uint8_t GetSerialPrescan(int16_t h, uint16_t* v) override;
+    uint8_t GetParallelPostmask(int16_t h, uint16_t* v) override;
+    uint8_t GetSerialPostscan(int16_t h, uint16_t* v) override;
+    uint8_t GetSummingWell(int16_t h, uint8_t* v) override;
+    uint8_t GetParallelPixelDistance(int16_t h, uint16_t* v) override;
+    uint8_t GetParallelPixelSize(int16_t h, uint16_t* v) override;
+    uint8_t GetSerialPixelDistance(int16_t h, uint16_t* v) override;
+    uint8_t GetSerialPixelSize(int16_t h, uint16_t* v) override;
+    uint8_t GetSetpointRange(int16_t h, int16_t* upper, int16_t* lower) override;
+    uint8_t GetTemperature(int16_t h, int16_t* v) override;
+    uint8_t GetSetpoint(int16_t h, int16_t* v) override;
+    uint8_t GetColorMode(int16_t h, int16_t* v) override;
+    uint8_t GetDriverVersion(int16_t h, uint16_t* v) override;
+    uint8_t GetAdcOffset(int16_t h, int16_t* v) override;
+    uint8_t GetClearCount(int16_t h, uint16_t* v) override;
+    uint8_t GetClearingMode(int16_t h, int16_t* v) override;
+    uint8_t GetClockingMode(int16_t h, int16_t* v) override;
+    uint8_t GetShutterOpenDelay(int16_t h, uint16_t* v) override;
+    uint8_t GetShutterCloseDelay(int16_t h, uint16_t* v) override;
+    uint8_t GetShutterOpenMode(int16_t h, int16_t* v) override;
+    uint8_t GetSpeedCount(int16_t h, int16_t* v) override;
+    uint8_t GetSpeedIndex(int16_t h, int16_t* v) override;
+    uint8_t GetMaxGainIndex(int16_t h, int16_t* v) override;
+    uint8_t GetGainIndex(int16_t h, int16_t* v) override;
+    uint8_t GetBitDepth(int16_t h, int16_t* v) override;
+    uint8_t GetPixelTime(int16_t h, uint16_t* v) override;
+
+    uint8_t SetSpeedIndex(int16_t h, int16_t v) override;
+    uint8_t SetGainIndex(int16_t h, int16_t v) override;
+    uint8_t SetClearCount(int16_t h, uint16_t v) override;
+    uint8_t SetClearingMode(int16_t h, int16_t v) override;
+    uint8_t SetClockingMode(int16_t h, int16_t v) override;
+    uint8_t SetSetpoint(int16_t h, int16_t v) override;
+    uint8_t SetAdcOffset(int16_t h, int16_t v) override;
+    uint8_t SetShutterOpenDelay(int16_t h, uint16_t v) override;
+    uint8_t SetShutterCloseDelay(int16_t h, uint16_t v) override;
+    uint8_t SetShutterOpenMode(int16_t h, int16_t v) override;
+
+    uint8_t GetParam(int16_t h, uint32_t id, int16_t kind, void* out) override;
+    uint8_t SetParam(int16_t h, uint32_t id, const void* in) override;
+
+    uint8_t SetupSequence(int16_t h, uint16_t frames, uint16_t regionCount,
+                          const LibraryRegion* regions, int16_t mode, uint32_t time,
+                          uint32_t* bytes) override;
+    uint8_t StartSequence(int16_t h, void* buffer) override;
+    uint8_t PollStatus(int16_t h, int16_t* status, uint32_t* bytesArrived) override;
+    uint8_t GetFinalStatus(int16_t h, int16_t* status, uint32_t* bytesArrived) override;
+    uint8_t AbortExposure(int16_t h, int16_t state) override;
+
+    uint8_t SetupContinuous(int16_t h, uint16_t regionCount, const LibraryRegion* regions,
+                            int16_t mode, uint32_t time, uint32_t* frameBytes,
+                            int16_t bufferMode) override;
+    uint8_t StartContinuous(int16_t h, void* buffer, uint32_t bytes) override;
+    uint8_t GetNewestFrame(int16_t h, void** frame) override;
+    uint8_t StopContinuous(int16_t h, int16_t state) override;
+
+private:
+    struct Camera;
+    struct Fault {
+        int16_t code;
+        int nth;
+        int calls = 0;
+    };
+
+    bool enter(const char* name, std::vector<int64_t> args = {}, std::string text = {});
+    uint8_t fail(int16_t code);
+    Camera* openCamera(int16_t h);
+    Camera* exposureCamera(int16_t h);
+    template <class T> uint8_t reply(const char* name, T* out, T value);
+    template <class T> uint8_t readValue(const char* name, int16_t h, T* out, T Camera::*field);
+    template <class T> uint8_t readDescription(const char* name, int16_t h, T* out, T SimCameraDescription::*field);
+    uint8_t setup(Camera& cam, bool continuous, uint16_t frames, uint16_t regionCount,
+                  const LibraryRegion* regions, uint32_t time, uint32_t* bytes);
+    void start(Camera& cam, void* buffer, uint32_t bufferBytes);
+    void catchUp(Camera& cam);
+    uint64_t completedFrames(const Camera& cam, double now) const;
+    int16_t status(const Camera& cam, double now) const;
+    void writeFrame(Camera& cam, uint8_t* dst);
+    double now() const;
+    double exposureSeconds(const Camera& cam, uint32_t time) const;
+    void retime(Camera& cam);
+
+    SimCameraSet set_;
+    std::vector<std::unique_ptr<Camera>> cams_;
+    const LibClock* clock_ = nullptr;
+    double timeScale_ = 1.0;
+    double fixedFrameTime_ = -1.0;
+    bool libraryReady_ = false;
+    bool exposureReady_ = false;
+    int16_t lastError_ = 0;
+    bool pollingHangs_ = false;
+    bool finalStatusFails_ = false;
+    std::multimap<std::string, Fault> faults_;
+    std::map<std::string, int64_t> overrides_;
+    std::map<std::pair<uint32_t, int16_t>, int64_t> paramOverrides_;
+    std::map<std::pair<uint32_t, int16_t>, int16_t> paramFaults_;
+    std::vector<SimCall> log_;
+    uint64_t framesGenerated_ = 0;
+};
+
+}  // namespace camlib
