@@ -1,16 +1,15 @@
-#include "framework/MdiFrame.h"
+// The program: a QApplication, the one application object, its start-up, the message loop
+// and its shut-down.
+#include "app/VantorApp.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication qt(argc, argv);
     QApplication::setApplicationName("QV Image");
     res::registerStrings();
-    fw::MdiFrame window;
-    window.setWindowTitle("QV Image");
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    CVantorApp app;
+    return app.run();
 }

@@ -20,6 +20,7 @@
 
 class QEvent;
 class QObject;
+class CMainFrame;
 class CVantorDoc;
 
 // One camera count.
@@ -84,6 +85,10 @@ public:
     // --- About box
     void OnAppAbout();                                     // 57664
 
+    // A run or an acquisition command is in progress: no other run may start and no document
+    // may be created (the running mode's own command still stops it).
+    bool IsRunInProgress() const;
+
     // --- Members, in declaration order
     int32_t m_nImageWidth = 0;          // size of the image about to be opened or created
     int32_t m_nImageHeight = 0;
@@ -133,6 +138,10 @@ public:
     std::string m_strProgramDir;        // program folder: experiment and dark files
 
 private:
+    // Run commands active on the stack (the outer command and any nested stop press).
+    int m_nRunDepth = 0;
+    friend class RunScope;
+
     // Helpers shared by the run commands.
     // Programs the camera with half h when needed, copies its region into the camera record
     // and makes sure that a corrected run has bias and dark frames; false ends the command.
@@ -143,6 +152,27 @@ private:
     void ReportAbort();
     // Sets the document of a temporary window DocIdle and closes its window.
     void CloseTemporaryDocument(CVantorDoc* doc);
+
+    // Start and end of every run: the stop and quit requests are cleared; the end also
+    // returns to ModeIdle with the ready flag set, the operating-mode window idle and the
+    // four mode buttons enabled and released.
+    void BeginRun();
+    void EndRun();
+    // The main window (null before InitInstance made it), its toolbar and its panes.
+    CMainFrame* MainFrame() const;
+    void SetToolbarEnabled(int id, bool enabled);
+    void SetToolbarChecked(int id, bool checked);
+    void SetOpModeWindow(OperatingMode mode);
+    void SetLevelsPane(const std::string& text);
+    void BringMainWindowToTop();
+    // The camera record's region := the half's region, each value taken as 16 bits.
+    void CopyHalfRegion(SettingsHalf h);
+    // "Warning!  One or more colors are in saturation..." when the document is saturated.
+    void WarnIfSaturated(const CVantorDoc* doc);
+    // While the document waits to be shown, dispatches waiting messages.
+    void WaitWhileAcquired(CVantorDoc* doc);
+    // Internal work of the Calibrate command path.
+    void OnCalibrateCommand();
 };
 
 // The one application object (the framework's current application).

@@ -2,14 +2,18 @@
 // The image view: the display bitmap of one image and every table that produces it, drawing at
 // the zoom factor, printing, the pixel readout, balance picks and the region of interest.
 // The render stages each work on the view's own document.
+#include "display/ColourLevels.h"
+#include "display/ColourPixel.h"
 #include "display/DisplaySettings.h"
 #include "framework/Rect.h"
 #include "framework/View.h"
 
 #include <QPoint>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +23,19 @@ class QEvent;
 class QMouseEvent;
 class QPaintDevice;
 class QPainter;
+class QPrinter;
 
-namespace fw {
-class PrintInfo;  // page and job information of a print run (not yet in the framework)
-}
+// Page and job information of one print run.
+struct ViewPrintInfo {
+    int minPage = 1;             // pages of the job
+    int maxPage = 1;
+    int previewPages = 1;        // pages the preview shows at once
+    int currentPage = 1;
+    bool preview = false;        // drawing into the print preview
+    bool direct = false;         // printing without the Print dialog
+    QRect drawRect;              // drawing rectangle of the page in printer pixels
+    QPrinter* printer = nullptr; // the job's printer
+};
 
 #pragma pack(push, 1)
 // The 40-byte information header of the display bitmap (also written into 24-bit BMP files).
@@ -91,11 +104,23 @@ public:
     // --- Drawing and printing
     void OnDraw(QPainter& dc);
     bool OnEraseBkgnd(QPainter& dc);                    // default erasing
-    bool OnPreparePrinting(fw::PrintInfo& info);        // false: the Print dialog was cancelled
-    void OnBeginPrinting(QPainter& dc, fw::PrintInfo& info);
-    void OnPrint(QPainter& dc, fw::PrintInfo& info);
-    void OnEndPrinting(QPainter& dc, fw::PrintInfo& info);
-    void PrintHeader(QPainter& dc, fw::PrintInfo& info, const std::string& header);
+    bool OnPreparePrinting(ViewPrintInfo& info);        // false: the Print dialog was cancelled
+    void OnBeginPrinting(QPainter& dc, ViewPrintInfo& info);
+    void OnPrint(QPainter& dc, ViewPrintInfo& info);
+    void OnEndPrinting(QPainter& dc, ViewPrintInfo& info);
+    void PrintHeader(QPainter& dc, ViewPrintInfo& info, const std::string& header);
+    // The print commands: 57607 (Print dialog), 57608 (without the dialog), 57609 (preview).
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // Prints the image on one page into a PDF file; false when nothing was printed.
+    bool PrintToPdf(const std::string& path);
+    // Runs the Print dialog for the printer; false: cancelled. Tests install their own.
+    using PrintDialogRunner = std::function<bool(QPrinter& printer)>;
+    static void SetPrintDialogRunner(PrintDialogRunner runner);
+    // Runs the print preview for the printer, which calls back to paint the pages.
+    using PrintPreviewRunner = std::function<void(QPrinter& printer, const std::function<void(QPrinter*)>& paint)>;
+    static void SetPrintPreviewRunner(PrintPreviewRunner runner);
 
     // --- Mouse
     void OnMouseMove(unsigned flags, QPoint point);
@@ -145,6 +170,27 @@ public:
     CVantorApp* m_pApp = nullptr;         // the application object
     DisplayBitmapHeader m_bmih{};         // header of the display bitmap
     DisplayBitmapFileHeader m_bmfh{};     // file header of the 24-bit BMP
+
+    // Set while OnPrint draws the page: OnDraw fits the image into m_rectPrint.
+    int32_t m_bDrawingPage = 0;
+    // The "Stretch Failed" box is shown from the event loop, never inside a paint.
+    int32_t m_bStretchFailurePending = 0;
+    // The levels of the last automatic colour scaling (for the histogram file).
+    colour::AutoColourLevels m_lastColourLevels{};
+
+    // The stage inputs taken from the document, the experiment and the application.
+    colour::ColourGeometry ColourGeometryNow() const;
+    colour::ColourHalfSettings ColourHalfNow() const;
+    // True when the view and its document hold a frame the stages can work on: the view's
+    // bitmap and tables fit the document's current image (rebuilt when its size changed) and
+    // the current frame lies wholly inside the frame buffer.
+    bool HasRenderableFrame();
+    // The current frame's pixel count, or 0.
+    int64_t FramePixelCount() const;
+    // The image pixel under a point of the viewport: trunc((p + scroll) / zoom).
+    QPoint ImagePosition(QPoint point) const;
+    // The camera pixel the screen shows at image column x and row y; -1 outside the image.
+    int64_t CameraPixelAt(int64_t x, int64_t y) const;
 
 protected:
     // Mouse events of the viewport, handed to the handlers above.

@@ -5,6 +5,7 @@
 // routines, the Focus, Scan and Video loops, the statistics and automatic exposure, the file
 // readers and writers and the save commands are its operations.
 #include "app/AppTypes.h"
+#include "camera/CameraRegion.h"
 #include "display/ColourPixel.h"
 #include "document/AutoExposure.h"
 #include "document/ImageStatistics.h"
@@ -49,7 +50,7 @@ public:
     // Framework hooks.
     bool onOpenDocument(const std::string& path) override { return OnOpenDocument(path); }
     bool onSaveDocument(const std::string& path) override { return OnSaveDocument(path); }
-    bool saveModified() override { return SaveModified(); }
+    // The save prompt (SaveModified) is connected together with the save commands.
 
     // --- Buffers
     // Allocates or keeps the frame buffer for width x height x m_nFrames pixels, the colour
@@ -112,7 +113,9 @@ public:
     uint32_t m_nAcquireBytes = 0;      // bytes the camera delivers for the set-up acquisition
     int32_t m_nFrames = 1;             // frames in the frame buffer
     std::unique_ptr<CAutoExposureDlg> m_pAutoExposureDlg;  // this document's Auto Exposure window
-    std::unique_ptr<fw::RectTracker> m_pTracker;           // region tracker over the image; null: none
+    // Region tracker over the image; null: none. Shared so that the document is destroyed
+    // without needing the tracker type complete here.
+    std::shared_ptr<fw::RectTracker> m_pTracker;
     std::unique_ptr<CSequenceDlg> m_pSequenceDlg;          // this document's Sequence Control window
     MonoPixel* m_pFrame = nullptr;     // current frame inside m_pPixels (circular Focus: the newest)
     std::vector<Rgb48Pixel> m_pRgb;    // colour buffer, width x height; empty: none
@@ -146,4 +149,47 @@ public:
     std::vector<uint8_t> m_pCorrected; // per frame: bias and dark correction applied; empty: none
     int32_t m_bColor = 0;              // a colour image (acquired: raw mosaic samples)
     int32_t m_nHistogramSize = 0;      // histogram levels
+
+    // --- Our own additions
+    // Region the frames in the buffer were acquired with; all zero for images that did not come
+    // from the camera (files, blank images), which are therefore never corrected.
+    CameraRegion m_acquiredRegion{};
+    int32_t m_bAxesExchanged = 0;      // width and height were exchanged for an odd rotation
+    int32_t m_bFailureShown = 0;       // the last acquisition step failed and said so
+
+    // Bytes the frame buffer can receive from the camera (the spare pixel excluded).
+    uint64_t FrameBufferBytes() const;
+    // The first pixel of the frame buffer; null when none is allocated.
+    MonoPixel* FrameBufferStart();
+    // Rows and row length of the frames as the camera delivers them (the exchange undone).
+    int32_t CameraRowLength() const { return m_bAxesExchanged ? m_nHeight : m_nWidth; }
+    int32_t CameraRows() const { return m_bAxesExchanged ? m_nWidth : m_nHeight; }
+
+private:
+    bool IsContinuous() const;         // circular-buffer acquisition: Focus with several frames
+    void RunFailureExit();             // the end of a Focus or Scan run by failure
+    void SetRunStatusText(const char* format);   // "... Mode: Image #%ld" with the counter
+    void ReturnOpModeToIdle();         // the operating-mode window's buttons, when it exists
 };
+
+// Dark file of camera `cameraNumber` (0 to 7, else 0) with number `number` (wrapped into
+// 000-999): folder + "/zDrk%c%03d.img".
+std::string darkFileName(const std::string& folder, int cameraNumber, int32_t number);
+// The number after `number`: 0 after 999 (or anything out of range).
+int32_t nextDarkNumber(int32_t number);
+
+// Dark minus bias, per pixel, into `dark` (0 where the bias is larger). The dark frame of
+// rowLength x rows pixels was taken with darkRegion; the bias pixel is found at the same chip
+// position in the bias frame, taken with biasRegion. Returns false, leaving the dark frame as
+// it is, when the bias frame does not hold every pixel the mapping reads.
+bool subtractBiasFrame(std::vector<MonoPixel>& dark, int32_t rowLength, int32_t rows,
+                       const CameraRegion& darkRegion, const std::vector<MonoPixel>& bias,
+                       const StoredRegion& biasRegion);
+
+// The set point written to the camera: degrees x 100 clamped into lower..upper in floating
+// point, then truncated.
+int16_t setpointToWrite(double degrees, int16_t lower, int16_t upper);
+
+// The centred 660 x 500 video window of a chip, at binning 1; a chip narrower or lower than the
+// window gives origin 0 and the chip's size in that direction.
+CameraRegion videoRegion(uint16_t ccdWidth, uint16_t ccdHeight);

@@ -34,4 +34,8 @@ public:
     // --- Members, in declaration order
     CVantorApp* m_pApp = nullptr;        // the application object
     CMainFrame* m_pMainFrame = nullptr;  // the main window at construction
+
+private:
+    // A Focus or Scan loop runs inside this frame's activation: the window must not close.
+    bool m_bRunningLoop = false;
 };

@@ -31,9 +31,18 @@ class StatusBar;
 class ToolBar;
 }
 
+// An object the main frame owns whose class comes with another part of the program: the deleter
+// is given where the object is made, so this header needs no complete type.
+template <class T>
+using OwnedObject = std::unique_ptr<T, void (*)(T*)>;
+
 // The start-up timer: fires once, 1.5 s after creation.
 inline constexpr int TimerStartup = 110;
 inline constexpr int TimerStartupMs = 1500;
+
+// A set point in degrees Celsius as the camera takes it: hundredths, truncated toward zero and
+// brought into the camera's range [lower, upper] before the 16-bit conversion.
+int16_t CameraSetpoint(double degrees, int16_t lower, int16_t upper);
 
 class CMainFrame : public fw::MdiFrame {
 public:
@@ -50,11 +59,14 @@ public:
     // --- Creation, camera bring-up, camera selection, closing
     // Initial window rectangle for a screen of that size: x 100, y 50, 4/5 by 5/6 of it.
     static QRect PreCreateWindow(const QSize& screenSize);
-    // Splash, bars, experiment items, start-up timer; 0, or -1 when a bar cannot be made.
+    // Splash, window place, menus, bars, experiment items, start-up timer; 0, or -1 when a bar
+    // cannot be made. The creator calls it once, right after construction.
     int OnCreate();
     void OnTimer(int id);
     void OnOperatingMode();                       // 32784
     void OnSelectCamera();                        // 32792
+    // Select Camera after the dialog's OK: switches to camera `chosen` (0 to 7).
+    void SelectCamera(int chosen);
     void OnClose();
 
     // --- Programming the camera and the experiment menu
@@ -136,14 +148,29 @@ public:
     int32_t m_bColorControlShown = 0;          // check state of Brightness, Contrast
     int32_t m_bMergeOpen = 0;                  // the RGB Merge dialog is open
     int32_t m_nImageWindows = 0;               // open image windows, kept by the child frames
-    std::unique_ptr<CColorBalanceDlg> m_pColorBalanceDlg;        // Color Balance dialog object
+    OwnedObject<CColorBalanceDlg> m_pColorBalanceDlg{nullptr, nullptr};        // Color Balance dialog object
     CCamPropFrm* m_pCamPropFrm = nullptr;      // camera property window; not owned here
-    std::unique_ptr<CExperimentSetupDlg> m_pExperimentSetupDlg;  // Experiment Setup dialog object
-    std::unique_ptr<CScalingDlg> m_pScalingDlg;                  // Display Scaling dialog object
+    OwnedObject<CExperimentSetupDlg> m_pExperimentSetupDlg{nullptr, nullptr};  // Experiment Setup dialog object
+    OwnedObject<CScalingDlg> m_pScalingDlg{nullptr, nullptr};                  // Display Scaling dialog object
     fw::StatusBar* m_wndStatusBar = nullptr;   // the frame's status bar (owned by the window)
     fw::ToolBar* m_wndToolBar = nullptr;       // the frame's toolbar (owned by the window)
+    // The half the camera was last programmed with; SettingsNone when the camera has to be
+    // programmed again. Kept apart from CVantorApp::m_nSettingsMode, the half the property sheet
+    // edits: opening the sheet never spares the camera its programming. Set by a successful
+    // ApplyCameraSettings, cleared by an experiment selection, a camera switch and by whoever
+    // changes the current experiment's camera settings.
+    SettingsHalf m_nProgrammedHalf = SettingsNone;
+    // True when the camera holds half h already (the run commands then skip the programming).
+    bool CameraHoldsHalf(SettingsHalf h) const { return h != SettingsNone && m_nProgrammedHalf == h; }
 
 private:
+    // The message map: every command and update handler of the main frame.
+    void RegisterHandlers();
+    // The help commands: no help file is installed.
+    void ShowNoHelpFile();
+    // The remembered camera's number for indexing: "LAST CAMERA" when it is 0 to 7, else 0.
+    int RememberedCamera() const;
+
     // Region choice, origins and sizes of both halves back from the current experiment's slot.
     void RestoreRegion();
     // Switches ROI mode off and removes every document's region tracker.

@@ -31,6 +31,7 @@ public:
     bool onInitDialog() override { return OnInitDialog(); }
     void doDataExchange(fw::DataExchange& dx) override { DoDataExchange(dx); }
     void onClose() override { OnClose(); }
+    void onDestroyWindow() override;   // forgets the buttons of the window going away
 
     bool Create();                 // the modeless window; the main window becomes its owner
     void SetMode(unsigned mode);   // buttons for an OperatingMode; other values change nothing

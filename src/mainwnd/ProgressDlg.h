@@ -11,6 +11,7 @@ class QWidget;
 namespace fw {
 class DataExchange;
 class Dialog;
+class MdiFrame;
 }
 
 class CProgressDlg : public fw::ToolWindow {
@@ -53,4 +54,5 @@ public:
     int m_nStep = 5;                             // step of the bar
     int32_t m_bCancel = 0;                       // set by Cancel, cleared by CheckCancel
     int32_t m_bParentDisabled = 0;               // Create disabled the owner window
+    fw::MdiFrame* m_pOwner = nullptr;            // the owner whose controls Create disabled
 };

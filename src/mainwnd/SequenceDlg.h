@@ -51,4 +51,14 @@ public:
     CVantorApp* m_pApp = nullptr;       // taken at initialisation
     CVantorDoc* m_pDoc = nullptr;       // the bound document
     uint16_t* m_pFirstFrame = nullptr;  // the document's first frame (MonoPixel)
+
+    // The spin's range and position (16-bit values, as the control keeps them).
+    int SpinPosition() const { return m_nSpinPosition; }
+    int SpinUpper() const { return m_nSpinUpper; }
+
+private:
+    void SetSpinPosition(int position);
+
+    int m_nSpinPosition = 0;
+    int m_nSpinUpper = 0;
 };

@@ -33,14 +33,21 @@ public:
     // The one splash window, null when there is none.
     static CSplashWnd* instance() { return c_pSplashWnd; }
 
+    // The start-up picture, drawn by the program itself (bitmap 102).
+    static QPixmap SplashPicture();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    // A modal window (a message box) about to show hides the splash first, so that no click
+    // meant for the box is swallowed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CSplashWnd();
 
     QPixmap m_bitmap;                       // the splash picture
+    int m_nTimer = 0;                       // Qt's id of TimerSplash
 
     static bool c_bShowSplashWnd;           // this run shows a splash at all
     static CSplashWnd* c_pSplashWnd;        // the one splash window

@@ -1,0 +1,196 @@
+// The Acquire command: one image, one sequence, one dark frame or one bias frame with the
+// Acquire half of the current experiment, in a new window or again in the active one.
+#include "app/VantorApp.h"
+
+#include "app/AppRunScope.h"
+#include "display/Orientation.h"
+#include "display/VantorView.h"
+#include "document/VantorDoc.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
+#include "framework/WaitCursor.h"
+#include "mainwnd/MainFrame.h"
+#include "mainwnd/SequenceDlg.h"
+#include "resources/AppStringIds.h"
+#include "resources/CommandIds.h"
+
+#include <QPointer>
+
+#include <cstdio>
+
+namespace {
+
+std::string darkImageTitle(double seconds)
+{
+    char title[128];
+    std::snprintf(title, sizeof title, fw::loadString(res::IDS_DARK_IMAGE_TITLE).c_str(), seconds);
+    return title;
+}
+
+bool isOrdinaryImage(int32_t type) { return type == ImageNormal || type == ImageRaw; }
+
+void showSequenceControl(CVantorDoc* doc)
+{
+    if (doc && doc->m_nFrames > 1 && doc->m_pSequenceDlg && !doc->m_pSequenceDlg->hasWindow()) {
+        doc->m_pSequenceDlg->Create();
+        doc->m_bSequenceShown = 1;
+    }
+}
+
+}  // namespace
+
+void CVantorApp::OnAcquire()
+{
+    fw::WaitCursor wait;
+    if (m_bScanning || m_bFocusing)
+        return;
+    // Another run or a calibration in progress: this press starts nothing.
+    if (m_nMode != ModeAcquire && IsRunInProgress())
+        return;
+
+    m_bStopRequest = 0;
+    BringMainWindowToTop();
+
+    // Second press while the acquisition waits: stop it.
+    if (m_nMode == ModeAcquire) {
+        m_bStopRequest = 1;
+        SetToolbarEnabled(cmd::Acquire, false);
+        m_nMode = ModeIdle;
+        return;
+    }
+
+    RunScope run(*this);
+    BeginRun();
+    CMainFrame* frame = MainFrame();
+    const SettingsHalf h = SettingsAcquire;
+
+    if (m_nSettingsMode != SettingsAcquire) {
+        if (!frame || !frame->ApplyCameraSettings(SettingsAcquire)) {
+            EndRun();
+            return;
+        }
+        m_nSettingsMode = SettingsAcquire;
+    }
+
+    SetLevelsPane(fw::loadString(res::IDS_ACQUIRING_IMAGE));
+    SetToolbarEnabled(cmd::Scan, false);
+    SetToolbarEnabled(cmd::Focus, false);
+    SetToolbarEnabled(cmd::Video, false);
+    SetToolbarChecked(cmd::Acquire, true);
+
+    CopyHalfRegion(h);
+    SetOpModeWindow(ModeAcquire);
+
+    int32_t type = half(m_activeExperiment.imageType, h);
+    if (type < ImageNormal || type > ImageBias)
+        type = ImageRaw;  // a damaged record: an uncorrected image
+    const bool ordinary = isOrdinaryImage(type);
+    switch (type) {
+    case ImageNormal:
+        if (!IsBiasValid())
+            CheckCamera();
+        if (!IsDarkValid() && !LoadDarkFrame()) {
+            EndRun();
+            return;
+        }
+        m_bApplyCorrection = 1;
+        m_nMode = ModeAcquire;
+        break;
+    case ImageRaw:
+        m_bApplyCorrection = 0;
+        m_nMode = ModeAcquire;
+        break;
+    case ImageDark:
+        if (fw::messageBox(res::IDS_DARK_IMAGE_PROMPT, fw::MsgIcon::Warning,
+                           fw::MsgButtons::OkCancel) != fw::MsgAnswer::Ok) {
+            EndRun();
+            return;
+        }
+        m_bApplyCorrection = 0;
+        m_nMode = ModeDark;
+        break;
+    case ImageBias:
+        m_bApplyCorrection = 0;
+        m_nMode = ModeBias;
+        break;
+    }
+
+    // Again into the active window when the experiment asks for it and the window fits.
+    if (ordinary && half(m_activeExperiment.reuseWindow, h)) {
+        if (QPointer<CVantorDoc> doc = FindReusableDocument(h, true)) {
+            doc->AcquireImage(false);
+            if (m_bStopRequest)
+                ReportAbort();
+            WarnIfSaturated(doc);
+            showSequenceControl(doc);
+            EndRun();
+            return;
+        }
+    }
+
+    QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
+    if (doc) {
+        WaitWhileAcquired(doc);
+        WarnIfSaturated(doc);
+        if (doc && type == ImageDark)
+            doc->setTitle(darkImageTitle(m_dDarkExposure));
+        else if (doc && type == ImageBias)
+            doc->setTitle(fw::loadString(res::IDS_BIAS_IMAGE_TITLE));
+    }
+
+    m_bReady = 1;
+    SetToolbarEnabled(cmd::Acquire, true);
+    SetOpModeWindow(ModeIdle);
+    if (m_bStopRequest)
+        ReportAbort();
+    if (ordinary)
+        showSequenceControl(doc);
+    EndRun();
+}
+
+CVantorDoc* CVantorApp::FindReusableDocument(SettingsHalf h, bool acquireCommand)
+{
+    const ExperimentRecord& e = m_activeExperiment;
+    if (!half(e.reuseWindow, h))
+        return nullptr;
+    CMainFrame* frame = MainFrame();
+    if (!frame)
+        return nullptr;
+    CVantorDoc* doc = frame->ActiveImageDocument();
+    CVantorView* view = frame->ActiveImageView();
+    if (!doc || !view || doc->isClosing())
+        return nullptr;
+
+    const CameraRegion& r = m_camera.region;
+    if (r.serialBinning == 0 || r.parallelBinning == 0)
+        return nullptr;
+    const int32_t w = r.serialSize / r.serialBinning;
+    const int32_t ht = r.parallelSize / r.parallelBinning;
+    const bool turned = orient::swapsAxes(view->m_nOrientation);
+    const int32_t wantWidth = turned ? ht : w;
+    const int32_t wantHeight = turned ? w : ht;
+    if (doc->m_nWidth != wantWidth || doc->m_nHeight != wantHeight)
+        return nullptr;
+    if (acquireCommand && doc->m_nFrames != half(e.sequenceFrames, h))
+        return nullptr;
+    // The window shows its image as a new window of this half would.
+    const int code = orient::orientationCode(half(e.rotation, h), half(e.mirrorX, h) != 0,
+                                             half(e.mirrorY, h) != 0);
+    if (view->m_nOrientation != code)
+        return nullptr;
+    const std::string& title = doc->title();
+    if (title.find('.') != std::string::npos)
+        return nullptr;
+    if (acquireCommand && title.find('-') != std::string::npos)
+        return nullptr;
+    return doc;
+}
+
+void CVantorApp::ReportAbort()
+{
+    m_bStopRequest = 0;
+    m_bReady = 1;
+    SetToolbarEnabled(cmd::Acquire, true);
+    SetOpModeWindow(ModeIdle);
+    fw::messageBox(res::IDS_EXPOSURE_ABORTED);
+}

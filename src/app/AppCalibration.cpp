@@ -1,0 +1,230 @@
+// Bias and dark frames: the validity tests, the silent camera check, the dark-file search and
+// load, and the Calibrate command.
+#include "app/VantorApp.h"
+
+#include "app/AppRunScope.h"
+#include "display/Calibration.h"
+#include "document/RawImageFile.h"
+#include "document/VantorDoc.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
+#include "resources/AppStringIds.h"
+
+#include <QPointer>
+
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+bool frameCovers(const std::vector<MonoPixel>& frame, const StoredRegion& stored,
+                 const StoredRegion& region)
+{
+    if (frame.empty())
+        return false;
+    return calib::calibrationServes(calib::CalibrationFrame{frame.data(), frame.size(), stored},
+                                    region);
+}
+
+StoredRegion halfRegion(const ExperimentRecord& e, SettingsHalf h)
+{
+    return StoredRegion{half(e.parallelBinning, h), half(e.serialBinning, h),
+                        half(e.parallelOrigin, h),  half(e.serialOrigin, h),
+                        half(e.parallelSize, h),    half(e.serialSize, h)};
+}
+
+char darkFileLetter(int cameraNumber)
+{
+    return static_cast<char>('A' + experimentCameraNumber(cameraNumber));
+}
+
+// Names of the program folder matching "zDrk<letter>*.img", in the listing's order.
+std::vector<std::string> darkFileNames(const std::string& folder, char letter)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    const std::string prefix = std::string("zDrk") + letter;
+    const std::string suffix = ".img";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+bool CVantorApp::IsBiasValid() const
+{
+    return frameCovers(m_pBias, m_biasRegion, toStoredRegion(m_camera.region));
+}
+
+bool CVantorApp::IsDarkValid() const
+{
+    return frameCovers(m_pDark, m_darkRegion, toStoredRegion(m_camera.region));
+}
+
+void CVantorApp::CheckCamera()
+{
+    const OperatingMode remembered = m_nMode;
+    m_nMode = ModeCameraCheck;
+    SetLevelsPane(fw::loadString(res::IDS_CHECKING_CAMERA));
+    const CameraState saved = m_camera;
+
+    QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
+    m_nMode = ModeIdle;
+    CloseTemporaryDocument(doc);
+
+    m_nMode = remembered;
+    // The record as it was, but with the exposure resolution the camera has now.
+    const double units = m_camera.unitsPerSecond;
+    m_camera = saved;
+    m_camera.unitsPerSecond = units;
+}
+
+bool CVantorApp::CheckDarkFile(const std::string& name, std::ifstream& file, int64_t& pixelCount)
+{
+    const SettingsHalf h = m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
+    file.open(m_strProgramDir + "/" + name, std::ios::binary);
+    if (!file)
+        return false;
+    char magic[kRawMagicSize + 1] = {};
+    file.read(magic, kRawMagicSize);
+    if (!file || std::string_view(magic).find("QVI") == std::string_view::npos) {
+        file.close();
+        return false;
+    }
+    file.seekg(kRawDescriptionSize + kRawUserSize + kRawDateTimeSize, std::ios::cur);
+    int32_t size[2] = {};
+    int32_t region[6] = {};
+    file.read(reinterpret_cast<char*>(size), sizeof size);
+    file.read(reinterpret_cast<char*>(region), sizeof region);
+    if (!file) {
+        file.close();
+        return false;
+    }
+    m_darkRegion = StoredRegion{region[0], region[1], region[2], region[3], region[4], region[5]};
+    if (!calib::regionCovers(m_darkRegion, halfRegion(m_activeExperiment, h))) {
+        file.close();
+        return false;
+    }
+    pixelCount = int64_t(size[0]) * size[1];
+    return true;
+}
+
+bool CVantorApp::LoadDarkFrame()
+{
+    m_pDark.clear();
+    m_pDark.shrink_to_fit();
+
+    // The first file of the camera that covers the region and reads whole is taken.
+    DarkFrameFile dark;
+    bool found = false;
+    for (const std::string& name : darkFileNames(m_strProgramDir, darkFileLetter(m_nLastCamera))) {
+        std::ifstream file;
+        int64_t count = 0;
+        if (!CheckDarkFile(name, file, count))
+            continue;
+        file.close();
+        std::string error;
+        try {
+            if (!readDarkFrameFile(m_strProgramDir + "/" + name, dark, error))
+                continue;
+        } catch (const std::bad_alloc&) {
+            fw::messageBox(res::IDS_NOT_ENOUGH_MEMORY);
+            return false;
+        }
+        // A dark frame without a positive exposure cannot be scaled to another exposure.
+        if (dark.exposureMs <= 0 || int64_t(dark.pixels.size()) != count)
+            continue;
+        found = true;
+        break;
+    }
+    if (!found) {
+        fw::messageBox(res::IDS_CALIBRATION_FILE_NOT_FOUND);
+        return OnCalibrate();
+    }
+
+    m_pDark = std::move(dark.pixels);
+    m_darkRegion = dark.region;
+    m_dDarkExposure = dark.exposureMs / 1000.0;
+
+    // A fresh bias frame of the current region, subtracted where it lies in the dark frame.
+    CheckCamera();
+    if (!IsBiasValid() || !calib::regionCovers(m_darkRegion, m_biasRegion)) {
+        // Without a bias frame to subtract the stored dark frame is of no use.
+        m_pDark.clear();
+        m_pDark.shrink_to_fit();
+        fw::messageBox(res::IDS_NO_USABLE_BIAS);
+        return false;
+    }
+    const int64_t pb = m_biasRegion.parallelBinning, sb = m_biasRegion.serialBinning;
+    const int64_t bw = calib::regionColumns(m_biasRegion);
+    const int64_t bh = calib::regionRows(m_biasRegion);
+    const int64_t dw = calib::regionColumns(m_darkRegion);
+    const int64_t dh = calib::regionRows(m_darkRegion);
+    const int64_t rowOffset = (int64_t{m_biasRegion.parallelOrigin} - m_darkRegion.parallelOrigin) / pb;
+    const int64_t columnOffset = (int64_t{m_biasRegion.serialOrigin} - m_darkRegion.serialOrigin) / sb;
+    if (rowOffset + bh > dh || columnOffset + bw > dw || int64_t(m_pDark.size()) < dw * dh ||
+        int64_t(m_pBias.size()) < bw * bh) {
+        m_pDark.clear();
+        m_pDark.shrink_to_fit();
+        fw::messageBox(res::IDS_NO_USABLE_BIAS);
+        return false;
+    }
+    for (int64_t j = 0; j < bh; ++j) {
+        MonoPixel* d = m_pDark.data() + (rowOffset + j) * dw + columnOffset;
+        const MonoPixel* b = m_pBias.data() + j * bw;
+        for (int64_t i = 0; i < bw; ++i)
+            d[i] = d[i] > b[i] ? MonoPixel(d[i] - b[i]) : MonoPixel(0);
+    }
+    return true;
+}
+
+bool CVantorApp::OnCalibrate()
+{
+    if (fw::messageBox(res::IDS_CALIBRATE_PROMPT, fw::MsgIcon::Warning,
+                       fw::MsgButtons::OkCancel) != fw::MsgAnswer::Ok) {
+        m_nMode = ModeIdle;
+        SetOpModeWindow(ModeIdle);
+        return false;
+    }
+    const OperatingMode remembered = m_nMode;
+    m_dDarkExposure = 10.0;
+    m_nMode = ModeDark;
+    SetLevelsPane(fw::loadString(res::IDS_CALIBRATING_CAMERA));
+
+    QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
+    m_nMode = ModeIdle;
+    CloseTemporaryDocument(doc);
+
+    // A dark exposure cut short by a stop is no calibration frame.
+    if (m_bStopRequest) {
+        m_pDark.clear();
+        m_pDark.shrink_to_fit();
+    }
+    if (!m_pDark.empty() && !m_pBias.empty()) {
+        m_nMode = remembered;
+        return true;
+    }
+    fw::messageBox(res::IDS_CALIBRATION_FAILED);
+    m_nMode = ModeIdle;
+    SetOpModeWindow(ModeIdle);
+    return false;
+}
+
+void CVantorApp::OnCalibrateCommand()
+{
+    if (IsRunInProgress())
+        return;
+    RunScope run(*this);
+    BeginRun();
+    OnCalibrate();
+    EndRun();
+}

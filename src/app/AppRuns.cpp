@@ -1,0 +1,252 @@
+// Focus, Scan and Video: the commands that start and stop the continuous runs, and the
+// new-image command.
+#include "app/VantorApp.h"
+
+#include "app/AppRunScope.h"
+#include "document/VantorDoc.h"
+#include "framework/StringTable.h"
+#include "framework/WaitCursor.h"
+#include "mainwnd/ChildFrame.h"
+#include "mainwnd/MainFrame.h"
+#include "resources/AppStringIds.h"
+#include "resources/CommandIds.h"
+
+#include <QPointer>
+
+#include <cstdio>
+
+namespace {
+
+std::string runText(int id, long counter)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, fw::loadString(id).c_str(), counter);
+    return text;
+}
+
+}  // namespace
+
+bool CVantorApp::PrepareHalf(SettingsHalf h)
+{
+    if (m_nSettingsMode != h) {
+        CMainFrame* frame = MainFrame();
+        if (!frame || !frame->ApplyCameraSettings(h)) {
+            m_nMode = ModeIdle;
+            SetOpModeWindow(ModeIdle);
+            return false;
+        }
+        m_nSettingsMode = h;
+    }
+    CopyHalfRegion(h);
+    if (half(m_activeExperiment.imageType, h) == ImageNormal) {
+        if (!IsBiasValid())
+            CheckCamera();
+        if (!IsDarkValid() && !LoadDarkFrame()) {
+            m_nMode = ModeIdle;
+            SetOpModeWindow(ModeIdle);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CVantorApp::OnFocus()
+{
+    fw::WaitCursor wait;
+    BringMainWindowToTop();
+
+    // Given while Focus or Video runs: stop it.
+    if (m_nMode == ModeFocus || m_nMode == ModeVideo) {
+        SetToolbarEnabled(cmd::Focus, false);
+        m_nMode = ModeIdle;
+        m_bStopRequest = 1;
+        m_bVideo = 0;
+        return;
+    }
+    if (IsRunInProgress())
+        return;
+
+    RunScope run(*this);
+    BeginRun();
+    if (!PrepareHalf(SettingsFocus)) {
+        EndRun();
+        return;
+    }
+
+    m_nImageCounter = 1;
+    m_bFocusing = 1;
+    m_bReady = 0;
+    m_bStopRequest = 0;
+    m_bAutoExposureOk = 0;
+    SetToolbarEnabled(cmd::Acquire, false);
+    SetToolbarEnabled(cmd::Scan, false);
+    SetToolbarEnabled(cmd::Video, false);
+    SetToolbarChecked(cmd::Focus, true);
+    SetLevelsPane(runText(res::IDS_FOCUS_MODE_IMAGE, m_nImageCounter));
+    SetOpModeWindow(ModeFocus);
+    m_nMode = ModeFocus;
+    m_bApplyCorrection = half(m_activeExperiment.imageType, SettingsFocus) == ImageNormal ? 1 : 0;
+
+    const std::string& focusTitle = fw::loadString(res::IDS_FOCUS_TITLE);
+    if (QPointer<CVantorDoc> doc = FindReusableDocument(SettingsFocus, false)) {
+        m_camera.exposureTime = half(m_activeExperiment.exposureTime, SettingsFocus);
+        doc->m_bUnsaved = 1;
+        // The loop follows the window's buffer: three frames are a circular buffer.
+        if (doc->m_nFrames > 1)
+            doc->RunFocusCircular();
+        else
+            doc->RunContinuous();
+        m_bReady = 1;
+        m_bFocusing = 0;
+        SetToolbarEnabled(cmd::Focus, true);
+        SetOpModeWindow(ModeIdle);
+        WarnIfSaturated(doc);
+        if (doc)
+            doc->setTitle(focusTitle);
+        EndRun();
+        return;
+    }
+
+    // A new window: its first activation shows the first image and runs the loop.
+    QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
+    if (doc) {
+        WaitWhileAcquired(doc);
+        WarnIfSaturated(doc);
+        if (doc)
+            doc->setTitle(focusTitle);
+    }
+    m_bFocusing = 0;
+    m_bReady = 1;
+    SetToolbarEnabled(cmd::Focus, true);
+    SetOpModeWindow(ModeIdle);
+    EndRun();
+}
+
+void CVantorApp::OnScan()
+{
+    fw::WaitCursor wait;
+    BringMainWindowToTop();
+
+    if (m_nMode == ModeScan) {
+        SetToolbarEnabled(cmd::Scan, false);
+        m_nMode = ModeIdle;
+        m_bStopRequest = 1;
+        return;
+    }
+    if (IsRunInProgress())
+        return;
+
+    RunScope run(*this);
+    BeginRun();
+    if (!PrepareHalf(SettingsAcquire)) {
+        EndRun();
+        return;
+    }
+
+    m_bScanning = 1;
+    m_bReady = 0;
+    m_nImageCounter = 1;
+    m_bStopRequest = 0;
+    m_bAutoExposureOk = 0;
+    SetToolbarEnabled(cmd::Acquire, false);
+    SetToolbarEnabled(cmd::Focus, false);
+    SetToolbarEnabled(cmd::Video, false);
+    SetToolbarChecked(cmd::Scan, true);
+    SetLevelsPane(runText(res::IDS_SCAN_MODE_IMAGE, m_nImageCounter));
+    SetOpModeWindow(ModeScan);
+    m_nMode = ModeScan;
+    m_bApplyCorrection =
+        half(m_activeExperiment.imageType, SettingsAcquire) == ImageNormal ? 1 : 0;
+
+    if (QPointer<CVantorDoc> doc = FindReusableDocument(SettingsAcquire, false)) {
+        m_camera.exposureTime = half(m_activeExperiment.exposureTime, SettingsAcquire);
+        doc->m_bUnsaved = 1;
+        doc->RunContinuous();
+        m_bReady = 1;
+        m_bScanning = 0;
+        SetToolbarEnabled(cmd::Scan, true);
+        SetOpModeWindow(ModeIdle);
+        WarnIfSaturated(doc);
+        EndRun();
+        return;
+    }
+
+    QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
+    if (doc) {
+        WaitWhileAcquired(doc);
+        WarnIfSaturated(doc);
+    }
+    m_bReady = 1;
+    m_bScanning = 0;
+    SetToolbarEnabled(cmd::Scan, true);
+    SetOpModeWindow(ModeIdle);
+    EndRun();
+}
+
+void CVantorApp::OnVideo()
+{
+    BringMainWindowToTop();
+
+    // Given while the video run goes on: stop it.
+    if (m_bVideo || m_nMode == ModeVideo) {
+        m_bVideo = 0;
+        m_bReady = 1;
+        SetToolbarEnabled(cmd::Video, false);
+        m_nMode = ModeIdle;
+        return;
+    }
+    if (IsRunInProgress())
+        return;
+
+    RunScope run(*this);
+    BeginRun();
+    m_bVideo = 1;
+    m_bReady = 0;
+    m_nImageCounter = 0;
+    m_nMode = ModeVideo;
+    SetLevelsPane(runText(res::IDS_VIDEO_MODE_IMAGE, m_nImageCounter));
+    SetToolbarEnabled(cmd::Scan, false);
+    SetToolbarEnabled(cmd::Focus, false);
+    SetToolbarEnabled(cmd::Acquire, false);
+    SetToolbarChecked(cmd::Video, true);
+    SetOpModeWindow(ModeVideo);
+
+    // The document's construction runs the whole video loop.
+    QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
+    m_nMode = ModeIdle;
+    CloseTemporaryDocument(doc);
+    m_bVideo = 0;
+    EndRun();
+}
+
+void CVantorApp::NewImage(int32_t width, int32_t height)
+{
+    if (IsRunInProgress())
+        return;
+    m_nMode = ModeNewImage;
+    m_nImageWidth = width;
+    m_nImageHeight = height;
+    newDocument();
+    // The first activation returns to ModeIdle; also when no window could be made.
+    if (m_nMode == ModeNewImage)
+        m_nMode = ModeIdle;
+}
+
+void CVantorApp::CloseTemporaryDocument(CVantorDoc* doc)
+{
+    QPointer<CVantorDoc> guard(doc);
+    if (!guard || guard->isClosing())
+        return;
+    guard->m_nState = DocIdle;
+    const auto frames = guard->frames();
+    if (frames.empty()) {
+        guard->onCloseDocument();
+        return;
+    }
+    for (fw::ChildFrame* f : frames) {
+        if (auto* child = dynamic_cast<CChildFrame*>(f))
+            child->OnClose();
+        else
+            f->closeFrame();
+    }
+}

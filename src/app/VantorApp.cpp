@@ -1,0 +1,317 @@
+// The application object: construction, start-up, shut-down, the profile, the experiments and
+// the helpers the run commands share.
+#include "app/VantorApp.h"
+
+#include "app/AppRunScope.h"
+#include "app/DefaultExperiments.h"
+#include "app/ProfileSettings.h"
+#include "app/ProgramFolder.h"
+#include "camera/CameraAccess.h"
+#include "camera/CameraClock.h"
+#include "cameralib/CameraLibrary.h"
+#include "display/VantorView.h"
+#include "document/VantorDoc.h"
+#include "framework/DocTemplate.h"
+#include "framework/MessageBox.h"
+#include "framework/Profile.h"
+#include "framework/Pump.h"
+#include "framework/StringTable.h"
+#include "framework/ToolBar.h"
+#include "mainwnd/AboutDlg.h"
+#include "mainwnd/ChildFrame.h"
+#include "mainwnd/MainFrame.h"
+#include "mainwnd/OpModeDlg.h"
+#include "mainwnd/SplashWnd.h"
+#include "resources/AppStringIds.h"
+#include "resources/CommandIds.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+
+CVantorApp::CVantorApp()
+{
+    // In the order of the application's message map; the first entry for an id wins.
+    onCommand(cmd::About, [this] { OnAppAbout(); });
+    onCommand(cmd::Acquire, [this] { OnAcquire(); });
+    onCommand(cmd::RecentFile1, [this] { OnOpenRecentFile1(); });
+    onCommand(cmd::RecentFile2, [this] { OnOpenRecentFile2(); });
+    onCommand(cmd::RecentFile3, [this] { OnOpenRecentFile3(); });
+    onCommand(cmd::RecentFile4, [this] { OnOpenRecentFile4(); });
+    onUpdate(cmd::RecentFile1, [this](fw::CommandUi& ui) { OnUpdateRecentFileMenu(ui); });
+    onCommand(cmd::FileOpen, [this] { OnFileOpen(); });
+    onCommand(cmd::Focus, [this] { OnFocus(); });
+    onCommand(cmd::Scan, [this] { OnScan(); });
+    onCommand(cmd::CloseAll, [this] { OnCloseAll(); });
+    onCommand(cmd::Calibrate, [this] { OnCalibrateCommand(); });
+    onCommand(cmd::Video, [this] { OnVideo(); });
+}
+
+CVantorApp::~CVantorApp() = default;
+
+bool CVantorApp::InitInstance()
+{
+    // The camera library takes its time from the program's clock.
+    installCameraLibraryClock();
+
+    // Command line: "--no-splash" starts without the splash window.
+    const QStringList args = QCoreApplication::arguments();
+    CSplashWnd::EnableSplash(!args.contains(QStringLiteral("--no-splash")));
+
+    m_nMode = ModeIdle;
+    m_strProgramDir = ProgramFolder();
+    fw::Profile::setRegistryKey(kProfileRegistryKey);
+
+    m_pImageMRU = std::make_unique<RecentImageList>();
+    m_pImageMRU->Read();
+
+    ProfileSettings profile;
+    profile.Read();
+    m_nOpenFileType = static_cast<ImageFileType>(profile.openFileType);
+    m_nBadPixelCount = profile.badPixelCount;
+    m_dRedGreenRatio = profile.redGreenRatio;
+    m_dBlueRedRatio = profile.blueRedRatio;
+    m_dBlueGreenRatio = profile.blueGreenRatio;
+    // A remembered camera outside 0..7 stands for camera 0.
+    m_nLastCamera = experimentCameraNumber(profile.lastCamera);
+    m_nSubtractType = profile.subtractType;
+    m_strSubtractFile = profile.subtractFile;
+    for (int c = 0; c < kExperimentCameras; ++c)
+        m_nCurrentExperiment[c] = profile.currentExperiment[c];
+    m_nLastDarkNumber = profile.lastDarkNumber;
+    m_nSaveFileType = static_cast<ImageFileType>(profile.saveFileType);
+    m_pBias.clear();
+    m_pDark.clear();
+
+    setDocTemplate(fw::DocTemplate::make<CVantorDoc, CChildFrame, CVantorView>("Image"));
+
+    auto* frame = new CMainFrame();
+    QSize screen(1024, 768);
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        screen = s->size();
+    const QRect place = CMainFrame::PreCreateWindow(screen);
+    frame->move(place.topLeft());
+    frame->resize(place.size());
+    setMainWindow(frame);
+    if (frame->OnCreate() != 0) {
+        setMainWindow(nullptr);
+        delete frame;
+        return false;
+    }
+
+    m_cExperimentLetter = 'A';
+    LoadExperiments(m_nLastCamera, 'A');
+    frame->RebuildExperimentMenu();
+
+    m_bQuitRequest = 0;
+    m_bScanning = 0;
+    m_bFocusing = 0;
+    m_bVideo = 0;
+    m_bLastPeakValid = 0;
+    m_bSeveralCameras = 0;
+    m_nLastPeak = 0;
+    m_bPrinting = 0;
+    m_bExposureChanged = 0;
+    m_bGainChanged = 0;
+    m_bSetpointChanged = 0;
+    m_bReady = 1;
+    m_dDarkExposure = 10.0;
+    m_nSettingsMode = SettingsNone;
+    return true;
+}
+
+int CVantorApp::ExitInstance()
+{
+    int exitCode = 0;
+    CameraLibrary& lib = cameraLibrary();
+    if (!lib.UninitExposure()) {
+        CamShowError(lib.GetLastErrorCode(),
+                     fw::loadString(res::IDS_UNINIT_EXPOSURE_FAILED).c_str());
+        exitCode = 1;
+    }
+    if (!lib.UninitLibrary()) {
+        CamShowError(lib.GetLastErrorCode(), fw::loadString(res::IDS_UNINIT_LIBRARY_FAILED).c_str());
+        exitCode = 1;
+    }
+
+    if (m_pImageMRU)
+        m_pImageMRU->Write();
+
+    ProfileSettings profile;
+    profile.openFileType = m_nOpenFileType;
+    profile.badPixelCount = m_nBadPixelCount;
+    profile.redGreenRatio = m_dRedGreenRatio;
+    profile.blueRedRatio = m_dBlueRedRatio;
+    profile.blueGreenRatio = m_dBlueGreenRatio;
+    profile.lastCamera = m_nLastCamera;
+    profile.subtractType = m_nSubtractType;
+    profile.subtractFile = m_strSubtractFile;
+    for (int c = 0; c < kExperimentCameras; ++c)
+        profile.currentExperiment[c] = m_nCurrentExperiment[c];
+    profile.lastDarkNumber = m_nLastDarkNumber;
+    profile.saveFileType = m_nSaveFileType;
+    profile.Write();
+
+    SaveExperiments(m_nLastCamera, m_cExperimentLetter);
+
+    m_pBias.clear();
+    m_pBias.shrink_to_fit();
+    m_pDark.clear();
+    m_pDark.shrink_to_fit();
+    m_pImageMRU.reset();
+    if (fw::MdiFrame* frame = mainWindow()) {
+        // No document outlives the windows it is shown in.
+        closeAllDocuments();
+        fw::runPendingDestruction();
+        setMainWindow(nullptr);
+        delete frame;
+    }
+    return exitCode;
+}
+
+bool CVantorApp::PreTranslateMessage(QObject* target, QEvent* event)
+{
+    if (CSplashWnd::PreTranslateAppMessage(event))
+        return true;
+    return fw::Application::preTranslateMessage(target, event);
+}
+
+// --- Experiments
+
+void CVantorApp::LoadExperiments(int cameraNumber, char firstLetter)
+{
+    const int port = m_camera.currentPort < kMaxPorts ? m_camera.currentPort : 0;
+    const uint16_t white = defaultExperimentWhiteLevel(m_camera.levels[port]);
+    const ExperimentLoadResult result =
+        LoadExperimentTable(m_strProgramDir, cameraNumber, firstLetter, m_bCameraOpen != 0,
+                            m_camera.chipName, white, m_experiments, m_nExperiments);
+    m_cExperimentLetter = result.letter;
+}
+
+void CVantorApp::SaveExperiments(int cameraNumber, char letter)
+{
+    const ExperimentSaveResult result =
+        SaveExperimentTable(m_strProgramDir, cameraNumber, letter, m_nCurrentExperiment,
+                            m_activeExperiment, m_camera.chipName, m_experiments, m_nExperiments);
+    if (result == ExperimentSaveResult::WriteFailed)
+        ReportExperimentWriteFailure(experimentFilePath(m_strProgramDir, cameraNumber, letter));
+}
+
+void CVantorApp::CreateDefaultExperiments()
+{
+    const int port = m_camera.currentPort < kMaxPorts ? m_camera.currentPort : 0;
+    ::CreateDefaultExperiments(m_experiments, m_nExperiments,
+                               defaultExperimentWhiteLevel(m_camera.levels[port]));
+}
+
+// --- About box
+
+void CVantorApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.runModal();
+}
+
+// --- Run state
+
+bool CVantorApp::IsRunInProgress() const
+{
+    return m_nRunDepth > 0 || m_nMode != ModeIdle || !m_bReady || m_bFocusing || m_bScanning ||
+           m_bVideo;
+}
+
+void CVantorApp::BeginRun()
+{
+    m_bStopRequest = 0;
+    m_bQuitRequest = 0;
+}
+
+void CVantorApp::EndRun()
+{
+    m_nMode = ModeIdle;
+    m_bReady = 1;
+    m_bStopRequest = 0;
+    m_bQuitRequest = 0;
+    SetOpModeWindow(ModeIdle);
+    for (int id : {cmd::Focus, cmd::Acquire, cmd::Scan, cmd::Video}) {
+        SetToolbarEnabled(id, m_bCameraOpen != 0);
+        SetToolbarChecked(id, false);
+    }
+}
+
+CMainFrame* CVantorApp::MainFrame() const
+{
+    return dynamic_cast<CMainFrame*>(mainWindow());
+}
+
+namespace {
+fw::ToolBar* toolBarOf(CMainFrame* frame)
+{
+    if (!frame)
+        return nullptr;
+    return frame->m_wndToolBar ? frame->m_wndToolBar : frame->toolBar();
+}
+}  // namespace
+
+void CVantorApp::SetToolbarEnabled(int id, bool enabled)
+{
+    if (fw::ToolBar* bar = toolBarOf(MainFrame()))
+        bar->setButtonEnabled(id, enabled);
+}
+
+void CVantorApp::SetToolbarChecked(int id, bool checked)
+{
+    if (fw::ToolBar* bar = toolBarOf(MainFrame()))
+        bar->setButtonChecked(id, checked);
+}
+
+void CVantorApp::SetOpModeWindow(OperatingMode mode)
+{
+    CMainFrame* frame = MainFrame();
+    if (frame && frame->m_pOpModeDlg && frame->m_pOpModeDlg->hasWindow())
+        frame->m_pOpModeDlg->SetMode(mode);
+}
+
+void CVantorApp::SetLevelsPane(const std::string& text)
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->SetLevelsPaneText(text);
+}
+
+void CVantorApp::BringMainWindowToTop()
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->raise();
+}
+
+void CVantorApp::CopyHalfRegion(SettingsHalf h)
+{
+    const ExperimentRecord& e = m_activeExperiment;
+    CameraRegion& r = m_camera.region;
+    r.parallelBinning = static_cast<uint16_t>(half(e.parallelBinning, h));
+    r.parallelOrigin = static_cast<uint16_t>(half(e.parallelOrigin, h));
+    r.parallelSize = static_cast<uint16_t>(half(e.parallelSize, h));
+    r.serialBinning = static_cast<uint16_t>(half(e.serialBinning, h));
+    r.serialOrigin = static_cast<uint16_t>(half(e.serialOrigin, h));
+    r.serialSize = static_cast<uint16_t>(half(e.serialSize, h));
+}
+
+void CVantorApp::WarnIfSaturated(const CVantorDoc* doc)
+{
+    if (doc && doc->m_bSaturated)
+        fw::messageBox(res::IDS_SATURATION_WARNING);
+}
+
+void CVantorApp::WaitWhileAcquired(CVantorDoc* doc)
+{
+    // The first activation shows the image; dispatch what it left waiting until it has.
+    // Stops when nothing more is waiting, so that an image that stays unrendered (a stopped
+    // exposure) cannot hold the command forever.
+    QPointer<CVantorDoc> guard(doc);
+    while (guard && guard->m_nState == DocAcquired) {
+        if (!fw::pumpOne())
+            break;
+    }
+}

@@ -1,0 +1,315 @@
+// The image view: creation, initial update, zoom, new display settings and the settings
+// comparisons.
+#include "display/VantorView.h"
+
+#include "app/VantorApp.h"
+#include "display/Orientation.h"
+#include "document/VantorDoc.h"
+#include "framework/ChildFrame.h"
+#include "framework/MdiFrame.h"
+#include "framework/ToolBar.h"
+#include "mainwnd/MainFrame.h"
+#include "resources/CommandIds.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kZoomMin = 0.25;
+constexpr double kZoomMax = 2.0;
+constexpr double kZoomStep = 0.25;
+
+// The zoom of a half, brought into 0.25 .. 2.0 (a damaged experiment never divides by zero).
+double clampedZoom(double zoom)
+{
+    if (!(zoom >= kZoomMin))
+        return zoom > kZoomMax ? kZoomMax : kZoomMin;
+    return std::min(zoom, kZoomMax);
+}
+
+// The half the application records for the view: Focus while the sheet edits Focus.
+SettingsHalf viewHalf(const CVantorApp& app)
+{
+    return app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
+}
+
+std::string chipNameOf(const CameraState& camera)
+{
+    return std::string(camera.chipName, strnlen(camera.chipName, sizeof(camera.chipName)));
+}
+
+// Scroll sizes for an image of W x H at the zoom: total, page half of it, line an eighth.
+void applyScrollSizes(CVantorView& view)
+{
+    const int cx = int(view.m_nWidth * view.m_dZoom);
+    const int cy = int(view.m_nHeight * view.m_dZoom);
+    view.setScrollSizes(QSize(cx, cy), QSize(cx / 2, cy / 2), QSize(cx / 8, cy / 8));
+}
+
+}  // namespace
+
+CVantorView::CVantorView()
+{
+    m_pApp = dynamic_cast<CVantorApp*>(fw::app());
+    onCommand(cmd::FilePrint, [this] { OnFilePrint(); });
+    onCommand(cmd::FilePrintDirect, [this] { OnFilePrintDirect(); });
+    onCommand(cmd::FilePrintPreview, [this] { OnFilePrintPreview(); });
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+}
+
+CVantorView::~CVantorView() = default;
+
+void CVantorView::OnInitialUpdate()
+{
+    // 1. Nothing to scroll yet.
+    setScrollSizes(QSize(0, 0), QSize(0, 0), QSize(0, 0));
+    m_pDoc = dynamic_cast<CVantorDoc*>(document());
+    if (!m_pApp)
+        m_pApp = dynamic_cast<CVantorApp*>(fw::app());
+    if (!m_pDoc || !m_pApp)
+        return;
+    CVantorApp& app = *m_pApp;
+    CVantorDoc& doc = *m_pDoc;
+    const ExperimentRecord& exp = app.m_activeExperiment;
+
+    // 2. The application's recorded half, not the document's.
+    m_bGrayTableReady = 0;
+    const SettingsHalf h = viewHalf(app);
+
+    // 3. Settings of the half, black levels 0, channel mask from the half's channel flags.
+    m_settings = half(exp.display, h);
+    for (uint16_t& b : m_settings.black)
+        b = 0;
+    m_settings.channelMask = 4 * (half(exp.redChannel, h) ? 1 : 0) +
+                             2 * (half(exp.greenChannel, h) ? 1 : 0) +
+                             (half(exp.blueChannel, h) ? 1 : 0);
+
+    // 4.
+    m_pGrayTable.assign(256, 0);
+    m_ptCursor = QPoint(0, 0);
+    std::fill(std::begin(m_wCursorRgb), std::end(m_wCursorRgb), 0);
+    m_wCursorMono = 0;
+    m_bMouseInside = 0;
+    for (auto& row : m_pMosaicRows)
+        row.clear();
+    for (auto& row : m_pPatternRows)
+        row.clear();
+
+    // 5. Bits per pixel of the main window's screen.
+    QWidget* mainWindow = app.mainWindow();
+    const QPaintDevice* dc = mainWindow;
+    m_nBitsPixel = mainWindow ? mainWindow->depth() : 8;
+
+    // 6. Tables sized for the level count.
+    const int32_t L = std::max<int32_t>(doc.m_nHistogramSize, 0);
+    m_pRedLut.assign(size_t(L), 0);
+    m_pGreenLut.assign(size_t(L), 0);
+    m_pBlueLut.assign(size_t(L), 0);
+    m_pMonoLut.assign(size_t(L), 0);
+    m_pHistRed.assign(size_t(L), 0);
+    m_pHistGreen.assign(size_t(L), 0);
+    m_pHistBlue.assign(size_t(L), 0);
+
+    // 7.
+    const uint16_t top = uint16_t(std::clamp<int32_t>(L - 1, 0, 65535));
+    for (uint16_t& w : m_settings.white)
+        w = top;
+    m_settings.monoWhite = uint16_t(std::clamp<int32_t>(doc.m_nHighLevel, 0, 65535));
+    m_settings.monoBlack = uint16_t(std::clamp<int32_t>(doc.m_nLowLevel, 0, 65535));
+
+    // 8.
+    m_bColor = doc.m_bColor;
+    m_strChipName = chipNameOf(app.m_camera);
+
+    // 9. Zoom of the half; the zoom buttons it allows are enabled.
+    m_dZoom = clampedZoom(half(exp.zoom, h));
+    if (auto* main = dynamic_cast<fw::MdiFrame*>(mainWindow)) {
+        if (fw::ToolBar* bar = main->toolBar()) {
+            if (m_dZoom > kZoomMin)
+                bar->setButtonEnabled(cmd::ZoomOut, true);
+            if (m_dZoom < kZoomMax)
+                bar->setButtonEnabled(cmd::ZoomIn, true);
+        }
+    }
+
+    // 10. A Focus image without correction is shown grey.
+    if (app.m_bFocusing && !app.m_bApplyCorrection)
+        m_bColor = 0;
+
+    // 11. No frame: no bitmap, nothing drawn.
+    if (!doc.m_pFrame)
+        return;
+
+    // 12.
+    if (!m_bColor)
+        BuildGrayTable(dc);
+
+    // 13, 14.
+    m_nWidth = doc.m_nWidth;
+    m_nHeight = doc.m_nHeight;
+    m_nOrientation = orient::orientationCode(half(exp.rotation, h), half(exp.mirrorX, h) != 0,
+                                             half(exp.mirrorY, h) != 0);
+
+    // 15.
+    std::copy(std::begin(exp.colorMatrix), std::end(exp.colorMatrix), std::begin(m_colorMatrix));
+
+    // 16, 17. Bitmap, interpolation rows and headers.
+    HasRenderableFrame();
+
+    // 18.
+    for (int c = 0; c < 3; ++c) {
+        m_settings.white[c] = doc.m_wChannelHigh[c];
+        m_settings.black[c] = doc.m_wChannelLow[c];
+    }
+
+    // 19.
+    applyScrollSizes(*this);
+}
+
+int64_t CVantorView::FramePixelCount() const
+{
+    if (!m_pDoc || !m_pDoc->m_pFrame || m_pDoc->m_nWidth <= 0 || m_pDoc->m_nHeight <= 0)
+        return 0;
+    return int64_t(m_pDoc->m_nWidth) * m_pDoc->m_nHeight;
+}
+
+bool CVantorView::HasRenderableFrame()
+{
+    if (!m_pDoc)
+        return false;
+    CVantorDoc& doc = *m_pDoc;
+    const int64_t n = FramePixelCount();
+    if (n <= 0)
+        return false;
+    // The current frame must lie wholly inside the frame buffer.
+    const MonoPixel* begin = doc.m_pPixels.data();
+    const MonoPixel* end = begin + doc.m_pPixels.size();
+    if (doc.m_pFrame < begin || doc.m_pFrame > end || end - doc.m_pFrame < n)
+        return false;
+
+    // The view follows its document's size (a window reused for an image of another size).
+    const bool resized = m_nWidth != doc.m_nWidth || m_nHeight != doc.m_nHeight;
+    m_nWidth = doc.m_nWidth;
+    m_nHeight = doc.m_nHeight;
+    if (int64_t(m_pDisplayBits.size()) != n)
+        m_pDisplayBits.assign(size_t(n), 0);
+    const size_t D = size_t(orient::cameraRowLength(m_nOrientation, m_nWidth, m_nHeight));
+    for (auto& row : m_pMosaicRows)
+        if (row.size() != D + 2)
+            row.assign(D + 2, 0);
+    for (auto& row : m_pPatternRows)
+        if (row.size() != D + 3)
+            row.assign(D + 3, 0);
+
+    m_bmih = DisplayBitmapHeader{};
+    m_bmih.size = 40;
+    m_bmih.width = m_nWidth;
+    m_bmih.height = -m_nHeight;
+    m_bmih.planes = 1;
+    m_bmih.bitCount = 32;
+    m_bmfh = DisplayBitmapFileHeader{};
+    m_bmfh.type = 0x4D42;
+    const uint32_t rowBytes = (3u * uint32_t(m_nWidth) + 3u) & ~3u;
+    m_bmfh.size = uint32_t(m_nHeight) * rowBytes + 54u;
+    m_bmfh.offBits = 54;
+    if (resized && !totalSize().isEmpty())
+        applyScrollSizes(*this);
+    return true;
+}
+
+void CVantorView::OnUpdate(fw::View*)
+{
+    viewport()->update();
+}
+
+void CVantorView::SetDisplaySettings(DisplaySettings settings)
+{
+    if (!m_pApp || !m_pDoc)
+        return;
+    // 1. Settings of another camera never reach the image.
+    if (m_strChipName != chipNameOf(m_pApp->m_camera))
+        return;
+    // 2.
+    m_settings = settings;
+    m_pDoc->m_bUnsaved = 1;
+    if (m_bColor) {
+        // 3.
+        if (!m_bPickMode)
+            AutoScaleColor();
+        BuildColorLuts();
+        RenderColor();
+    } else {
+        // 4. The document's display levels, unless the experiment keeps its own.
+        m_pDoc->ComputeHistogram();
+        ExperimentRecord& exp = m_pApp->m_activeExperiment;
+        const SettingsHalf h = m_pDoc->m_nHalf;
+        if (!half(exp.fixedDisplayMax, h)) {
+            const uint16_t white = uint16_t(std::clamp<int32_t>(m_pDoc->m_nHighLevel, 0, 65535));
+            m_settings.monoWhite = white;
+            half(exp.display, h).monoWhite = white;
+        }
+        if (!half(exp.fixedDisplayMin, h)) {
+            const uint16_t black = uint16_t(std::clamp<int32_t>(m_pDoc->m_nLowLevel, 0, 65535));
+            m_settings.monoBlack = black;
+            half(exp.display, h).monoBlack = black;
+        }
+        BuildMonoLut();
+        RenderMono();
+    }
+    // 5.
+    viewport()->update();
+}
+
+void CVantorView::RefreshColorDisplay()
+{
+    if (!m_bColor)
+        return;
+    AutoScaleColor();
+    BuildColorLuts();
+    RenderColor();
+    viewport()->update();
+}
+
+void CVantorView::ZoomStep(bool in)
+{
+    if (in) {
+        if (m_dZoom < kZoomMax)
+            m_dZoom += kZoomStep;
+    } else if (m_dZoom > kZoomMin) {
+        m_dZoom -= kZoomStep;
+    }
+    m_dZoom = clampedZoom(m_dZoom);
+    applyScrollSizes(*this);
+    const int cx = int(m_nWidth * m_dZoom);
+    const int cy = int(m_nHeight * m_dZoom);
+    fw::ChildFrame* parent = frame();
+    QWidget* mainWindow = m_pApp ? m_pApp->mainWindow() : nullptr;
+    if (parent && mainWindow && !parent->isMaximized()) {
+        QSize client = mainWindow->size();
+        if (auto* main = dynamic_cast<fw::MdiFrame*>(mainWindow)) {
+            const fw::EdgeRect r = main->clientRect();
+            client = QSize(r.width(), r.height());
+        }
+        if (cx + 48 < client.width() && cy + 48 < client.height())
+            resizeParentToFit(false);
+    }
+    viewport()->update();
+}
+
+bool CVantorView::ColorTripleDiffers(const uint16_t (&a)[3], const uint16_t (&b)[3])
+{
+    return a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+}
+
+bool CVantorView::DisplaySettingsDiffer(const DisplaySettings& a, const DisplaySettings& b)
+{
+    return ColorTripleDiffers(a.black, b.black) || ColorTripleDiffers(a.white, b.white) ||
+           a.brightness != b.brightness || a.contrast != b.contrast ||
+           a.saturation != b.saturation || a.tint != b.tint || a.monoWhite != b.monoWhite ||
+           a.monoBlack != b.monoBlack || a.channelMask != b.channelMask;
+}

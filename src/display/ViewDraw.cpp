@@ -1,0 +1,87 @@
+// Drawing the display bitmap: stretched by the zoom on the screen, fitted into the page's image
+// rectangle when printing, mirrored for odd orientation codes. Painting completes an
+// acquisition's display by returning the document to DocIdle.
+#include "display/VantorView.h"
+
+#include "app/VantorApp.h"
+#include "document/VantorDoc.h"
+#include "framework/MessageBox.h"
+
+#include <QImage>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+// A run is in progress: an acquisition command has not finished yet.
+bool runInProgress(const CVantorApp* app)
+{
+    return app && (app->m_nMode != ModeIdle || !app->m_bReady);
+}
+
+}  // namespace
+
+void CVantorView::OnDraw(QPainter& dc)
+{
+    // 1.
+    if (!m_pDoc || !m_pDoc->m_pFrame)
+        return;
+    CVantorDoc& doc = *m_pDoc;
+
+    // 2. Destination rectangle.
+    const int64_t W = m_nWidth, H = m_nHeight;
+    bool drawn = false;
+    if (W > 0 && H > 0 && int64_t(m_pDisplayBits.size()) == W * H && dc.isActive()) {
+        QRect dest;
+        if (m_bDrawingPage) {
+            const double sx = double(m_rectPrint.right - m_rectPrint.left) / double(W);
+            const double sy = double(m_rectPrint.bottom - m_rectPrint.top) / double(H);
+            const double scale = sx < sy ? sx : sy;
+            dest = QRect(m_rectPrint.left, m_rectPrint.top, int(double(W) * scale),
+                         int(double(H) * scale));
+        } else {
+            dest = QRect(0, 0, int(double(W) * m_dZoom), int(double(H) * m_dZoom));
+        }
+        const QImage image(reinterpret_cast<const uchar*>(m_pDisplayBits.data()), int(W), int(H),
+                           int(W * 4), QImage::Format_RGB32);
+        if (!image.isNull() && dest.width() > 0 && dest.height() > 0) {
+            dc.save();
+            dc.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            // 3. Odd codes are drawn mirrored left to right into the same rectangle.
+            if (m_nOrientation & 1) {
+                dc.translate(dest.x() + dest.width(), dest.y());
+                dc.scale(-1.0, 1.0);
+                dest.moveTo(0, 0);
+            }
+            // 4.
+            dc.drawImage(dest, image);
+            dc.restore();
+            drawn = true;
+        }
+    }
+    if (!drawn && !m_bStretchFailurePending) {
+        // Shown from the event loop, never inside the paint.
+        m_bStretchFailurePending = 1;
+        QPointer<CVantorView> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (!self)
+                    return;
+                fw::messageBox(std::string("Stretch Failed"));
+                self->m_bStretchFailurePending = 0;
+            },
+            Qt::QueuedConnection);
+    }
+
+    // 5. The display is complete; an acquisition still running on the document keeps its state.
+    const bool acquisitionPending = doc.m_nState == DocAcquiring || doc.m_nState == DocAcquired;
+    if (!(acquisitionPending && runInProgress(m_pApp)))
+        doc.m_nState = DocIdle;
+}
+
+bool CVantorView::OnEraseBkgnd(QPainter&)
+{
+    return false;  // default erasing
+}

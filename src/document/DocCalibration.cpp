@@ -1,0 +1,182 @@
+// Bias and dark frames taken in the document with the shutter kept closed, and the dark files
+// they leave in the program folder.
+#include "document/VantorDoc.h"
+
+#include "app/VantorApp.h"
+#include "cameralib/CameraLibrary.h"
+#include "framework/MessageBox.h"
+#include "framework/WaitCursor.h"
+#include "resources/DocumentStringIds.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+std::string darkFileName(const std::string& folder, int cameraNumber, int32_t number)
+{
+    const char letter = char('A' + (cameraNumber >= 0 && cameraNumber < 8 ? cameraNumber : 0));
+    const int32_t n = number >= 0 && number <= 999 ? number : 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "/zDrk%c%03d.img", letter, int(n));
+    return folder + name;
+}
+
+int32_t nextDarkNumber(int32_t number) { return number >= 0 && number < 999 ? number + 1 : 0; }
+
+bool subtractBiasFrame(std::vector<MonoPixel>& dark, int32_t rowLength, int32_t rows,
+                       const CameraRegion& darkRegion, const std::vector<MonoPixel>& bias,
+                       const StoredRegion& biasRegion)
+{
+    if (rowLength <= 0 || rows <= 0 || dark.size() < size_t(int64_t(rowLength) * rows))
+        return false;
+    const int64_t serialBinning = std::max<int64_t>(biasRegion.serialBinning, 1);
+    const int64_t parallelBinning = std::max<int64_t>(biasRegion.parallelBinning, 1);
+    const int64_t biasRowLength = biasRegion.serialSize / serialBinning;
+    const int64_t biasRows = biasRegion.parallelSize / parallelBinning;
+    const int64_t dx = (int64_t(darkRegion.serialOrigin) - biasRegion.serialOrigin) / serialBinning;
+    const int64_t dy =
+        (int64_t(darkRegion.parallelOrigin) - biasRegion.parallelOrigin) / parallelBinning;
+    // Every bias pixel the mapping reads must lie inside the bias frame.
+    if (dx < 0 || dy < 0 || dx + rowLength > biasRowLength || dy + rows > biasRows ||
+        int64_t(bias.size()) < biasRowLength * biasRows)
+        return false;
+    for (int64_t r = 0; r < rows; ++r) {
+        MonoPixel* d = dark.data() + r * rowLength;
+        const MonoPixel* b = bias.data() + (r + dy) * biasRowLength + dx;
+        for (int64_t c = 0; c < rowLength; ++c)
+            d[c] = d[c] > b[c] ? MonoPixel(d[c] - b[c]) : MonoPixel(0);
+    }
+    return true;
+}
+
+namespace {
+
+// Opens the closed-shutter bracket: stop, close and keep the shutter closed.
+void closeShutter(int16_t handle)
+{
+    CameraLibrary& lib = cameraLibrary();
+    lib.AbortExposure(handle, ShutterStateClose);
+    lib.SetShutterOpenMode(handle, 0);
+}
+
+// Copies the current frame; false (after the message) when the memory cannot be had.
+bool copyFrame(const MonoPixel* frame, int64_t count, std::vector<MonoPixel>& to)
+{
+    try {
+        to.assign(frame, frame + count);
+    } catch (const std::bad_alloc&) {
+        std::vector<MonoPixel>().swap(to);
+        fw::messageBox(res::IDS_CALIBRATION_MEMORY);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CVantorDoc::AcquireCheckBias()
+{
+    fw::WaitCursor wait;
+    m_bFailureShown = 0;
+    m_nState = DocAcquiring;
+    std::vector<MonoPixel>().swap(m_pApp->m_pBias);
+
+    closeShutter(m_pCamera->handle);
+    m_pCamera->exposureMode = ExposureTimed;
+    m_pCamera->exposureTime = 0.0;
+    m_bUnsaved = 0;
+
+    const int32_t frames = m_nFrames;
+    m_nFrames = 1;
+    const bool setUp = SetupExposure(true);
+    m_nFrames = frames;
+    const bool ok = setUp && StartExposure() && WaitForExposure();
+    cameraLibrary().SetShutterOpenMode(
+        m_pCamera->handle, int16_t(half(m_pApp->m_activeExperiment.shutterOpenMode, m_nHalf)));
+    // A frame cut short by a stop is no bias frame.
+    if (!ok || m_pApp->m_bStopRequest)
+        return;
+    if (!copyFrame(m_pFrame, int64_t(CameraRowLength()) * CameraRows(), m_pApp->m_pBias))
+        return;
+    m_pApp->m_biasRegion = toStoredRegion(m_acquiredRegion);
+}
+
+void CVantorDoc::AcquireBias()
+{
+    fw::WaitCursor wait;
+    m_bFailureShown = 0;
+    m_nState = DocAcquiring;
+    std::vector<MonoPixel>().swap(m_pApp->m_pBias);
+
+    m_pCamera->exposureMode = ExposureTimed;
+    m_pCamera->exposureTime = 0.0;
+    m_bUnsaved = 0;
+    closeShutter(m_pCamera->handle);
+
+    const bool ok = SetupExposure(true) && StartExposure() && WaitForExposure();
+    cameraLibrary().SetShutterOpenMode(
+        m_pCamera->handle, int16_t(half(m_pApp->m_activeExperiment.shutterOpenMode, m_nHalf)));
+    if (!ok || m_pApp->m_bStopRequest)
+        return;
+    if (!copyFrame(m_pFrame, int64_t(CameraRowLength()) * CameraRows(), m_pApp->m_pBias))
+        return;
+    m_pApp->m_biasRegion = toStoredRegion(m_acquiredRegion);
+
+    m_nState = DocAcquired;
+    m_pApp->m_bReady = 1;
+    m_pApp->m_nMode = ModeIdle;
+    ReturnOpModeToIdle();
+}
+
+void CVantorDoc::AcquireDark()
+{
+    fw::WaitCursor wait;
+    m_nState = DocAcquiring;
+    std::vector<MonoPixel>().swap(m_pApp->m_pDark);
+
+    if (!m_pApp->IsBiasValid())
+        AcquireCheckBias();
+    // Without a bias frame of this region the dark frame could not be made usable.
+    if (!m_pApp->IsBiasValid() || m_pApp->m_bStopRequest)
+        return;
+
+    m_bFailureShown = 0;
+    m_bUnsaved = 0;
+    m_pCamera->exposureMode = ExposureTimed;
+    m_pCamera->exposureTime = m_pApp->m_dDarkExposure;
+    closeShutter(m_pCamera->handle);
+
+    const bool ok = SetupExposure(true) && StartExposure() && WaitForExposure();
+    cameraLibrary().SetShutterOpenMode(
+        m_pCamera->handle, int16_t(half(m_pApp->m_activeExperiment.shutterOpenMode, m_nHalf)));
+    // A failed or stopped dark exposure leaves no dark frame and no file.
+    if (!ok || m_pApp->m_bStopRequest)
+        return;
+
+    m_nAdcOffset = m_pCamera->adcOffset;
+    m_nExposureMs = int32_t(m_pApp->m_dDarkExposure * 1000.0);
+    m_nFileType = FileTypeImg;
+
+    const std::string path = darkFileName(m_pApp->m_strProgramDir, cameraNumber(*m_pCamera),
+                                          m_pApp->m_nLastDarkNumber);
+    // A dark file that cannot be written has been reported; its number is used again.
+    if (OnSaveDocument(path))
+        m_pApp->m_nLastDarkNumber = nextDarkNumber(m_pApp->m_nLastDarkNumber);
+
+    const int32_t rowLength = CameraRowLength();
+    const int32_t rows = CameraRows();
+    if (!copyFrame(m_pFrame, int64_t(rowLength) * rows, m_pApp->m_pDark))
+        return;
+    if (!subtractBiasFrame(m_pApp->m_pDark, rowLength, rows, m_acquiredRegion, m_pApp->m_pBias,
+                           m_pApp->m_biasRegion)) {
+        std::vector<MonoPixel>().swap(m_pApp->m_pDark);
+        return;
+    }
+    m_pApp->m_darkRegion = toStoredRegion(m_acquiredRegion);
+
+    m_nState = DocAcquired;
+    m_pApp->m_bReady = 1;
+    m_pApp->m_nMode = ModeIdle;
+    ReturnOpModeToIdle();
+    fw::messageBox(res::IDS_RESTORE_LIGHT);
+}

@@ -1,0 +1,320 @@
+// The Focus, Scan and Video loops: frame after frame until the operating mode changes, with
+// the set point, multiplication gain and exposure taken over between frames.
+#include "document/VantorDoc.h"
+
+#include "app/VantorApp.h"
+#include "camera/CameraAccess.h"
+#include "cameralib/CameraLibrary.h"
+#include "framework/Clock.h"
+#include "framework/MdiFrame.h"
+#include "framework/MessageBox.h"
+#include "framework/Pump.h"
+#include "framework/StringTable.h"
+#include "framework/View.h"
+#include "framework/WaitCursor.h"
+#include "mainwnd/MainFrame.h"
+#include "resources/DocumentStringIds.h"
+
+#include <algorithm>
+#include <cmath>
+
+int16_t setpointToWrite(double degrees, int16_t lower, int16_t upper)
+{
+    // Clamped before the conversion, so that no value can wrap.
+    const double v = degrees * 100.0;
+    if (std::isnan(v) || v < lower)
+        return lower;
+    if (v > upper)
+        return upper;
+    return int16_t(std::trunc(v));
+}
+
+CameraRegion videoRegion(uint16_t ccdWidth, uint16_t ccdHeight)
+{
+    const uint16_t w = std::min<uint16_t>(660, ccdWidth);
+    const uint16_t h = std::min<uint16_t>(500, ccdHeight);
+    return CameraRegion{uint16_t((ccdWidth - w) / 2), w, 1, uint16_t((ccdHeight - h) / 2), h, 1};
+}
+
+namespace {
+
+double secondsBetween(int64_t from, int64_t to)
+{
+    const int64_t f = fw::clock().frequency() > 0 ? fw::clock().frequency() : 1;
+    const int64_t d = to - from;
+    return double(d / f) + double(d % f) / double(f);
+}
+
+bool hasActiveImageView(CVantorApp* app)
+{
+    fw::MdiFrame* frame = app->mainWindow();
+    return frame && frame->activeChild() && frame->activeView();
+}
+
+bool propertySheetExists(CVantorApp* app)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(app->mainWindow());
+    return frame && frame->m_pCamPropFrm;
+}
+
+}  // namespace
+
+void CVantorDoc::RunContinuous()
+{
+    m_pApp->m_bStopRequest = 0;
+    m_pApp->m_bQuitRequest = 0;
+    auto end = [this] {
+        m_pApp->m_bStopRequest = 0;
+        m_pApp->m_bQuitRequest = 0;
+    };
+    CameraLibrary& lib = cameraLibrary();
+    ExperimentRecord& exp = m_pApp->m_activeExperiment;
+    bool firstPass = true;
+    std::fill(m_pCorrected.begin(), m_pCorrected.end(), uint8_t(0));
+    if (!hasActiveImageView(m_pApp)) {
+        m_pApp->m_bReady = 1;
+        return end();
+    }
+    const SettingsHalf runHalf = m_pApp->m_nMode == ModeFocus ? SettingsFocus : SettingsAcquire;
+    if (half(exp.autoExposure, runHalf) && !m_pApp->m_bAutoExposureOk) {
+        AutoExpose(false);
+    } else if (!SetupExposure(false)) {
+        RunFailureExit();
+        return end();
+    }
+
+    for (;;) {
+        if (m_pApp->m_nMode != ModeScan && m_pApp->m_nMode != ModeFocus) {
+            m_pApp->m_bReady = 1;
+            return end();
+        }
+        m_nState = DocAcquiring;
+        std::fill(m_pCorrected.begin(), m_pCorrected.end(), uint8_t(0));
+        if (!StartExposure() || !WaitForExposure()) {
+            RunFailureExit();
+            return end();
+        }
+        m_nState = DocAcquired;
+        UpdateDisplay();
+        updateAllViews();
+
+        ++m_pApp->m_nImageCounter;
+        SetRunStatusText(fw::loadString(m_pApp->m_nMode == ModeFocus ? res::IDS_FOCUS_STATUS
+                                                                     : res::IDS_SCAN_STATUS)
+                             .c_str());
+
+        const SettingsHalf modeHalf =
+            m_pApp->m_nMode == ModeFocus ? SettingsFocus : SettingsAcquire;
+        if (m_pApp->m_bSetpointChanged) {
+            m_pApp->m_bSetpointChanged = 0;
+            if (propertySheetExists(m_pApp) &&
+                !lib.SetSetpoint(m_pCamera->handle,
+                                 setpointToWrite(half(exp.setPoint, modeHalf),
+                                                 m_pCamera->setpointLower,
+                                                 m_pCamera->setpointUpper))) {
+                fw::messageBox(res::IDS_SETPOINT_ERROR);
+                RunFailureExit();
+                return end();
+            }
+        }
+        if (m_pApp->m_bGainChanged) {
+            m_pApp->m_bGainChanged = 0;
+            const uint16_t gain = half(exp.multiplicationGain, modeHalf);
+            if (propertySheetExists(m_pApp) &&
+                !lib.SetParam(m_pCamera->handle, ParamMultiplicationGain, &gain)) {
+                fw::messageBox(res::IDS_GAIN_ERROR);
+                RunFailureExit();
+                return end();
+            }
+        }
+        if (firstPass && half(exp.reuseWindow, m_nHalf)) {
+            m_pCamera->exposureTime = half(exp.exposureTime, modeHalf);
+            if (!SetupExposure(false)) {
+                RunFailureExit();
+                return end();
+            }
+        }
+        if (m_pApp->m_bExposureChanged) {
+            m_pCamera->exposureTime = half(exp.exposureTime, modeHalf);
+            m_pCamera->exposureMode = int16_t(half(exp.exposureMode, modeHalf));
+            if (m_pCamera->exposureMode == ExposureVariableTimed) {
+                CamSetExposureTime(m_pCamera);
+            } else if (!SetupExposure(false)) {
+                RunFailureExit();
+                return end();
+            }
+        }
+        firstPass = false;
+        if (m_pApp->m_bStopRequest) {
+            RunFailureExit();
+            return end();
+        }
+        // A wait that found its frame complete at once dispatched nothing; one waiting event
+        // per frame keeps the buttons that end the run working.
+        fw::pumpOne();
+    }
+}
+
+void CVantorDoc::RunFocusCircular()
+{
+    fw::WaitCursor wait;
+    CameraLibrary& lib = cameraLibrary();
+    ExperimentRecord& exp = m_pApp->m_activeExperiment;
+    bool firstPass = true;
+    int64_t lastNewFrame = fw::clock().counter();
+    MonoPixel* bufferStart = FrameBufferStart();
+    const void* lastFrame = nullptr;
+
+    auto normalEnd = [&] {
+        lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
+        m_pFrame = FrameBufferStart();
+        m_nCurrentFrame = 0;
+        // The loop reads neither request; none may be left for the next run.
+        m_pApp->m_bStopRequest = 0;
+        m_pApp->m_bQuitRequest = 0;
+    };
+    auto failureEnd = [&] {
+        RunFailureExit();
+        m_pFrame = FrameBufferStart();
+        m_nCurrentFrame = 0;
+        m_pApp->m_bStopRequest = 0;
+        m_pApp->m_bQuitRequest = 0;
+    };
+    // Starts the continuous acquisition again; false after its failure has been shown.
+    auto restart = [&] {
+        m_pFrame = bufferStart;
+        lastFrame = nullptr;
+        if (!SetupExposure(false) || !StartExposure())
+            return false;
+        bufferStart = FrameBufferStart();
+        std::fill(m_pCorrected.begin(), m_pCorrected.end(), uint8_t(0));
+        lastNewFrame = fw::clock().counter();
+        return true;
+    };
+
+    if (!hasActiveImageView(m_pApp) || m_pApp->m_nMode != ModeFocus || !bufferStart)
+        return normalEnd();
+
+    while (m_pApp->m_nMode == ModeFocus) {
+        // The newest complete frame, as the camera reports it; an address outside the buffer
+        // (or inside a frame) is never shown.
+        void* newest = nullptr;
+        const int64_t frameLength =
+            m_nFrames > 0 ? int64_t(m_nAcquireBytes / sizeof(MonoPixel)) / m_nFrames : 0;
+        int32_t slot = -1;
+        if (lib.GetNewestFrame(m_pCamera->handle, &newest) && newest && frameLength > 0) {
+            const auto* p = static_cast<const MonoPixel*>(newest);
+            const int64_t offset = p - bufferStart;
+            if (p >= bufferStart && offset % frameLength == 0 && offset / frameLength < m_nFrames &&
+                uint64_t(offset + frameLength) * sizeof(MonoPixel) <= FrameBufferBytes())
+                slot = int32_t(offset / frameLength);
+        }
+        const bool isNew = slot >= 0 && newest != lastFrame;
+
+        m_nState = DocAcquiring;
+        if (slot >= 0) {
+            m_pFrame = bufferStart + slot * frameLength;
+            m_nCurrentFrame = slot;
+            // Each slot is corrected once for every new frame the camera puts there.
+            if (isNew && size_t(slot) < m_pCorrected.size())
+                m_pCorrected[size_t(slot)] = 0;
+        }
+        m_nState = DocAcquired;
+        UpdateDisplay();
+        updateAllViews();
+
+        const int64_t now = fw::clock().counter();
+        if (!isNew) {
+            if (m_pCamera->exposureMode == ExposureTimed &&
+                secondsBetween(lastNewFrame, now) >
+                    m_pCamera->readoutAllowance + m_pCamera->exposureTime) {
+                CamShowError(125, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
+                lib.AbortExposure(m_pCamera->handle, ShutterStateClose);
+                return failureEnd();
+            }
+        } else {
+            lastNewFrame = now;
+            lastFrame = newest;
+            ++m_pApp->m_nImageCounter;
+            SetRunStatusText(fw::loadString(res::IDS_FOCUS_STATUS).c_str());
+        }
+
+        if (m_pApp->m_bSetpointChanged) {
+            m_pApp->m_bSetpointChanged = 0;
+            if (propertySheetExists(m_pApp)) {
+                lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
+                if (!lib.SetSetpoint(m_pCamera->handle,
+                                     setpointToWrite(half(exp.setPoint, SettingsFocus),
+                                                     m_pCamera->setpointLower,
+                                                     m_pCamera->setpointUpper))) {
+                    fw::messageBox(res::IDS_SETPOINT_ERROR);
+                    return failureEnd();
+                }
+                if (!restart())
+                    return failureEnd();
+            }
+        }
+        if (m_pApp->m_bGainChanged) {
+            m_pApp->m_bGainChanged = 0;
+            if (propertySheetExists(m_pApp)) {
+                lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
+                const uint16_t gain = half(exp.multiplicationGain, SettingsFocus);
+                if (!lib.SetParam(m_pCamera->handle, ParamMultiplicationGain, &gain)) {
+                    fw::messageBox(res::IDS_GAIN_ERROR);
+                    return failureEnd();
+                }
+                if (!restart())
+                    return failureEnd();
+            }
+        }
+        if (firstPass && half(exp.reuseWindow, m_nHalf)) {
+            m_pCamera->exposureTime = half(exp.exposureTime, SettingsFocus);
+            lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
+            if (!restart())
+                return failureEnd();
+        }
+        if (m_pApp->m_bExposureChanged) {
+            m_pCamera->exposureTime = half(exp.exposureTime, SettingsFocus);
+            m_pCamera->exposureMode = int16_t(half(exp.exposureMode, SettingsFocus));
+            lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
+            if (!restart())
+                return failureEnd();
+        }
+        firstPass = false;
+        fw::pumpOne();
+    }
+    normalEnd();
+}
+
+void CVantorDoc::RunVideo()
+{
+    fw::WaitCursor wait;
+    m_nState = DocAcquiring;
+    m_bUnsaved = 0;
+    m_pApp->m_bStopRequest = 0;
+    m_pApp->m_bQuitRequest = 0;
+    const CameraState saved = *m_pCamera;
+
+    m_pCamera->region = videoRegion(m_pCamera->ccdWidth, m_pCamera->ccdHeight);
+    m_nFrames = 1;
+    if (SetupExposure(true)) {
+        while (m_pApp->m_nMode == ModeVideo) {
+            if (!StartExposure() || !WaitForExposure())
+                break;
+            ++m_pApp->m_nImageCounter;
+            SetRunStatusText(fw::loadString(res::IDS_VIDEO_STATUS).c_str());
+            if (m_pApp->m_bStopRequest) {
+                m_pApp->m_bStopRequest = 0;
+                break;
+            }
+            fw::pumpOne();
+        }
+    }
+
+    // The record as it was, except the exposure resolution the camera now really has.
+    const double unitsPerSecond = m_pCamera->unitsPerSecond;
+    *m_pCamera = saved;
+    m_pCamera->unitsPerSecond = unitsPerSecond;
+    m_pApp->m_bStopRequest = 0;
+    m_pApp->m_bQuitRequest = 0;
+}

@@ -1,0 +1,248 @@
+// The exposure engine: set-up, start and wait of an acquisition into the frame buffer, and the
+// two routines that take one image or sequence and the first image of a Focus run.
+#include "document/VantorDoc.h"
+
+#include "app/VantorApp.h"
+#include "camera/CameraAccess.h"
+#include "cameralib/CameraLibrary.h"
+#include "framework/Clock.h"
+#include "framework/Pump.h"
+#include "framework/StringTable.h"
+#include "framework/WaitCursor.h"
+#include "mainwnd/ProgressDlg.h"
+#include "resources/DocumentStringIds.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+// Pause between two polls when no event was waiting: short enough for the end of a short
+// exposure to be seen at once, long enough not to spin the processor.
+constexpr auto kIdlePoll = std::chrono::microseconds(200);
+
+void showDataCollectionError(uint32_t bytes)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %ld",
+                  fw::loadString(res::IDS_DATA_COLLECTION_ERROR).c_str(), long(bytes));
+    CamShowError(cameraLibrary().GetLastErrorCode(), text);
+}
+
+double secondsSince(int64_t start)
+{
+    const fw::Clock& c = fw::clock();
+    const int64_t f = c.frequency() > 0 ? c.frequency() : 1;
+    const int64_t d = c.counter() - start;
+    return double(d / f) + double(d % f) / double(f);
+}
+
+}  // namespace
+
+bool CVantorDoc::SetupExposure(bool allocate)
+{
+    if (!CamSetupExposure(m_pCamera, &m_nAcquireBytes, m_nFrames, IsContinuous())) {
+        CamShowError(cameraLibrary().GetLastErrorCode(),
+                     fw::loadString(res::IDS_CANNOT_SETUP_EXPOSURE).c_str());
+        m_bFailureShown = 1;
+        return false;
+    }
+    const CameraRegion& r = m_pCamera->region;
+    const int32_t width = r.serialSize / std::max<int32_t>(r.serialBinning, 1);
+    const int32_t height = r.parallelSize / std::max<int32_t>(r.parallelBinning, 1);
+    // A set-up whose data would not fit the buffer (the region grew during a run) allocates
+    // the image again before anything is started.
+    if (allocate || !m_bAllocated || m_nAcquireBytes > FrameBufferBytes()) {
+        AllocImage(width, height, m_nAcquireBytes);
+        m_nSerialOrigin = r.serialOrigin;
+        m_nParallelOrigin = r.parallelOrigin;
+        if (!m_bAllocated) {
+            m_bFailureShown = 1;
+            return false;
+        }
+    }
+    m_acquiredRegion = r;
+    m_pApp->m_bExposureChanged = 0;
+    return true;
+}
+
+bool CVantorDoc::StartExposure()
+{
+    m_pApp->m_bExposureChanged = 0;
+    MonoPixel* start = FrameBufferStart();
+    if (!start || m_nAcquireBytes > FrameBufferBytes()) {
+        CamShowError(1, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
+        m_bFailureShown = 1;
+        return false;
+    }
+    // Every acquisition fills the buffer from its first frame.
+    m_pFrame = start;
+    m_nCurrentFrame = 0;
+    CameraLibrary& lib = cameraLibrary();
+    const bool ok = IsContinuous() ? lib.StartContinuous(m_pCamera->handle, start, m_nAcquireBytes)
+                                   : lib.StartSequence(m_pCamera->handle, start);
+    if (!ok) {
+        // Reported here once; the caller does not report it again as a stop.
+        CamShowError(lib.GetLastErrorCode(), fw::loadString(res::IDS_CANNOT_START_EXPOSURE).c_str());
+        m_bFailureShown = 1;
+        return false;
+    }
+    return true;
+}
+
+bool CVantorDoc::WaitForExposure()
+{
+    fw::WaitCursor wait;
+    CameraLibrary& lib = cameraLibrary();
+    const int16_t handle = m_pCamera->handle;
+    const bool focusing = m_pApp->m_nMode == ModeFocus;
+    const int32_t frames = std::max(m_nFrames, 1);
+    const double total = frames * m_pCamera->exposureTime;
+    const double expected = 2.0 * double(CameraRowLength()) * CameraRows() * frames;
+
+    std::unique_ptr<CProgressDlg> progress;
+    if (!focusing && total > 1.0) {
+        progress = std::make_unique<CProgressDlg>(0);
+        if (!progress->Create())
+            progress.reset();
+    }
+    const int64_t start = fw::clock().counter();
+
+    int16_t status = 1;
+    uint32_t bytes = 0;
+    int percent = 0;
+    bool quit = m_pApp->m_bQuitRequest != 0;
+    while (!quit) {
+        if (m_pApp->m_bStopRequest) {
+            lib.AbortExposure(handle, ShutterStateClose);
+            return true;
+        }
+        const double elapsed = secondsSince(start);
+        if (!lib.PollStatus(handle, &status, &bytes)) {
+            progress.reset();
+            showDataCollectionError(bytes);
+            m_bFailureShown = 1;
+            return false;
+        }
+        if (status == StatusDone)
+            break;
+        if (!focusing) {
+            if (percent < 99 && total > 1.0)
+                percent = int(elapsed / total * 99.0);
+            else
+                percent = 99 + (expected > 0 ? int(bytes / expected) : 0);
+            if (progress) {
+                if (percent > 0)
+                    progress->SetPos(percent);
+                if (progress->CheckCancel())
+                    m_pApp->m_bStopRequest = 1;
+            }
+        }
+        if (m_pCamera->exposureMode == ExposureTimed &&
+            (m_pCamera->readoutAllowance + m_pCamera->exposureTime) * frames < elapsed) {
+            progress.reset();
+            CamShowError(125, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
+            lib.AbortExposure(handle, ShutterStateClose);
+            m_bFailureShown = 1;
+            return false;
+        }
+        if (!fw::pumpOne() && (status == StatusExposing || status == StatusReading) &&
+            !m_pApp->m_bStopRequest)
+            std::this_thread::sleep_for(kIdlePoll);
+        if (status != StatusExposing && status != StatusReading)
+            break;
+        quit = m_pApp->m_bQuitRequest != 0;
+    }
+
+    if (quit) {
+        // The wait consumes the request that closing the main window raised.
+        lib.AbortExposure(handle, ShutterStateClose);
+        m_pApp->m_bQuitRequest = 0;
+        return false;
+    }
+
+    progress.reset();
+    if (!lib.GetFinalStatus(handle, &status, &bytes)) {
+        showDataCollectionError(bytes);
+        m_bFailureShown = 1;
+        return false;
+    }
+    if (status == StatusFailed) {
+        // A failed acquisition is said as such, never passed on as a stop.
+        showDataCollectionError(bytes);
+        m_bFailureShown = 1;
+        return false;
+    }
+    return true;
+}
+
+void CVantorDoc::AcquireImage(bool noDisplay)
+{
+    fw::WaitCursor wait;
+    m_pApp->m_bQuitRequest = 0;
+    m_bFailureShown = 0;
+    const ExperimentRecord& exp = m_pApp->m_activeExperiment;
+    m_nState = DocAcquiring;
+    m_bUnsaved = 1;
+    m_pCamera->exposureTime = half(exp.exposureTime, SettingsAcquire);
+
+    bool ok = true;
+    if (half(exp.autoExposure, SettingsAcquire)) {
+        AutoExpose(noDisplay);
+        ok = !m_bFailureShown && m_nState == DocAcquiring;
+        if (ok && m_nFrames > 1) {
+            FreeImage();
+            ok = SetupExposure(true) && StartExposure() && WaitForExposure();
+        }
+    } else {
+        m_pCamera->exposureMode = int16_t(half(exp.exposureMode, SettingsAcquire));
+        ok = SetupExposure(true) && StartExposure() && WaitForExposure();
+    }
+
+    if (ok) {
+        m_nState = DocAcquired;
+        if (!noDisplay)
+            UpdateDisplay();
+        updateAllViews();
+    }
+    // A reused window returns the program to idle also after a failure, so that the next
+    // Acquire starts a run instead of being taken for a second press.
+    if (!noDisplay && m_pApp->m_nMode == ModeAcquire) {
+        m_pApp->m_bReady = 1;
+        m_pApp->m_nMode = ModeIdle;
+        ReturnOpModeToIdle();
+    }
+}
+
+void CVantorDoc::AcquireFocus(bool noDisplay)
+{
+    fw::WaitCursor wait;
+    m_pApp->m_bQuitRequest = 0;
+    m_bFailureShown = 0;
+    const ExperimentRecord& exp = m_pApp->m_activeExperiment;
+    m_nState = DocAcquiring;
+    m_bUnsaved = 1;
+    m_pCamera->exposureTime = half(exp.exposureTime, SettingsFocus);
+
+    bool ok = true;
+    if (half(exp.autoExposure, SettingsFocus)) {
+        AutoExpose(noDisplay);
+        ok = !m_bFailureShown && m_nState == DocAcquiring;
+        if (ok && m_nFrames > 1) {
+            FreeImage();
+            ok = SetupExposure(true) && StartExposure() && WaitForExposure();
+        }
+    } else {
+        m_pCamera->exposureMode = int16_t(half(exp.exposureMode, SettingsFocus));
+        ok = SetupExposure(true) && StartExposure() && WaitForExposure();
+    }
+
+    if (ok) {
+        m_nState = DocAcquired;
+        if (!noDisplay)
+            UpdateDisplay();
+        updateAllViews();
+    }
+}

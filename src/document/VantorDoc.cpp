@@ -1,0 +1,236 @@
+// The image document: construction with the work of the operating mode, the frame and colour
+// buffers, destruction, and the small helpers the acquisition routines share.
+#include "document/VantorDoc.h"
+
+#include "app/VantorApp.h"
+#include "camera/CameraAccess.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
+#include "mainwnd/AutoExposureDlg.h"
+#include "mainwnd/MainFrame.h"
+#include "mainwnd/OpModeDlg.h"
+#include "mainwnd/SequenceDlg.h"
+#include "resources/DocumentStringIds.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// The largest frame buffer the document asks for (bytes); anything larger counts as an
+// allocation failure rather than an attempt that could exhaust the machine.
+constexpr uint64_t kMaxFrameBufferBytes = uint64_t(1) << 33;
+
+CMainFrame* mainFrameOf(CVantorApp* app)
+{
+    return app ? dynamic_cast<CMainFrame*>(app->mainWindow()) : nullptr;
+}
+
+}  // namespace
+
+CVantorDoc::CVantorDoc()
+{
+    m_pApp = &theApp();
+    CMainFrame* frame = mainFrameOf(m_pApp);
+    m_pSequenceDlg = std::make_unique<CSequenceDlg>(frame);
+
+    m_pCamera = &m_pApp->m_camera;
+    const int port = m_pCamera->currentPort < kMaxPorts ? m_pCamera->currentPort : 0;
+    m_nHistogramSize = histogramLevels(m_pCamera->levels[port]);
+    m_pHistogram.assign(size_t(m_nHistogramSize), 0);
+
+    if (frame) {
+        const fw::EdgeRect r = frame->screenRect();
+        m_ptAutoExposure.setX(r.left + 40);
+        // A main window that ends high on the screen keeps the window at the top of 0.
+        if (r.bottom > 480)
+            m_ptAutoExposure.setY(r.bottom - 136);
+    }
+
+    m_bColor = frame ? frame->m_bColorCamera : 0;
+    if (m_pApp->m_bFocusing && !m_pApp->m_bApplyCorrection)
+        m_bColor = 0;
+
+    m_pAutoExposureDlg = std::make_unique<CAutoExposureDlg>(nullptr);
+
+    m_timeCreated = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&m_timeCreated, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
+    m_strDateTime = text;
+
+    const ExperimentRecord& exp = m_pApp->m_activeExperiment;
+    switch (m_pApp->m_nMode) {
+    case ModeIdle:
+        setModified(true);
+        break;
+    case ModeAcquire:
+        m_nFrames = std::clamp(half(exp.sequenceFrames, SettingsAcquire), 1, 65535);
+        setModified(true);
+        AcquireImage(true);
+        break;
+    case ModeScan:
+        setModified(true);
+        AcquireImage(true);
+        break;
+    case ModeFocus:
+        m_nFrames = half(exp.circularBuffer, SettingsFocus) ? 3 : 1;
+        setModified(true);
+        AcquireFocus(true);
+        break;
+    case ModeBias:
+        setModified(true);
+        AcquireBias();
+        break;
+    case ModeDark:
+        AcquireDark();
+        break;
+    case ModeCameraCheck:
+        AcquireCheckBias();
+        break;
+    case ModeVideo:
+        RunVideo();
+        break;
+    case ModeNewImage:
+        setModified(true);
+        CreateBlankImage();
+        break;
+    default:
+        break;
+    }
+}
+
+CVantorDoc::~CVantorDoc()
+{
+    if (m_bAllocated)
+        FreeImage();
+    m_pAutoExposureDlg.reset();
+    m_pTracker.reset();
+    m_pSequenceDlg.reset();
+}
+
+uint64_t CVantorDoc::FrameBufferBytes() const
+{
+    return m_pPixels.empty() ? 0 : uint64_t(m_pPixels.size() - 1) * sizeof(MonoPixel);
+}
+
+MonoPixel* CVantorDoc::FrameBufferStart()
+{
+    return m_bAllocated && !m_pPixels.empty() ? m_pPixels.data() : nullptr;
+}
+
+void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
+{
+    const int64_t frames = std::max<int32_t>(m_nFrames, 1);
+    const uint64_t w = uint64_t(std::max<int32_t>(width, 0));
+    const uint64_t h = uint64_t(std::max<int32_t>(height, 0));
+    const uint64_t imageBytes = 2 * w * h * uint64_t(frames);
+    if (uint64_t(byteCount) > imageBytes + 2)
+        CamShowError(1, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
+
+    m_pCorrected.assign(size_t(frames), 0);
+
+    bool keep = false;
+    if (m_bAllocated) {
+        const uint64_t shown = 2 * uint64_t(std::max(m_nWidth, 0)) *
+                               uint64_t(std::max(m_nHeight, 0)) * uint64_t(frames);
+        // The buffer stays when it receives the camera's bytes and every frame of the image.
+        if (byteCount <= FrameBufferBytes() + 2 && shown <= FrameBufferBytes())
+            keep = true;
+        else
+            FreeImage();
+    }
+
+    if (keep) {
+        m_pFrame = m_pPixels.data();
+        m_nCurrentFrame = 0;
+    } else if (width > 0 && height > 0) {
+        const int32_t rotation = half(m_pApp->m_activeExperiment.rotation, SettingsAcquire);
+        m_bAxesExchanged = (rotation & 1) ? 1 : 0;
+        m_nWidth = m_bAxesExchanged ? height : width;
+        m_nHeight = m_bAxesExchanged ? width : height;
+        m_pApp->m_nImageWidth = m_nWidth;
+        m_pApp->m_nImageHeight = m_nHeight;
+
+        // The larger of the image and what the camera delivers, so that the camera never
+        // writes past the end; one spare pixel after it.
+        const uint64_t bytes = std::max<uint64_t>(imageBytes, byteCount);
+        bool ok = bytes <= kMaxFrameBufferBytes;
+        if (ok) {
+            try {
+                m_pPixels.assign(size_t((bytes + 1) / 2 + 1), 0);
+                m_pRgb.assign(size_t(w * h), Rgb48Pixel{});
+            } catch (const std::bad_alloc&) {
+                ok = false;
+            }
+        }
+        if (ok) {
+            m_pFrame = m_pPixels.data();
+            m_nCurrentFrame = 0;
+            m_bAllocated = 1;
+        } else {
+            std::vector<MonoPixel>().swap(m_pPixels);
+            std::vector<Rgb48Pixel>().swap(m_pRgb);
+            m_pFrame = nullptr;
+            m_bAllocated = 0;
+            fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
+        }
+    }
+
+    m_nHalf = m_pApp->m_bFocusing ? SettingsFocus : SettingsAcquire;
+    m_bSaturated = 0;
+    m_nPeak = 0;
+    m_nHighLevel = 0;
+    m_nLowLevel = 0;
+}
+
+void CVantorDoc::FreeImage()
+{
+    if (!m_bAllocated)
+        return;
+    std::vector<MonoPixel>().swap(m_pPixels);
+    m_pFrame = nullptr;
+    m_nCurrentFrame = 0;
+    m_bAllocated = 0;
+    std::vector<Rgb48Pixel>().swap(m_pRgb);
+}
+
+void CVantorDoc::CreateBlankImage()
+{
+    AllocImage(m_pApp->m_nImageWidth, m_pApp->m_nImageHeight,
+               uint32_t(std::min<int64_t>(2 * int64_t(std::max(m_pApp->m_nImageWidth, 0)) *
+                                              std::max(m_pApp->m_nImageHeight, 0),
+                                          UINT32_MAX)));
+    updateAllViews();
+}
+
+bool CVantorDoc::IsContinuous() const { return m_pApp->m_nMode == ModeFocus && m_nFrames > 1; }
+
+void CVantorDoc::ReturnOpModeToIdle()
+{
+    CMainFrame* frame = mainFrameOf(m_pApp);
+    if (frame && frame->m_pOpModeDlg && frame->m_pOpModeDlg->hasWindow())
+        frame->m_pOpModeDlg->SetMode(ModeIdle);
+}
+
+void CVantorDoc::SetRunStatusText(const char* format)
+{
+    CMainFrame* frame = mainFrameOf(m_pApp);
+    if (!frame)
+        return;
+    char text[96];
+    std::snprintf(text, sizeof text, format, long(m_pApp->m_nImageCounter));
+    frame->SetLevelsPaneText(text);
+}
+
+void CVantorDoc::RunFailureExit()
+{
+    m_pApp->m_nMode = ModeIdle;
+    m_nState = DocIdle;
+    m_pApp->m_bReady = 1;
+    m_pApp->m_bFocusing = 0;
+    m_pApp->m_bScanning = 0;
+    ReturnOpModeToIdle();
+}

@@ -1,0 +1,176 @@
+// The image window's frame: sizing from the image and zoom, the first activation that shows a
+// new image and runs a new Focus or Scan loop, the Sequence Control windows that follow the
+// focus, and the close guard.
+#include "mainwnd/ChildFrame.h"
+
+#include "app/VantorApp.h"
+#include "document/VantorDoc.h"
+#include "framework/DocTemplate.h"
+#include "mainwnd/MainFrame.h"
+#include "mainwnd/OpModeDlg.h"
+#include "mainwnd/SequenceDlg.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// The zoom of a half, within 0.25 .. 2.0.
+double clampedZoom(double zoom)
+{
+    if (!(zoom >= 0.25))
+        return zoom > 2.0 ? 2.0 : 0.25;
+    return std::min(zoom, 2.0);
+}
+
+}  // namespace
+
+CChildFrame::CChildFrame()
+{
+    m_pApp = dynamic_cast<CVantorApp*>(fw::app());
+    m_pMainFrame = m_pApp ? dynamic_cast<CMainFrame*>(m_pApp->mainWindow()) : nullptr;
+    if (m_pMainFrame)
+        m_pMainFrame->m_nImageWindows += 1;
+}
+
+CChildFrame::~CChildFrame()
+{
+    // The main window may be going away itself; it is only told while it is still the
+    // application's main window.
+    if (m_pMainFrame && m_pApp && m_pApp->mainWindow() == m_pMainFrame) {
+        if (m_pMainFrame->m_nImageWindows > 0)
+            m_pMainFrame->m_nImageWindows -= 1;
+        m_pMainFrame->RebuildExperimentMenu();
+    }
+}
+
+QSize CChildFrame::PreCreateWindow(const QSize& mainClient)
+{
+    if (!m_pApp)
+        return {};
+    const CVantorApp& app = *m_pApp;
+    // 1.
+    const int cw = mainClient.width();
+    const int ch = mainClient.height();
+    // 2. Image extent.
+    int w = 16, h = 16;
+    if (app.m_nMode != ModeBias) {
+        const SettingsHalf edited = app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
+        const double zoom = clampedZoom(half(app.m_activeExperiment.zoom, edited));
+        w = int(app.m_nImageWidth * zoom);
+        h = int(app.m_nImageHeight * zoom);
+    }
+    // 3, 4.
+    const bool widthFits = cw >= w + 48;
+    int cx = widthFits ? w + 12 : 4 * cw / 5;
+    int cy;
+    if (ch < h + 48) {
+        cy = 5 * ch / 6;
+        if (widthFits)
+            cx += 18;   // room for the vertical scroll bar
+    } else {
+        cy = h + 32;
+    }
+    // 5. The position is the framework's.
+    return QSize(cx, cy);
+}
+
+void CChildFrame::ActivateFrame(bool firstTime)
+{
+    // 1.
+    fw::ChildFrame::activateFrame(firstTime);
+    auto* doc = dynamic_cast<CVantorDoc*>(document());
+    if (!doc || !m_pApp || isClosing() || m_bRunningLoop)
+        return;
+    CVantorApp& app = *m_pApp;
+    QPointer<CChildFrame> self(this);
+    // 2.1 The main window now shows the image menu.
+    if (m_pMainFrame)
+        m_pMainFrame->RebuildExperimentMenu();
+    // 2.2 A new image is rendered into this window's view.
+    doc->UpdateDisplay();
+    // 2.3 Focus and Scan run their loop inside this activation.
+    switch (app.m_nMode) {
+    case ModeFocus:
+        m_bRunningLoop = true;
+        if (half(app.m_activeExperiment.circularBuffer, SettingsFocus))
+            doc->RunFocusCircular();
+        else
+            doc->RunContinuous();
+        if (self)
+            m_bRunningLoop = false;
+        break;
+    case ModeScan:
+        m_bRunningLoop = true;
+        doc->RunContinuous();
+        if (self)
+            m_bRunningLoop = false;
+        break;
+    default:
+        app.m_nMode = ModeIdle;
+        app.m_bReady = 1;
+        if (m_pMainFrame && m_pMainFrame->m_pOpModeDlg && m_pMainFrame->m_pOpModeDlg->hasWindow())
+            m_pMainFrame->m_pOpModeDlg->SetMode(ModeIdle);
+        break;
+    }
+    // 2.4 An unsaved acquisition makes the framework ask before the window closes.
+    if (self && document() == doc)
+        doc->setModified(doc->m_bUnsaved != 0);
+}
+
+void CChildFrame::OnSetFocus()
+{
+    auto* doc = dynamic_cast<CVantorDoc*>(document());
+    // 2. Only the image with the focus shows its Sequence Control window.
+    if (doc && doc->docTemplate()) {
+        for (fw::Document* d : doc->docTemplate()->documents()) {
+            auto* other = dynamic_cast<CVantorDoc*>(d);
+            if (!other || other == doc || other->m_nFrames <= 1 || !other->m_bSequenceShown)
+                continue;
+            if (other->m_pSequenceDlg && other->m_pSequenceDlg->hasWindow()) {
+                other->m_pSequenceDlg->DestroyWindow();
+                other->m_bSequenceShown = 0;
+            }
+        }
+    }
+    // 3.
+    if (!doc)
+        return;
+    if (doc->m_nFrames > 1 && !doc->m_bSequenceShown && doc->m_nHalf == SettingsAcquire) {
+        if (doc->m_pSequenceDlg && !doc->m_pSequenceDlg->hasWindow()) {
+            doc->m_pSequenceDlg->Create();
+            doc->m_bSequenceShown = 1;
+        }
+    }
+    if (m_pMainFrame) {
+        QPointer<CMainFrame> target(m_pMainFrame);
+        QMetaObject::invokeMethod(
+            m_pMainFrame, [target] { if (target) target->OnApplyColorSettings(1, 0); },
+            Qt::QueuedConnection);
+    }
+}
+
+void CChildFrame::OnClose()
+{
+    if (!m_pApp) {
+        closeFrame();
+        return;
+    }
+    CVantorApp& app = *m_pApp;
+    // 1. A close during a run is a stop request; the window stays.
+    if (app.m_nMode != ModeIdle) {
+        app.m_nMode = ModeIdle;
+        app.m_bScanning = 0;
+        app.m_bFocusing = 0;
+        return;
+    }
+    // 2. An idle document may close (it may ask to save first).
+    auto* doc = dynamic_cast<CVantorDoc*>(document());
+    if (!doc || (doc->m_nState == DocIdle && !m_bRunningLoop)) {
+        closeFrame();
+        return;
+    }
+    // 3. A busy document keeps its window, without a message.
+}

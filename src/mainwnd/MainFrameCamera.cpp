@@ -1,0 +1,148 @@
+// Programming the camera from one half of the current experiment, and completing an experiment
+// from the open camera's present settings.
+#include "mainwnd/MainFrame.h"
+
+#include "app/ExperimentRecord.h"
+#include "app/VantorApp.h"
+#include "cameralib/CameraLibrary.h"
+#include "framework/MessageBox.h"
+#include "resources/MainStringIds.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool refuse(int textId)
+{
+    fw::messageBox(textId, fw::MsgIcon::Warning, fw::MsgButtons::Ok);
+    return false;
+}
+
+}  // namespace
+
+int16_t CameraSetpoint(double degrees, int16_t lower, int16_t upper)
+{
+    // Truncated toward zero and brought into the range while still a double, so that no value
+    // outside 16 bits is ever converted.
+    double s = std::trunc(degrees * 100.0);
+    if (std::isnan(s))
+        s = 0.0;
+    if (s < lower)
+        s = lower;
+    if (s > upper)
+        s = upper;
+    if (s < -32768.0)
+        s = -32768.0;
+    if (s > 32767.0)
+        s = 32767.0;
+    return int16_t(s);
+}
+
+bool CMainFrame::ApplyCameraSettings(SettingsHalf half)
+{
+    CVantorApp& app = *m_pApp;
+    if (!app.m_bCameraOpen || app.m_nMode != ModeIdle)
+        return true;
+
+    CameraLibrary& lib = cameraLibrary();
+    CameraState& cam = app.m_camera;
+    ExperimentRecord& exp = app.m_activeExperiment;
+    const int16_t h = cam.handle;
+    const int m = halfIndex(half);
+
+    // Readout port: recorded before the call whatever its result; the result is not looked at.
+    // A port the camera does not have is passed on but never indexes the record.
+    const int32_t port = exp.readoutPort[m];
+    const bool portKnown = port >= 0 && port < cam.portCount && port < kMaxPorts;
+    if (portKnown)
+        cam.currentPort = uint8_t(port);
+    const uint32_t portValue = uint32_t(port);
+    lib.SetParam(h, ParamReadoutPort, &portValue);
+
+    if (!lib.SetSpeedIndex(h, int16_t(exp.speedIndex[m])))
+        return refuse(res::IDS_ERR_SPEED);
+    if (portKnown)
+        cam.speedIndex[port] = int16_t(exp.speedIndex[m]);
+
+    if (!lib.SetGainIndex(h, int16_t(exp.gainIndex[m])))
+        return refuse(res::IDS_ERR_GAIN);
+    if (portKnown)
+        cam.gainIndex[port] = int16_t(exp.gainIndex[m]);
+
+    int16_t offset = 0;
+    if (lib.GetAdcOffset(h, &offset)) {
+        exp.adcOffset[m] = offset;
+        cam.adcOffset = offset;
+    } else if (lib.GetLastErrorCode() != camlib::kErrorAdcOffsetIgnorable) {
+        return refuse(res::IDS_ERR_ADC_OFFSET);
+    }
+
+    if (!lib.SetShutterCloseDelay(h, uint16_t(exp.shutterCloseDelay[m])))
+        return refuse(res::IDS_ERR_CLOSE_DELAY);
+    if (!lib.SetShutterOpenDelay(h, uint16_t(exp.shutterOpenDelay[m])))
+        return refuse(res::IDS_ERR_OPEN_DELAY);
+    if (!lib.SetShutterOpenMode(h, int16_t(exp.shutterOpenMode[m])))
+        return refuse(res::IDS_ERR_OPEN_MODE);
+    if (!lib.SetClearCount(h, uint16_t(exp.clearCount[m])))
+        return refuse(res::IDS_ERR_CLEAR_COUNT);
+    if (!lib.SetClearingMode(h, int16_t(exp.clearingMode[m])))
+        return refuse(res::IDS_ERR_CLEARING_MODE);
+    if (!lib.SetClockingMode(h, int16_t(exp.clockingMode[m])))
+        return refuse(res::IDS_ERR_CLOCKING_MODE);
+
+    const int16_t setpoint = CameraSetpoint(exp.setPoint[m], cam.setpointLower, cam.setpointUpper);
+    if (!lib.SetSetpoint(h, setpoint))
+        return refuse(res::IDS_ERR_SETPOINT);
+
+    if (!lib.SetAdcOffset(h, int16_t(exp.adcOffset[m])) &&
+        lib.GetLastErrorCode() != camlib::kErrorAdcOffsetIgnorable)
+        return refuse(res::IDS_ERR_ADC_OFFSET);
+
+    if (cam.multGainAvailable) {
+        const uint16_t gain = exp.multiplicationGain[m];
+        if (!lib.SetParam(h, ParamMultiplicationGain, &gain))
+            return refuse(res::IDS_ERR_MULT_GAIN);
+        app.m_bGainChanged = 0;
+    }
+    m_nProgrammedHalf = half == SettingsFocus ? SettingsFocus : SettingsAcquire;
+    return true;
+}
+
+void CMainFrame::SetExperimentCameraDefaults(ExperimentRecord& record)
+{
+    const CVantorApp& app = *m_pApp;
+    if (!app.m_bCameraOpen)
+        return;
+    const CameraState& cam = app.m_camera;
+    const int port = cam.currentPort < kMaxPorts ? cam.currentPort : 0;
+    const bool chip253 = std::strstr(std::string(cam.chipName, strnlen(cam.chipName,
+                                                                        sizeof cam.chipName))
+                                         .c_str(),
+                                     "253") != nullptr;
+    for (int m = 0; m < 2; ++m) {
+        record.readoutPort[m] = port;
+        record.speedIndex[m] = cam.speedIndex[port];
+        record.gainIndex[m] = cam.gainIndex[port];
+        record.adcOffset[m] = cam.adcOffset;
+        record.parallelSize[m] = cam.ccdHeight;
+        record.serialSize[m] = cam.ccdWidth;
+        if (cam.ccdWidth < 700 && cam.ccdHeight < 700)
+            record.zoom[m] = 1.0;
+        if (chip253) {
+            record.parallelBinning[m] = 1;
+            record.serialBinning[m] = 1;
+        }
+        record.parallelOrigin[m] = cam.region.parallelOrigin;
+        record.serialOrigin[m] = cam.region.serialOrigin;
+        record.regionChoice[m] = 6;
+        record.setPoint[m] = cam.setpoint * 0.01;
+        record.clearCount[m] = cam.clearCount;
+        record.clearingMode[m] = cam.clearingMode;
+        record.clockingMode[m] = cam.clockingMode;
+        record.shutterOpenDelay[m] = cam.shutterOpenDelay;
+        record.shutterCloseDelay[m] = cam.shutterCloseDelay;
+        record.multiplicationGain[m] = cam.multGainCurrent;
+    }
+    record.completeFromCamera = 0;
+}

@@ -1,0 +1,122 @@
+// The main frame's message map, the commands it handles itself and its private messages.
+#include "mainwnd/MainFrame.h"
+
+#include "app/ExperimentRecord.h"
+#include "app/VantorApp.h"
+#include "display/VantorView.h"
+#include "document/VantorDoc.h"
+#include "mainwnd/SequenceDlg.h"
+
+void CMainFrame::RegisterHandlers()
+{
+    CVantorApp* app = m_pApp;
+    auto update = [this](int id, void (CMainFrame::*handler)(fw::CommandUi&)) {
+        onUpdate(id, [this, handler](fw::CommandUi& ui) { (this->*handler)(ui); });
+    };
+
+    // The run commands are the application's; the main frame decides their state.
+    onCommand(cmd::Focus, [app] { app->OnFocus(); });
+    onCommand(cmd::Acquire, [app] { app->OnAcquire(); });
+    onCommand(cmd::Scan, [app] { app->OnScan(); });
+    onCommand(cmd::Video, [app] { app->OnVideo(); });
+    update(cmd::Focus, &CMainFrame::OnUpdateFocus);
+    update(cmd::Acquire, &CMainFrame::OnUpdateAcquire);
+    update(cmd::Scan, &CMainFrame::OnUpdateScan);
+    update(cmd::Video, &CMainFrame::OnUpdateVideo);
+    update(cmd::Calibrate, &CMainFrame::OnUpdateCalibrate);
+    update(cmd::CcdInfo, &CMainFrame::OnUpdateCcdInformation);
+    update(cmd::PropertiesAcquire, &CMainFrame::OnUpdateCameraSettingsAcquire);
+    update(cmd::PropertiesFocus, &CMainFrame::OnUpdateCameraSettingsFocus);
+
+    onCommand(cmd::OperatingMode, [this] { OnOperatingMode(); });
+    update(cmd::OperatingMode, &CMainFrame::OnUpdateOperatingMode);
+    update(cmd::SelectCamera, &CMainFrame::OnUpdateSelectCamera);
+    update(cmd::ExperimentSetup, &CMainFrame::OnUpdateExperimentSetup);
+
+    onCommandRange(cmd::FirstExperiment, cmd::LastExperiment,
+                   [this](int id) { OnSelectExperiment(id); });
+    onUpdateRange(cmd::FirstExperiment, cmd::LastExperiment,
+                  [this](fw::CommandUi& ui) { OnUpdateSelectExperiment(ui); });
+
+    onCommand(cmd::ZoomIn, [this] { OnZoomIn(); });
+    onCommand(cmd::ZoomOut, [this] { OnZoomOut(); });
+    update(cmd::ZoomIn, &CMainFrame::OnUpdateZoomIn);
+    update(cmd::ZoomOut, &CMainFrame::OnUpdateZoomOut);
+    update(cmd::SetRoi, &CMainFrame::OnUpdateSetRoi);
+    update(cmd::SetFullCcd, &CMainFrame::OnUpdateSetFullCcd);
+    update(cmd::Exposure, &CMainFrame::OnUpdateExposure);
+    update(cmd::BrightnessContrast, &CMainFrame::OnUpdateBrightnessContrast);
+    update(cmd::Scaling, &CMainFrame::OnUpdateScaling);
+    update(cmd::MergeRgb, &CMainFrame::OnUpdateMergeRgb);
+    onCommand(cmd::SequenceControl, [this] { OnSequenceControl(); });
+    update(cmd::SequenceControl, &CMainFrame::OnUpdateSequenceControl);
+
+    update(PaneLevels, &CMainFrame::OnUpdateLevelsPane);
+    update(PanePixel, &CMainFrame::OnUpdatePixelPane);
+
+    for (int id : {cmd::HelpTopics, cmd::HelpIndex, cmd::Help, cmd::ContextHelp})
+        onCommand(id, [this] { ShowNoHelpFile(); });
+}
+
+void CMainFrame::OnZoomIn()
+{
+    if (ActiveImageFrame()) {
+        if (CVantorView* view = ActiveImageView())
+            view->ZoomStep(true);
+        return;
+    }
+    double& zoom = half(m_pApp->m_activeExperiment.zoom, m_pApp->m_nSettingsMode);
+    if (zoom < 2.0)
+        zoom += 0.25;
+}
+
+void CMainFrame::OnZoomOut()
+{
+    if (ActiveImageFrame()) {
+        if (CVantorView* view = ActiveImageView())
+            view->ZoomStep(false);
+        return;
+    }
+    double& zoom = half(m_pApp->m_activeExperiment.zoom, m_pApp->m_nSettingsMode);
+    if (zoom > 0.25)
+        zoom -= 0.25;
+}
+
+void CMainFrame::OnSequenceControl()
+{
+    CVantorDoc* doc = ActiveImageDocument();
+    if (!doc || doc->m_nFrames <= 1 || !doc->m_pSequenceDlg)
+        return;
+    if (doc->m_pSequenceDlg->hasWindow()) {
+        doc->m_pSequenceDlg->DestroyWindow();
+        doc->m_bSequenceShown = 0;
+    } else {
+        doc->m_pSequenceDlg->Create();
+        doc->m_bSequenceShown = 1;
+    }
+}
+
+long CMainFrame::OnViewLevelsChanged(unsigned long, long) { return 0; }
+
+// The Color Control page, the balance picks and the Experiment Definition window act through the
+// camera property window and the Experiment Setup window, which do not exist yet: until their
+// classes come, each of these messages is taken and does nothing.
+long CMainFrame::OnApplyColorSettings(unsigned long, long)
+{
+    return 0;
+}
+
+long CMainFrame::OnStartBalancePick(unsigned long, long)
+{
+    return 0;
+}
+
+long CMainFrame::OnBalancePointPicked(unsigned long, long)
+{
+    return 0;
+}
+
+long CMainFrame::OnExperimentChanged(unsigned long, long)
+{
+    return 0;
+}

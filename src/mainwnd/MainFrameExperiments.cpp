@@ -1,0 +1,133 @@
+// The experiment items of the Image menu and the choice of the current experiment.
+#include "mainwnd/MainFrame.h"
+
+#include "app/ExperimentRecord.h"
+#include "app/VantorApp.h"
+#include "display/VantorView.h"
+#include "document/VantorDoc.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The Image popup of one menu set when it is laid out as expected: Experiment Setup at its
+// place, the experiment items after it.
+QMenu* experimentMenu(const CMainFrame& frame, bool withWindows)
+{
+    QMenu* image = frame.popup(withWindows, cmd::ImageMenuPosition);
+    if (!image)
+        return nullptr;
+    const QList<QAction*> actions = image->actions();
+    if (actions.size() <= cmd::ExperimentSetupPosition ||
+        fw::actionCommand(actions[cmd::ExperimentSetupPosition]) != cmd::ExperimentSetup)
+        return nullptr;
+    return image;
+}
+
+QAction* experimentItem(QMenu* menu, int id)
+{
+    const QList<QAction*> actions = menu->actions();
+    for (int i = cmd::ExperimentSetupPosition + 1; i < actions.size(); ++i)
+        if (fw::actionCommand(actions[i]) == id)
+            return actions[i];
+    return nullptr;
+}
+
+void setItemCheck(QMenu* menu, int id, bool checked)
+{
+    if (QAction* item = experimentItem(menu, id)) {
+        item->setCheckable(true);
+        item->setChecked(checked);
+    }
+}
+
+}  // namespace
+
+void CMainFrame::RebuildExperimentMenu()
+{
+    // Both menu sets hold the same experiment items, so that the set shown after an image
+    // window opens or closes is as current as the other.
+    const CVantorApp& app = *m_pApp;
+    for (bool withWindows : {false, true}) {
+        QMenu* menu = experimentMenu(*this, withWindows);
+        if (!menu)
+            continue;
+        QList<QAction*> actions = menu->actions();
+        for (int i = int(actions.size()) - 1; i > cmd::ExperimentSetupPosition; --i) {
+            menu->removeAction(actions[i]);
+            delete actions[i];
+        }
+        const int count = std::clamp(app.m_nExperiments, 0, kExperimentSlots);
+        for (int s = 0; s < count; ++s)
+            fw::addMenuCommand(menu, cmd::FirstExperiment + s,
+                               std::string(experimentName(app.m_experiments[s])), *this);
+    }
+}
+
+void CMainFrame::OnSelectExperiment(int id)
+{
+    CVantorApp& app = *m_pApp;
+    const SettingsHalf edited = app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
+    const int m = halfIndex(edited);
+    const int cam = RememberedCamera();
+    const int count = std::clamp(app.m_nExperiments, 0, kExperimentSlots);
+    QMenu* shown = experimentMenu(*this, showsWindowMenus());
+    if (shown) {
+        if (id == 0 || id - cmd::FirstExperiment >= count)
+            id = cmd::FirstExperiment;
+        for (int k = cmd::FirstExperiment; k < cmd::FirstExperiment + count; ++k) {
+            if (k != id) {
+                for (bool set : {false, true})
+                    if (QMenu* menu = experimentMenu(*this, set))
+                        setItemCheck(menu, k, false);
+                continue;
+            }
+            if (app.m_nCurrentExperiment[cam] == id) {
+                for (bool set : {false, true})
+                    if (QMenu* menu = experimentMenu(*this, set))
+                        setItemCheck(menu, k, false);
+                app.m_nCurrentExperiment[cam] = 0;
+                continue;
+            }
+            app.m_nCurrentExperiment[cam] = id;
+            for (bool set : {false, true})
+                if (QMenu* menu = experimentMenu(*this, set))
+                    setItemCheck(menu, k, true);
+            ExperimentRecord& slot = app.m_experiments[k - cmd::FirstExperiment];
+            if (slot.completeFromCamera)
+                SetExperimentCameraDefaults(slot);
+            app.m_activeExperiment = slot;
+
+            CVantorView* view = ActiveImageView();
+            const std::string chip(app.m_camera.chipName,
+                                   strnlen(app.m_camera.chipName, sizeof app.m_camera.chipName));
+            if (view && view->m_strChipName == chip) {
+                ExperimentRecord& exp = app.m_activeExperiment;
+                DisplaySettings& block = exp.display[m];
+                block.channelMask = 4 * exp.redChannel[m] + 2 * exp.greenChannel[m] +
+                                    exp.blueChannel[m];
+                for (int c = 0; c < 3; ++c) {
+                    block.black[c] = view->m_settings.black[c];
+                    block.white[c] = view->m_settings.white[c];
+                }
+                block.monoBlack = view->m_settings.monoBlack;
+                block.monoWhite = view->m_settings.monoWhite;
+                view->SetDisplaySettings(block);
+            }
+        }
+    }
+    app.m_nSettingsMode = SettingsNone;
+    m_nProgrammedHalf = SettingsNone;
+}
+
+void CMainFrame::OnUpdateSelectExperiment(fw::CommandUi& ui)
+{
+    ui.enable(true);
+    if (ui.id() == m_pApp->m_nCurrentExperiment[RememberedCamera()])
+        ui.check(true);
+}

@@ -1,0 +1,210 @@
+// The main frame's update handlers: the enabled and checked state of its commands and the
+// texts of the two information panes.
+#include "mainwnd/MainFrame.h"
+
+#include "app/ExperimentRecord.h"
+#include "app/VantorApp.h"
+#include "display/VantorView.h"
+#include "document/VantorDoc.h"
+#include "framework/StringTable.h"
+#include "resources/MainStringIds.h"
+
+#include <cstdio>
+
+namespace {
+
+// No run goes on: nothing may start another one while this is false.
+bool idle(const CVantorApp& app) { return app.m_nMode == ModeIdle && app.m_bReady; }
+
+}  // namespace
+
+void CMainFrame::OnUpdateFocus(fw::CommandUi& ui)
+{
+    const CVantorApp& app = *m_pApp;
+    // While another run goes on, Focus may not start; while Focus runs, it stops it.
+    ui.enable(app.m_bCameraOpen && !app.m_bVideo && !app.m_bScanning &&
+              (app.m_bFocusing || idle(app)));
+    ui.check(app.m_bFocusing != 0);
+}
+
+void CMainFrame::OnUpdateAcquire(fw::CommandUi& ui)
+{
+    const CVantorApp& app = *m_pApp;
+    // A second Acquire during an acquisition stops it, so it stays available in ModeAcquire.
+    ui.enable(app.m_bCameraOpen && !app.m_bVideo && !app.m_bScanning && !app.m_bFocusing &&
+              (app.m_bReady || app.m_nMode == ModeAcquire));
+    if (app.m_bReady)
+        ui.check(app.m_nMode != ModeIdle);
+}
+
+void CMainFrame::OnUpdateScan(fw::CommandUi& ui)
+{
+    const CVantorApp& app = *m_pApp;
+    ui.enable(app.m_bCameraOpen && !app.m_bVideo && !app.m_bFocusing &&
+              (app.m_bScanning || idle(app)));
+    ui.check(app.m_bScanning != 0);
+}
+
+void CMainFrame::OnUpdateVideo(fw::CommandUi& ui)
+{
+    const CVantorApp& app = *m_pApp;
+    const bool on = app.m_bCameraOpen && !app.m_bScanning && !app.m_bFocusing &&
+                    (app.m_bVideo || idle(app));
+    ui.enable(on);
+    ui.check(on && app.m_bVideo);
+}
+
+void CMainFrame::OnUpdateCalibrate(fw::CommandUi& ui)
+{
+    ui.enable(m_pApp->m_bCameraOpen && idle(*m_pApp));
+}
+
+void CMainFrame::OnUpdateCcdInformation(fw::CommandUi& ui) { ui.enable(m_pApp->m_bCameraOpen != 0); }
+
+void CMainFrame::OnUpdateCameraSettingsAcquire(fw::CommandUi& ui)
+{
+    ui.enable(m_pApp->m_bCameraOpen != 0);
+}
+
+void CMainFrame::OnUpdateCameraSettingsFocus(fw::CommandUi& ui)
+{
+    ui.enable(m_pApp->m_bCameraOpen != 0);
+}
+
+void CMainFrame::OnUpdateOperatingMode(fw::CommandUi& ui)
+{
+    ui.enable(true);
+    ui.check(m_bOpModeShown != 0);
+}
+
+void CMainFrame::OnUpdateSelectCamera(fw::CommandUi& ui)
+{
+    // Switching the camera under a running acquisition is refused.
+    ui.enable(m_pApp->m_bSeveralCameras && idle(*m_pApp));
+}
+
+void CMainFrame::OnUpdateExperimentSetup(fw::CommandUi& ui) { ui.enable(true); }
+
+void CMainFrame::OnUpdateZoomIn(fw::CommandUi& ui)
+{
+    if (ActiveImageFrame()) {
+        const CVantorView* view = ActiveImageView();
+        ui.enable(!view || view->m_dZoom < 2.0);
+        return;
+    }
+    const SettingsHalf h = m_pApp->m_nSettingsMode;
+    ui.enable(half(m_pApp->m_activeExperiment.zoom, h) <= 1.75);
+}
+
+void CMainFrame::OnUpdateZoomOut(fw::CommandUi& ui)
+{
+    if (ActiveImageFrame()) {
+        const CVantorView* view = ActiveImageView();
+        ui.enable(!view || view->m_dZoom > 0.25);
+        return;
+    }
+    const SettingsHalf h = m_pApp->m_nSettingsMode;
+    ui.enable(half(m_pApp->m_activeExperiment.zoom, h) >= 0.5);
+}
+
+void CMainFrame::OnUpdateSetRoi(fw::CommandUi& ui)
+{
+    if (m_nImageWindows == 0)
+        m_bRoiMode = 0;
+    ui.enable(m_nImageWindows != 0);
+    ui.check(m_bRoiMode != 0);
+}
+
+void CMainFrame::OnUpdateSetFullCcd(fw::CommandUi& ui)
+{
+    if (m_nImageWindows == 0)
+        m_bFullCcdMode = 0;
+    ui.enable(m_nImageWindows != 0);
+    ui.check(m_bFullCcdMode != 0);
+}
+
+void CMainFrame::OnUpdateExposure(fw::CommandUi& ui)
+{
+    ui.enable(true);
+    ui.check(m_bExposureShown != 0);
+}
+
+void CMainFrame::OnUpdateBrightnessContrast(fw::CommandUi& ui)
+{
+    if (m_nImageWindows == 0)
+        m_bColorControlShown = 0;
+    ui.enable(m_nImageWindows != 0);
+    ui.check(m_bColorControlShown != 0);
+}
+
+void CMainFrame::OnUpdateScaling(fw::CommandUi& ui)
+{
+    if (m_nImageWindows == 0)
+        m_bScalingShown = 0;
+    ui.enable(m_nImageWindows != 0);
+    ui.check(m_bScalingShown != 0);
+}
+
+void CMainFrame::OnUpdateMergeRgb(fw::CommandUi& ui)
+{
+    if (m_nImageWindows == 0)
+        m_bMergeOpen = 0;
+    ui.enable(m_nImageWindows != 0 && idle(*m_pApp));
+    ui.check(m_bMergeOpen != 0);
+}
+
+void CMainFrame::OnUpdateSequenceControl(fw::CommandUi& ui)
+{
+    const CVantorDoc* doc = ActiveImageDocument();
+    const bool on = doc && doc->m_nFrames > 1 && m_nImageWindows != 0;
+    ui.enable(on);
+    ui.check(on && doc->m_bSequenceShown);
+}
+
+void CMainFrame::OnUpdatePixelPane(fw::CommandUi& ui)
+{
+    ui.enable(false);
+    if (m_pApp->m_bPrinting || !ActiveImageFrame())
+        return;
+    const CVantorView* view = ActiveImageView();
+    if (!view)
+        return;
+    char text[160];
+    if (view->m_bColor)
+        std::snprintf(text, sizeof text, fw::loadString(res::IDS_PANE_PIXEL_COLOUR).c_str(),
+                      view->m_ptCursor.x(), view->m_ptCursor.y(), int(view->m_wCursorRgb[0]),
+                      int(view->m_wCursorRgb[1]), int(view->m_wCursorRgb[2]));
+    else
+        std::snprintf(text, sizeof text, fw::loadString(res::IDS_PANE_PIXEL_MONO).c_str(),
+                      view->m_ptCursor.x(), view->m_ptCursor.y(), int(view->m_wCursorMono));
+    ui.enable(view->m_bMouseInside != 0);
+    ui.setText(text);
+}
+
+void CMainFrame::OnUpdateLevelsPane(fw::CommandUi& ui)
+{
+    const CVantorApp& app = *m_pApp;
+    ui.enable(false);
+    if (app.m_bPrinting)
+        return;
+    if (ActiveImageFrame()) {
+        const CVantorView* view = ActiveImageView();
+        const CVantorDoc* doc = ActiveImageDocument();
+        if (view && doc) {
+            char text[120];
+            std::snprintf(text, sizeof text, fw::loadString(res::IDS_PANE_LEVELS).c_str(),
+                          int(doc->m_nLowLevel), int(doc->m_nPeak), int(view->m_dZoom * 100.0));
+            ui.enable(view->m_bMouseInside != 0);
+            ui.setText(text);
+            if (view->m_bMouseInside)
+                return;
+        }
+    }
+    const int current = app.m_nCurrentExperiment[RememberedCamera()];
+    const int slot = current - cmd::FirstExperiment;
+    if (current != 0 && app.m_nMode == ModeIdle) {
+        ui.enable(true);
+        if (slot >= 0 && slot < kExperimentSlots)
+            ui.setText(std::string(experimentName(app.m_experiments[slot])));
+    }
+}

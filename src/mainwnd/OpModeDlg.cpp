@@ -1,0 +1,164 @@
+#include "mainwnd/OpModeDlg.h"
+
+#include "app/VantorApp.h"
+#include "framework/Dialog.h"
+#include "framework/StringTable.h"
+#include "mainwnd/MainFrame.h"
+#include "resources/MainStringIds.h"
+
+#include <QPushButton>
+
+COpModeDlg::COpModeDlg(CMainFrame* parent) : fw::ToolWindow(parent), m_pParent(parent)
+{
+    setCornerOffset(OffsetX, OffsetY);
+}
+
+COpModeDlg::~COpModeDlg() = default;
+
+void COpModeDlg::buildWindow(fw::Dialog& window)
+{
+    window.setTemplateSize(54, 66);
+    window.setTemplateTitle("");
+    window.setAutoDefaultButtons(false);
+    m_btnFocus = window.addToggleButton(IdFocusButton, fw::loadString(res::IDS_OPMODE_FOCUS), 7, 1, 39, 12);
+    m_btnAcquire = window.addToggleButton(IdAcquireButton, fw::loadString(res::IDS_OPMODE_ACQUIRE), 7, 16, 39, 12);
+    m_btnScan = window.addToggleButton(IdScanButton, fw::loadString(res::IDS_OPMODE_SCAN), 7, 31, 39, 12);
+    m_btnVideo = window.addToggleButton(IdVideoButton, fw::loadString(res::IDS_OPMODE_VIDEO), 7, 46, 39, 12);
+    window.onClicked(IdAcquireButton, [this] { OnAcquire(); });
+    window.onClicked(IdFocusButton, [this] { OnFocus(); });
+    window.onClicked(IdScanButton, [this] { OnScan(); });
+    window.onClicked(IdVideoButton, [this] { OnVideo(); });
+}
+
+bool COpModeDlg::Create() { return create(); }
+
+void COpModeDlg::DoDataExchange(fw::DataExchange&) {}
+
+bool COpModeDlg::OnInitDialog()
+{
+    m_pApp = &theApp();
+    fw::ToolWindow::onInitDialog();   // places the window by the main window's corner
+    if (window())
+        window()->raise();
+    SetMode(ModeIdle);
+    // A window made while a run goes on shows that run, so that its Stop can end it.
+    if (m_pApp->m_nMode == ModeAcquire || m_pApp->m_nMode == ModeFocus ||
+        m_pApp->m_nMode == ModeScan || m_pApp->m_nMode == ModeVideo)
+        SetMode(m_pApp->m_nMode);
+    else if (m_btnAcquire)
+        m_btnAcquire->setEnabled(true);
+    return true;
+}
+
+void COpModeDlg::SetMode(unsigned mode)
+{
+    if (!window() || !m_btnFocus)
+        return;
+    struct Row {
+        bool focus, acquire, scan, video;   // enabled; the enabled one of a run is pressed
+    };
+    Row row{};
+    switch (mode) {
+    case ModeIdle: row = {true, true, true, true}; break;
+    case ModeAcquire: row = {false, true, false, false}; break;
+    case ModeScan: row = {false, false, true, false}; break;
+    case ModeFocus: row = {true, false, false, false}; break;
+    case ModeVideo: row = {false, false, false, true}; break;
+    default: return;
+    }
+    const bool running = mode != ModeIdle;
+    auto set = [running](QPushButton* b, bool enabled) {
+        b->setEnabled(enabled);
+        b->setChecked(running && enabled);
+    };
+    set(m_btnFocus, row.focus);
+    set(m_btnAcquire, row.acquire);
+    set(m_btnScan, row.scan);
+    set(m_btnVideo, row.video);
+    const std::string& stop = fw::loadString(res::IDS_OPMODE_STOP);
+    switch (mode) {
+    case ModeIdle:
+        m_btnFocus->setText(QString::fromStdString(fw::loadString(res::IDS_OPMODE_FOCUS)));
+        m_btnScan->setText(QString::fromStdString(fw::loadString(res::IDS_OPMODE_SCAN)));
+        m_btnVideo->setText(QString::fromStdString(fw::loadString(res::IDS_OPMODE_VIDEO)));
+        break;
+    case ModeScan: m_btnScan->setText(QString::fromStdString(stop)); break;
+    case ModeFocus: m_btnFocus->setText(QString::fromStdString(stop)); break;
+    case ModeVideo: m_btnVideo->setText(QString::fromStdString(stop)); break;
+    default: break;
+    }
+}
+
+void COpModeDlg::OnAcquire()
+{
+    CVantorApp& app = theApp();
+    app.m_bStopRequest = 0;
+    if (m_btnAcquire && m_btnAcquire->isChecked()) {
+        SetMode(ModeAcquire);
+        app.OnAcquire();
+        app.m_bReady = 1;
+    } else {
+        app.m_bStopRequest = 1;
+        if (m_btnAcquire)
+            m_btnAcquire->setEnabled(false);
+        app.m_nMode = ModeIdle;
+    }
+}
+
+void COpModeDlg::OnFocus()
+{
+    CVantorApp& app = theApp();
+    app.m_bStopRequest = 0;
+    if (m_btnFocus && m_btnFocus->isChecked()) {
+        SetMode(ModeFocus);
+        app.OnFocus();
+        app.m_bFocusing = 0;
+        app.m_bReady = 1;
+    } else {
+        app.m_bStopRequest = 1;
+        if (m_btnFocus)
+            m_btnFocus->setEnabled(false);
+        app.m_nMode = ModeIdle;
+    }
+}
+
+void COpModeDlg::OnScan()
+{
+    CVantorApp& app = theApp();
+    app.m_bStopRequest = 0;
+    if (m_btnScan && m_btnScan->isChecked()) {
+        SetMode(ModeScan);
+        app.OnScan();
+        app.m_bScanning = 0;
+        app.m_bReady = 1;
+    } else {
+        app.m_bStopRequest = 1;
+        if (m_btnScan)
+            m_btnScan->setEnabled(false);
+        app.m_nMode = ModeIdle;
+    }
+}
+
+void COpModeDlg::OnVideo()
+{
+    CVantorApp& app = theApp();
+    if (m_btnVideo && m_btnVideo->isChecked()) {
+        SetMode(ModeVideo);
+        app.OnVideo();
+        app.m_bVideo = 0;
+        app.m_bReady = 1;
+    } else {
+        if (m_btnVideo)
+            m_btnVideo->setEnabled(false);
+        app.m_nMode = ModeIdle;
+    }
+}
+
+void COpModeDlg::OnClose()
+{
+    if (m_pParent)
+        m_pParent->m_bOpModeShown = 0;
+    destroyWindow();
+}
+
+void COpModeDlg::onDestroyWindow() { m_btnVideo = m_btnScan = m_btnFocus = m_btnAcquire = nullptr; }

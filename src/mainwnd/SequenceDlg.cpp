@@ -1,0 +1,156 @@
+#include "mainwnd/SequenceDlg.h"
+
+#include "app/VantorApp.h"
+#include "display/VantorView.h"
+#include "document/VantorDoc.h"
+#include "framework/DataExchange.h"
+#include "framework/Dialog.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
+#include "mainwnd/MainFrame.h"
+#include "resources/MainStringIds.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include <cstdio>
+
+CSequenceDlg::CSequenceDlg(QWidget* parent) : fw::ToolWindow(parent) {}
+
+CSequenceDlg::~CSequenceDlg() = default;
+
+void CSequenceDlg::buildWindow(fw::Dialog& window)
+{
+    window.setTemplateSize(91, 55);
+    window.setTemplateTitle(fw::loadString(res::IDS_SEQUENCE_TITLE));
+    window.setWindowFlag(Qt::Tool, true);
+    window.addLabel(IdBaseTitle, "", 7, 7, 77, 8);
+    window.addLabel(-1, fw::loadString(res::IDS_SEQUENCE_FRAME_LABEL), 7, 23, 34, 8);
+    QLineEdit* edit = window.addEdit(IdFrameEdit, 43, 20, 40, 14);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+
+    // The spin: two horizontal arrows that step the frame number, wrapping at both ends.
+    auto* spin = new QWidget;
+    auto* layout = new QHBoxLayout(spin);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* left = new QToolButton(spin);
+    left->setArrowType(Qt::LeftArrow);
+    auto* right = new QToolButton(spin);
+    right->setArrowType(Qt::RightArrow);
+    layout->addWidget(left);
+    layout->addWidget(right);
+    QObject::connect(left, &QToolButton::clicked, spin, [this] { OnDeltaPosFrame(-1); });
+    QObject::connect(right, &QToolButton::clicked, spin, [this] { OnDeltaPosFrame(1); });
+    m_spin = window.addControl(IdFrameSpin, spin, 43, 34, 41, 14);
+
+    // A hidden OK button, so that Enter in the edit reaches OnOK.
+    window.addButton(fw::IdOk, "OK", 0, 0, 1, 1, true)->hide();
+}
+
+bool CSequenceDlg::Create() { return create(); }
+
+void CSequenceDlg::DoDataExchange(fw::DataExchange& dx)
+{
+    dx.integer(IdFrameEdit, m_nFrameNumber, 0, 65535);
+    dx.text(IdBaseTitle, m_strBaseTitle);
+}
+
+void CSequenceDlg::SetSpinPosition(int position)
+{
+    m_nSpinPosition = int16_t(position);
+    if (window())
+        window()->setItemText(IdFrameEdit, std::to_string(m_nSpinPosition));
+}
+
+bool CSequenceDlg::OnInitDialog()
+{
+    m_pApp = &theApp();
+    fw::Dialog* w = window();
+    CMainFrame* frame = dynamic_cast<CMainFrame*>(m_pApp->mainWindow());
+    CVantorDoc* doc = frame ? frame->ActiveImageDocument() : nullptr;
+    if (doc) {
+        m_pDoc = doc;
+        if (CVantorView* view = frame->ActiveImageView()) {
+            const int left = view->mapToGlobal(QPoint(0, 0)).x() + 1;
+            const int bottom = frame->screenRect().bottom;
+            w->move(left, bottom - 135);
+            w->raise();
+        }
+        m_nFrameCount = doc->m_nFrames;
+        m_pFirstFrame = doc->m_pFrame;
+        m_nSpinUpper = int16_t(m_nFrameCount - 1);
+        m_nFrameNumber = doc->m_nCurrentFrame > m_nFrameCount - 1 ? 0 : doc->m_nCurrentFrame;
+        const std::string title = doc->title();
+        m_strBaseTitle = title.substr(0, title.find(' '));
+        updateData(false);
+    }
+    SetSpinPosition(m_nFrameNumber);
+    w->show();
+    return true;
+}
+
+void CSequenceDlg::ShowFrame()
+{
+    const int n = m_nFrameNumber;
+    if (n < 0 || n >= m_nFrameCount) {
+        char text[120];
+        std::snprintf(text, sizeof text, fw::loadString(res::IDS_SEQUENCE_RANGE).c_str(),
+                      m_nFrameCount - 1);
+        fw::messageBox(text, fw::MsgIcon::Warning, fw::MsgButtons::Ok);
+        m_nFrameNumber = m_nShownFrame;
+        if (window())
+            window()->setItemText(IdFrameEdit, std::to_string(m_nFrameNumber));
+        return;
+    }
+    if (!m_pDoc || !m_pFirstFrame)
+        return;
+    m_pDoc->m_pFrame = m_pFirstFrame + size_t(n) * size_t(m_pDoc->m_nWidth) * size_t(m_pDoc->m_nHeight);
+    m_pDoc->m_nCurrentFrame = n;
+    m_pDoc->m_nState = DocAcquired;
+    m_pDoc->UpdateDisplay();
+    char title[256];
+    std::snprintf(title, sizeof title, fw::loadString(res::IDS_SEQUENCE_FRAME_TITLE).c_str(),
+                  m_strBaseTitle.c_str(), n);
+    m_pDoc->setTitle(title);
+    m_pDoc->updateAllViews(nullptr);
+    m_nShownFrame = n;
+}
+
+bool CSequenceDlg::DestroyWindow()
+{
+    if (m_pFirstFrame && m_pDoc)
+        m_pDoc->m_pFrame = m_pFirstFrame;
+    if (m_pDoc)
+        m_pDoc->m_bSequenceShown = 0;
+    destroyWindow();
+    m_spin = nullptr;
+    return true;
+}
+
+void CSequenceDlg::OnClose() { DestroyWindow(); }
+
+void CSequenceDlg::OnOK()
+{
+    if (!updateData(true))
+        return;
+    if (m_nFrameNumber != m_nShownFrame)
+        ShowFrame();
+}
+
+int CSequenceDlg::OnDeltaPosFrame(int delta)
+{
+    int n = m_nSpinPosition + delta;
+    if (n >= m_nFrameCount)
+        n = 0;
+    if (n < 0)
+        n = m_nFrameCount - 1;
+    m_nFrameNumber = n;
+    SetSpinPosition(n);
+    if (n != m_nShownFrame)
+        ShowFrame();
+    return 0;
+}

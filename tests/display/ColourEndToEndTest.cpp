@@ -1,0 +1,135 @@
+// The colour path end to end: the program with a simulated colour camera acquires an image and
+// its window shows the scene's colours; automatic white balance shows a grey target grey.
+#include "support/ProgramFixture.h"
+
+#include "app/VantorApp.h"
+#include "display/VantorView.h"
+#include "document/VantorDoc.h"
+#include "mainwnd/MainFrame.h"
+#include "resources/CommandIds.h"
+
+#include <cmath>
+
+namespace {
+
+// A colour camera looking at light that is mostly red, less green, little blue: an even light,
+// or a seeded pattern of that light; no noise, so that the picture is the same at every run.
+std::string colourCamera(const char* scene)
+{
+    return std::string("camera Bench Colour\n"
+                       "chip BENCH-C\n"
+                       "serial-text BC-1\n"
+                       "size 192 128\n"
+                       "color-mode 2\n"
+                       "adc-offset 100\n"
+                       "noise off\n"
+                       "dark-current 0 6\n"
+                       "scene ") + scene + "\n"
+                       "port Normal\n"
+                       "speed 1000 12 1 1 1\n";
+}
+
+struct Means {
+    double red = 0, green = 0, blue = 0;
+};
+
+Means bitmapMeans(const CVantorView& view)
+{
+    Means m;
+    for (uint32_t p : view.m_pDisplayBits) {
+        m.red += (p >> 16) & 0xFF;
+        m.green += (p >> 8) & 0xFF;
+        m.blue += p & 0xFF;
+    }
+    const double n = double(view.m_pDisplayBits.size());
+    m.red /= n;
+    m.green /= n;
+    m.blue /= n;
+    return m;
+}
+
+class ColourEndToEnd : public qvtest::ProgramFixture {
+protected:
+    virtual const char* scene() const { return "flat 3000 1500 400"; }
+    virtual double exposure() const { return 1.0; }
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o;
+        o.camerasFile = colourCamera(scene());
+        return o;
+    }
+
+    // Acquires with the Acquire half's balance flags and returns the new window's view.
+    CVantorView* acquire(bool autoWhite, bool autoBlack)
+    {
+        ExperimentRecord& e = app()->m_activeExperiment;
+        e.imageType[0] = ImageRaw;
+        e.exposureTime[0] = exposure();
+        e.autoExposure[0] = 0;
+        e.autoWhiteBalance[0] = autoWhite ? 1 : 0;
+        e.autoBlackBalance[0] = autoBlack ? 1 : 0;
+        e.fixedDisplayMax[0] = e.fixedDisplayMin[0] = 0;
+        e.rotation[0] = e.mirrorX[0] = e.mirrorY[0] = 0;
+        e.sharpen[0] = 0;
+        e.colorMatrixOn[0] = 0;
+        e.redChannel[0] = e.greenChannel[0] = e.blueChannel[0] = 1;
+        e.display[0].brightness = e.display[0].contrast = e.display[0].saturation = 50;
+        e.display[0].tint = 0;
+        e.reuseWindow[0] = 0;
+        e.shutterOpenMode[0] = 1;   // open for the exposure
+        if (!runCommand(cmd::Acquire))
+            return nullptr;
+        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+        CVantorDoc* doc = activeDocument();
+        if (!doc || doc->views().empty())
+            return nullptr;
+        return dynamic_cast<CVantorView*>(doc->views().front());
+    }
+};
+
+// The same light in a pattern of blobs on a dark ground: a grey target seen in tinted light.
+class GreyTargetEndToEnd : public ColourEndToEnd {
+protected:
+    const char* scene() const override { return "pattern 3000 1500 1000"; }
+    double exposure() const override { return 2.5; }
+};
+
+}  // namespace
+
+TEST_F(ColourEndToEnd, AcquiredImageShowsTheScenesColours)
+{
+    ASSERT_TRUE(mainFrame()->m_bColorCamera);
+    CVantorView* view = acquire(false, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->m_bColor);
+    ASSERT_EQ(view->m_pDisplayBits.size(), size_t(192 * 128));
+    EXPECT_EQ(view->m_pDoc->m_nState, DocIdle);
+    const Means m = bitmapMeans(*view);
+    EXPECT_GT(m.red, m.green + 5) << m.red << " " << m.green << " " << m.blue;
+    EXPECT_GT(m.green, m.blue + 2) << m.red << " " << m.green << " " << m.blue;
+}
+
+TEST_F(GreyTargetEndToEnd, AutomaticWhiteBalanceShowsAGreyTargetGrey)
+{
+    // Without the balance the tint shows.
+    CVantorView* tinted = acquire(false, false);
+    ASSERT_NE(tinted, nullptr);
+    const Means t = bitmapMeans(*tinted);
+    EXPECT_GT(std::abs(t.green - t.red), 0.25 * t.red) << t.red << " " << t.green << " " << t.blue;
+
+    CVantorView* view = acquire(true, true);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view, tinted);
+    ASSERT_TRUE(view->m_bColor);
+    const Means m = bitmapMeans(*view);
+    // Each channel is spread between its own black and white level: the tinted light of the
+    // target comes out grey (the mosaic samples blue and red more sparsely than green, so the
+    // small blobs blur a little differently per channel).
+    EXPECT_GT(m.red, 10.0);
+    EXPECT_NEAR(m.green, m.red, 0.12 * m.red) << m.red << " " << m.green << " " << m.blue;
+    EXPECT_NEAR(m.blue, m.red, 0.15 * m.red) << m.red << " " << m.green << " " << m.blue;
+    // The channel levels found are the document's.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(view->m_pDoc->m_wChannelLow[c], view->m_pDoc->m_wChannelHigh[c]);
+    EXPECT_GT(view->m_pDoc->m_wChannelHigh[0], view->m_pDoc->m_wChannelHigh[2]);
+}

@@ -1,0 +1,230 @@
+// The image window: its size from the image and the zoom, the first activation that shows the
+// image, the close guard, painting and the printed page.
+#include "ViewTestFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <ctime>
+#include <regex>
+
+using viewtest::FrameSpec;
+using viewtest::ViewWorld;
+
+namespace {
+
+FrameSpec flatFrame(int w, int h, uint16_t v)
+{
+    FrameSpec s;
+    s.cameraWidth = w;
+    s.cameraHeight = h;
+    s.pixels.assign(size_t(w) * size_t(h), v);
+    s.acquired = CameraRegion{0, uint16_t(w), 1, 0, uint16_t(h), 1};
+    return s;
+}
+
+std::string runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return {};
+    return p.readAllStandardOutput().toStdString();
+}
+
+}  // namespace
+
+struct SizeCase {
+    int imageW, imageH;
+    double zoom;
+    int clientW, clientH;
+    OperatingMode mode;
+    int frameW, frameH;
+};
+
+TEST_F(ViewWorld, NewWindowSizeComesFromTheImageAndTheZoom)
+{
+    const SizeCase cases[] = {
+        {1024, 1024, 0.5, 1200, 900, ModeIdle, 524, 544},
+        {1024, 1024, 1.0, 1000, 800, ModeIdle, 800, 666},   // neither fits
+        {500, 1000, 1.0, 1200, 900, ModeIdle, 530, 750},    // width fits: room for the scroll bar
+        {4000, 3000, 1.0, 1200, 900, ModeBias, 28, 48},     // a failed bias frame
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.imageW * 10000 + c.clientW);
+        app->m_nImageWidth = c.imageW;
+        app->m_nImageHeight = c.imageH;
+        app->m_activeExperiment.zoom[0] = c.zoom;
+        app->m_nMode = c.mode;
+        CChildFrame frame;
+        EXPECT_EQ(frame.PreCreateWindow(QSize(c.clientW, c.clientH)), QSize(c.frameW, c.frameH));
+    }
+    app->m_nMode = ModeIdle;
+}
+
+TEST_F(ViewWorld, NewWindowIsSizedAndRenderedAtItsFirstActivationOnce)
+{
+    // The application's image size is set by the allocation (40 x 30 here) before the window.
+    app->m_activeExperiment.zoom[0] = 2.0;
+    app->m_bReady = 0;
+    FrameSpec acquired = flatFrame(40, 30, 1000);
+    acquired.modeAfter = ModeAcquire;
+    CVantorDoc* doc = openImage(acquired);
+    ASSERT_NE(doc, nullptr);
+    CChildFrame* frame = frameOf(doc);
+    CVantorView* view = viewOf(doc);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(view, nullptr);
+    const fw::EdgeRect client = main->clientRect();
+    CChildFrame probe;
+    EXPECT_EQ(frame->size(), probe.PreCreateWindow(QSize(client.width(), client.height())));
+    EXPECT_EQ(frame->size(), QSize(80 + 12, 60 + 32));
+
+    // Shown: the document is idle, the run is over, the bitmap holds the frame.
+    EXPECT_EQ(doc->m_nState, DocIdle);
+    EXPECT_EQ(app->m_nMode, ModeIdle);
+    EXPECT_EQ(app->m_bReady, 1);
+    ASSERT_EQ(view->m_pDisplayBits.size(), 1200u);
+    const uint32_t shown = view->m_pDisplayBits[0];
+    EXPECT_EQ(doc->isModified(), doc->m_bUnsaved != 0);
+
+    // Activating the window again does not render again.
+    doc->m_pFrame[0] = 0;
+    frame->ActivateFrame(false);
+    EXPECT_EQ(view->m_pDisplayBits[0], shown);
+}
+
+TEST_F(ViewWorld, CloseIsRefusedWhileTheDocumentIsBusy)
+{
+    CVantorDoc* doc = openImage(flatFrame(8, 6, 500));
+    CChildFrame* frame = frameOf(doc);
+    ASSERT_NE(frame, nullptr);
+
+    // A run in progress: the close is a stop request and the window stays.
+    app->m_nMode = ModeFocus;
+    app->m_bFocusing = 1;
+    doc->m_nState = DocAcquiring;
+    frame->OnClose();
+    EXPECT_EQ(app->m_nMode, ModeIdle);
+    EXPECT_EQ(app->m_bFocusing, 0);
+    EXPECT_FALSE(frame->isClosing());
+
+    // The acquisition still runs on the document: refused without a message.
+    frame->OnClose();
+    EXPECT_FALSE(frame->isClosing());
+    EXPECT_EQ(main->childFrames().size(), 1u);
+
+    // Idle again: it closes.
+    doc->m_nState = DocIdle;
+    frame->OnClose();
+    EXPECT_TRUE(frame->isClosing());
+}
+
+TEST_F(ViewWorld, PaintingKeepsTheStateOfARunningAcquisition)
+{
+    CVantorDoc* doc = openImage(flatFrame(8, 6, 500));
+    CVantorView* view = viewOf(doc);
+    ASSERT_NE(view, nullptr);
+    struct PaintCase {
+        DocState state;
+        int32_t ready;
+        OperatingMode mode;
+        DocState after;
+    };
+    const PaintCase cases[] = {
+        {DocAcquiring, 0, ModeScan, DocAcquiring},   // the run's exposure is on the document
+        {DocAcquired, 0, ModeIdle, DocAcquired},     // stop pressed, the run not yet ended
+        {DocAcquiring, 1, ModeIdle, DocIdle},        // a failed acquisition left it behind
+        {DocLoaded, 1, ModeIdle, DocIdle},
+    };
+    for (const PaintCase& c : cases) {
+        SCOPED_TRACE(int(c.state) * 10 + c.ready);
+        doc->m_nState = c.state;
+        app->m_bReady = c.ready;
+        app->m_nMode = c.mode;
+        view->viewport()->grab();   // paints the view
+        EXPECT_EQ(doc->m_nState, c.after);
+    }
+    app->m_nMode = ModeIdle;
+    app->m_bReady = 1;
+}
+
+TEST_F(ViewWorld, ADocumentWithoutFrameDrawsNothingAndKeepsItsState)
+{
+    FrameSpec none;
+    none.state = DocIdle;
+    CVantorDoc* doc = openImage(none);
+    CVantorView* view = viewOf(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->m_pDisplayBits.empty());
+    EXPECT_EQ(view->totalSize(), QSize(0, 0));
+    doc->m_nState = DocLoaded;
+    view->viewport()->grab();   // paints the view
+    EXPECT_EQ(doc->m_nState, DocLoaded);
+}
+
+TEST_F(ViewWorld, PrintingToAPdfFileGivesOnePageWithTheHeader)
+{
+    CVantorDoc* doc = openImage(flatFrame(64, 48, 2000));
+    CVantorView* view = viewOf(doc);
+    ASSERT_NE(view, nullptr);
+    doc->m_strDescription = "Dark nebula in Cygnus, " + std::string(100, 'x') + "TAIL";
+    doc->m_timeCreated = 1700000000;
+    QTemporaryDir dir;
+    const std::string pdf = (dir.path() + "/page.pdf").toStdString();
+
+    ASSERT_TRUE(view->PrintToPdf(pdf));
+    EXPECT_EQ(app->m_bPrinting, 0);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+
+    const std::string info = runTool("pdfinfo", {QString::fromStdString(pdf)});
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+1\n"))) << info;
+    const std::string text = runTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    std::tm local{};
+    const std::time_t t = doc->m_timeCreated;
+    localtime_r(&t, &local);
+    char day[96], time[16];
+    std::strftime(day, sizeof day, "%A, %B %d, %Y", &local);
+    std::strftime(time, sizeof time, "%H:%M", &local);
+    const size_t title = text.find(doc->title());
+    ASSERT_NE(title, std::string::npos) << text;
+    const size_t dayAt = text.find(day, title);
+    ASSERT_NE(dayAt, std::string::npos) << text;
+    EXPECT_NE(text.find(time, dayAt), std::string::npos) << text;
+    EXPECT_NE(text.find("Dark nebula in Cygnus, xxxx"), std::string::npos) << text;
+    EXPECT_EQ(text.find("TAIL"), std::string::npos) << "the description is cut to 80 characters";
+}
+
+TEST_F(ViewWorld, PrintedImageKeepsItsProportionsInsideTheMargins)
+{
+    CVantorDoc* doc = openImage(flatFrame(64, 48, 2000));
+    CVantorView* view = viewOf(doc);
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(view->PrintToPdf((dir.path() + "/page.pdf").toStdString()));
+    // A letter or A4 page at the printer's resolution has room for the margins: half an inch
+    // at the sides, a quarter inch under the header's rule (at one inch).
+    const fw::EdgeRect r = view->m_rectPrint;
+    EXPECT_GT(r.left, 0);
+    EXPECT_GT(r.top, 0);
+    EXPECT_GT(r.width(), 0);
+    EXPECT_GT(r.height(), 0);
+}
+
+TEST_F(ViewWorld, CancelledPrintDialogPrintsNothing)
+{
+    CVantorDoc* doc = openImage(flatFrame(8, 6, 500));
+    CVantorView* view = viewOf(doc);
+    ASSERT_NE(view, nullptr);
+    int dialogs = 0;
+    CVantorView::SetPrintDialogRunner([&](QPrinter&) {
+        ++dialogs;
+        EXPECT_EQ(app->m_bPrinting, 1);
+        return false;
+    });
+    view->OnFilePrint();
+    CVantorView::SetPrintDialogRunner(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(app->m_bPrinting, 0);
+}

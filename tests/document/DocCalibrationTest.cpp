@@ -1,0 +1,154 @@
+// Dark files and the bias subtraction of dark frames, and a dark frame taken on the camera.
+#include "DocTestSupport.h"
+
+#include "cameralib/SimCameraLibrary.h"
+#include "document/RawImageFile.h"
+
+#include <filesystem>
+
+namespace {
+
+TEST(DarkFileNameTest, NumberedByCameraAndWrapped)
+{
+    EXPECT_EQ(darkFileName("/p", 0, 7), "/p/zDrkA007.img");
+    EXPECT_EQ(darkFileName("/p", 2, 999), "/p/zDrkC999.img");
+    EXPECT_EQ(darkFileName("/p", 7, 0), "/p/zDrkH000.img");
+    // Out of range falls back to camera 0 and number 0.
+    EXPECT_EQ(darkFileName("/p", 9, 1000), "/p/zDrkA000.img");
+    EXPECT_EQ(darkFileName("/p", -1, -3), "/p/zDrkA000.img");
+}
+
+TEST(DarkFileNameTest, NextNumberWrapsAfter999)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {7, 8}, {998, 999}, {999, 0},
+                                                 {1000, 0}, {-4, 0}};
+    for (auto [n, next] : cases)
+        EXPECT_EQ(nextDarkNumber(n), next) << n;
+}
+
+TEST(BiasSubtractionTest, UsesBiasPixelOfTheSameChipPosition)
+{
+    // Bias of an 8 x 6 region at the chip's origin, value 10 x row + column.
+    const StoredRegion biasRegion{1, 1, 0, 0, 6, 8};
+    std::vector<MonoPixel> bias(48);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 8; ++c)
+            bias[size_t(r * 8 + c)] = MonoPixel(10 * r + c);
+    // A 4 x 2 dark frame at serial origin 2, parallel origin 3, all 100 (one pixel 5).
+    const CameraRegion darkRegion{2, 4, 1, 3, 2, 1};
+    std::vector<MonoPixel> dark(8, 100);
+    dark[1] = 5;
+    ASSERT_TRUE(subtractBiasFrame(dark, 4, 2, darkRegion, bias, biasRegion));
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const int b = 10 * (r + 3) + (c + 2);
+            const int expected = (r == 0 && c == 1) ? 0 : 100 - b;   // never below 0
+            EXPECT_EQ(dark[size_t(r * 4 + c)], expected) << r << "," << c;
+        }
+}
+
+TEST(BiasSubtractionTest, RefusesBiasThatDoesNotCover)
+{
+    const StoredRegion biasRegion{1, 1, 0, 0, 4, 4};
+    std::vector<MonoPixel> bias(16, 1);
+    std::vector<MonoPixel> dark(8, 100);
+    // Reaches one column past the bias frame.
+    EXPECT_FALSE(subtractBiasFrame(dark, 4, 2, CameraRegion{1, 4, 1, 0, 2, 1}, bias, biasRegion));
+    EXPECT_EQ(dark, std::vector<MonoPixel>(8, 100));
+    // A bias frame shorter than its region says.
+    std::vector<MonoPixel> shortBias(10, 1);
+    EXPECT_FALSE(subtractBiasFrame(dark, 4, 2, CameraRegion{0, 4, 1, 0, 2, 1}, shortBias,
+                                   biasRegion));
+}
+
+class InstantCalibrationTest : public doctest::TimedDocFixture {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o;
+        o.timeScale = 0.0;
+        return o;
+    }
+};
+
+TEST_F(InstantCalibrationTest, DarkFrameWrittenAsNumberedFileAndStoredWithoutBias)
+{
+    app()->m_dDarkExposure = 2.5005;
+    app()->m_nLastDarkNumber = 999;
+    app()->m_nMode = ModeDark;
+    messages().expect("Please restore light to the camera.");
+    auto doc = std::make_unique<CVantorDoc>();
+    messages().verify();
+
+    EXPECT_EQ(doc->m_nState, DocAcquired);
+    EXPECT_EQ(app()->m_nMode, ModeIdle);
+    EXPECT_EQ(app()->m_nLastDarkNumber, 0);
+    EXPECT_EQ(doc->m_nExposureMs, 2500);
+    EXPECT_EQ(doc->m_nFileType, FileTypeImg);
+    ASSERT_FALSE(app()->m_pBias.empty());
+    ASSERT_EQ(app()->m_pDark.size(), size_t(64 * 48));
+
+    const std::string path = app()->m_strProgramDir + "/zDrkA999.img";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    DarkFrameFile file;
+    std::string error;
+    ASSERT_TRUE(readDarkFrameFile(path, file, error)) << error;
+    EXPECT_EQ(file.exposureMs, 2500);
+    EXPECT_EQ(file.width, 64);
+    EXPECT_EQ(file.region.serialSize, 64);
+    // The file keeps the frame as taken; the stored dark frame has the bias taken off.
+    for (size_t i = 0; i < app()->m_pDark.size(); ++i) {
+        const int expected = std::max(0, int(file.pixels[i]) - int(app()->m_pBias[i]));
+        ASSERT_EQ(app()->m_pDark[i], expected) << i;
+    }
+    EXPECT_EQ(app()->m_darkRegion.serialSize, 64);
+    EXPECT_EQ(app()->m_darkRegion.parallelSize, 48);
+}
+
+TEST_F(InstantCalibrationTest, FailedDarkFrameLeavesNoFrameAndNoFile)
+{
+    app()->m_dDarkExposure = 0.0;
+    app()->m_nLastDarkNumber = 5;
+    app()->m_nMode = ModeCameraCheck;
+    { auto check = std::make_unique<CVantorDoc>(); }   // a bias frame first
+    ASSERT_FALSE(app()->m_pBias.empty());
+    app()->m_nMode = ModeDark;
+    sim().failCall("StartSequence", 3100);
+    messages().expect("Cannot start exposure\n\nZETRA error code = 3100", fw::MsgIcon::Error);
+    auto doc = std::make_unique<CVantorDoc>();
+    messages().verify();
+    sim().clearFaults();
+    EXPECT_TRUE(app()->m_pDark.empty());
+    EXPECT_EQ(app()->m_nLastDarkNumber, 5);
+    EXPECT_FALSE(std::filesystem::exists(app()->m_strProgramDir + "/zDrkA005.img"));
+    EXPECT_EQ(doc->m_nState, DocAcquiring);
+    // The shutter mode of the half is set again after the closed-shutter exposure.
+    EXPECT_GE(sim().callCount("SetShutterOpenMode"), 2);
+    app()->m_nMode = ModeIdle;
+}
+
+TEST_F(InstantCalibrationTest, StoppedBiasFrameIsNotKept)
+{
+    app()->m_nMode = ModeBias;
+    app()->m_bStopRequest = 1;
+    auto doc = std::make_unique<CVantorDoc>();
+    EXPECT_TRUE(app()->m_pBias.empty());
+    EXPECT_NE(doc->m_nState, DocAcquired);
+    app()->m_bStopRequest = 0;
+    app()->m_nMode = ModeIdle;
+}
+
+TEST_F(InstantCalibrationTest, BiasFrameKeptWithItsRegion)
+{
+    app()->m_camera.region = CameraRegion{4, 32, 2, 6, 24, 2};
+    app()->m_nMode = ModeBias;
+    auto doc = std::make_unique<CVantorDoc>();
+    EXPECT_EQ(doc->m_nState, DocAcquired);
+    EXPECT_EQ(app()->m_nMode, ModeIdle);
+    EXPECT_EQ(app()->m_pBias.size(), size_t(16 * 12));
+    EXPECT_EQ(app()->m_biasRegion.serialOrigin, 4);
+    EXPECT_EQ(app()->m_biasRegion.serialBinning, 2);
+    EXPECT_EQ(doc->m_bUnsaved, 0);
+}
+
+}  // namespace

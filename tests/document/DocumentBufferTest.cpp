@@ -1,0 +1,161 @@
+// The document's buffers and construction: allocation by region and rotation, the circular
+// Focus buffer, camera byte counts larger than the image, histogram sizes.
+#include "DocTestSupport.h"
+
+#include "cameralib/SimCameraLibrary.h"
+
+namespace {
+
+class InstantDocFixture : public doctest::TimedDocFixture {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o;
+        o.timeScale = 0.0;
+        return o;
+    }
+};
+
+using DocumentBufferTest = InstantDocFixture;
+
+TEST_F(DocumentBufferTest, OddRotationExchangesWidthAndHeight)
+{
+    struct Case {
+        int32_t rotation;
+        int32_t width, height;
+    };
+    for (const Case c : {Case{0, 1024, 512}, Case{1, 512, 1024}, Case{2, 1024, 512},
+                         Case{3, 512, 1024}}) {
+        SCOPED_TRACE(c.rotation);
+        half(app()->m_activeExperiment.rotation, SettingsAcquire) = c.rotation;
+        auto doc = makeDocument();
+        doc->AllocImage(1024, 512, 2 * 1024 * 512);
+        EXPECT_EQ(doc->m_nWidth, c.width);
+        EXPECT_EQ(doc->m_nHeight, c.height);
+        EXPECT_EQ(app()->m_nImageWidth, c.width);
+        EXPECT_EQ(app()->m_nImageHeight, c.height);
+        // The camera's rows stay as read out.
+        EXPECT_EQ(doc->CameraRowLength(), 1024);
+        EXPECT_EQ(doc->CameraRows(), 512);
+        EXPECT_EQ(doc->m_pFrame, doc->m_pPixels.data());
+        EXPECT_EQ(doc->m_pRgb.size(), 1024u * 512u);
+    }
+}
+
+TEST_F(DocumentBufferTest, CircularFocusBufferHoldsThreeFrames)
+{
+    auto doc = makeDocument();
+    doc->m_nFrames = 3;
+    doc->AllocImage(64, 48, 6 * 64 * 48);
+    EXPECT_EQ(doc->FrameBufferBytes(), 6u * 64 * 48);
+    EXPECT_EQ(doc->m_pCorrected.size(), 3u);
+    EXPECT_EQ(doc->m_bAllocated, 1);
+}
+
+TEST_F(DocumentBufferTest, SameSizeKeepsBufferAndReturnsToFirstFrame)
+{
+    auto doc = makeDocument();
+    doc->m_nFrames = 5;
+    doc->AllocImage(64, 48, 10 * 64 * 48);
+    MonoPixel* start = doc->m_pPixels.data();
+    doc->m_pFrame = start + 2 * 64 * 48;
+    doc->m_nCurrentFrame = 2;
+    doc->m_nPeak = 77;
+    doc->AllocImage(64, 48, 10 * 64 * 48);
+    EXPECT_EQ(doc->m_pPixels.data(), start);
+    EXPECT_EQ(doc->m_pFrame, start);
+    EXPECT_EQ(doc->m_nCurrentFrame, 0);
+    EXPECT_EQ(doc->m_nPeak, 0);
+}
+
+TEST_F(DocumentBufferTest, LargerCameraCountIsReportedAndStillFits)
+{
+    auto doc = makeDocument();
+    messages().expect("Image dimensions don't match pixel count\n\nZETRA error code = 1",
+                      fw::MsgIcon::Error);
+    doc->AllocImage(10, 10, 1000);
+    messages().verify();
+    EXPECT_EQ(doc->m_nWidth, 10);
+    EXPECT_EQ(doc->m_nHeight, 10);
+    // The camera's 1000 bytes fit, so nothing is written past the end.
+    EXPECT_GE(doc->FrameBufferBytes(), 1000u);
+}
+
+TEST_F(DocumentBufferTest, HistogramSizeFollowsCameraLevels)
+{
+    struct Case {
+        int32_t levels;
+        int32_t size;
+    };
+    const uint8_t port = app()->m_camera.currentPort;
+    const int32_t saved = app()->m_camera.levels[port];
+    for (const Case c : {Case{65536, 65536}, Case{4096, 4096}, Case{1024, 4096}, Case{0, 4096}}) {
+        SCOPED_TRACE(c.levels);
+        app()->m_camera.levels[port] = c.levels;
+        auto doc = makeDocument();
+        EXPECT_EQ(doc->m_nHistogramSize, c.size);
+        EXPECT_EQ(doc->m_pHistogram.size(), size_t(c.size));
+    }
+    app()->m_camera.levels[port] = saved;
+}
+
+TEST_F(DocumentBufferTest, FocusWithoutCorrectionIsGrey)
+{
+    app()->m_bFocusing = 1;
+    app()->m_bApplyCorrection = 0;
+    auto doc = makeDocument();
+    EXPECT_EQ(doc->m_bColor, 0);
+    app()->m_bFocusing = 0;
+}
+
+TEST_F(DocumentBufferTest, DocumentStartsEmptyAndIdle)
+{
+    auto doc = makeDocument();
+    EXPECT_EQ(doc->m_nState, DocIdle);
+    EXPECT_EQ(doc->m_bAllocated, 0);
+    EXPECT_EQ(doc->m_nFrames, 1);
+    EXPECT_EQ(doc->m_nFileType, FileTypeAny);
+    EXPECT_EQ(doc->m_strDateTime.size(), 19u);
+    EXPECT_EQ(doc->m_strDateTime[4], ':');
+}
+
+TEST_F(DocumentBufferTest, AcquisitionRecordsItsRegionAndStartsAtFirstFrame)
+{
+    app()->m_camera.region = CameraRegion{16, 64, 2, 8, 40, 2};
+    half(app()->m_activeExperiment.exposureTime, SettingsAcquire) = 0.0;
+    half(app()->m_activeExperiment.exposureMode, SettingsAcquire) = ExposureTimed;
+    app()->m_nMode = ModeAcquire;
+    auto doc = makeDocument();
+    doc->AcquireImage(true);
+    app()->m_nMode = ModeIdle;
+    EXPECT_EQ(doc->m_nState, DocAcquired);
+    EXPECT_EQ(doc->m_nWidth, 32);
+    EXPECT_EQ(doc->m_nHeight, 20);
+    EXPECT_EQ(doc->m_nSerialOrigin, 16);
+    EXPECT_EQ(doc->m_nParallelOrigin, 8);
+    EXPECT_EQ(doc->m_acquiredRegion.serialBinning, 2);
+    EXPECT_EQ(doc->m_acquiredRegion.parallelSize, 40);
+    EXPECT_EQ(doc->m_bUnsaved, 1);
+    // The simulated scene is not black.
+    int64_t sum = 0;
+    for (int i = 0; i < 32 * 20; ++i)
+        sum += doc->m_pFrame[i];
+    EXPECT_GT(sum, 0);
+}
+
+TEST_F(DocumentBufferTest, SetUpForLargerRegionReallocatesBeforeStart)
+{
+    auto doc = makeDocument();
+    app()->m_camera.exposureTime = 0.0;
+    ASSERT_TRUE(doc->SetupExposure(true));
+    const uint64_t before = doc->FrameBufferBytes();
+    // The region grows during a run: a set-up without allocation must still fit the buffer.
+    app()->m_camera.region = CameraRegion{0, 256, 1, 0, 128, 1};
+    ASSERT_TRUE(doc->SetupExposure(false));
+    EXPECT_GT(doc->FrameBufferBytes(), before);
+    EXPECT_GE(doc->FrameBufferBytes(), doc->m_nAcquireBytes);
+    EXPECT_TRUE(doc->StartExposure());
+    EXPECT_EQ(doc->m_acquiredRegion.serialSize, 256);
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// The experiment menu, the operating-mode window's buttons and the run commands' update rules.
+#include "support/ProgramFixture.h"
+
+#include "app/ExperimentRecord.h"
+#include "app/VantorApp.h"
+#include "framework/Dialog.h"
+#include "framework/Pump.h"
+#include "framework/StatusBar.h"
+#include "framework/ToolBar.h"
+#include "mainwnd/AboutDlg.h"
+#include "mainwnd/MainFrame.h"
+#include "mainwnd/OpModeDlg.h"
+#include "mainwnd/SplashWnd.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <cstring>
+
+namespace {
+
+class MainWindowTest : public qvtest::ProgramFixture {
+protected:
+    QMenu* imageMenu() { return mainFrame()->popup(mainFrame()->showsWindowMenus(), cmd::ImageMenuPosition); }
+
+    std::vector<std::string> experimentItems()
+    {
+        std::vector<std::string> out;
+        const auto actions = imageMenu()->actions();
+        for (int i = cmd::ExperimentSetupPosition + 1; i < actions.size(); ++i)
+            out.push_back(actions[i]->text().toStdString());
+        return out;
+    }
+
+    bool menuChecked(int id) { return mainFrame()->menuItemChecked(id); }
+    int current() { return app()->m_nCurrentExperiment[app()->m_nLastCamera]; }
+};
+
+TEST_F(MainWindowTest, MenusWithoutAnImageWindow)
+{
+    CMainFrame* f = mainFrame();
+    ASSERT_FALSE(f->showsWindowMenus());
+    ASSERT_EQ(f->popupCount(false), 5);
+    ASSERT_EQ(f->popupCount(true), 6);
+    std::vector<std::string> titles;
+    for (int i = 0; i < f->popupCount(true); ++i)
+        titles.push_back(f->popup(true, i)->title().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Image", "&Camera", "&View", "&Window", "&Help"}));
+    QMenu* image = f->popup(false, 1);
+    EXPECT_EQ(image->actions()[5]->text().toStdString(), "&Experiment setup...");
+    EXPECT_EQ(f->popup(true, 1)->actions()[5]->text().toStdString(), "&Experiment Setup...");
+    EXPECT_EQ(f->menuAction(cmd::ZoomIn)->text().toStdString(), "Zoom I&n");
+    EXPECT_EQ(f->popup(true, 3)->actions()[7]->text().toStdString(), "&Zoom In");
+}
+
+TEST_F(MainWindowTest, ExperimentMenuListsTheTableWithTheCheckOnTheCurrent)
+{
+    CVantorApp& a = *app();
+    ASSERT_GE(a.m_nExperiments, 2);
+    std::vector<std::string> names;
+    for (int s = 0; s < a.m_nExperiments; ++s)
+        names.push_back(std::string(experimentName(a.m_experiments[s])));
+    EXPECT_EQ(experimentItems(), names);
+    // Both menu sets hold the items.
+    EXPECT_EQ(mainFrame()->popup(true, 1)->actions().size(), 6 + a.m_nExperiments);
+
+    EXPECT_EQ(current(), cmd::FirstExperiment);
+    EXPECT_TRUE(menuChecked(cmd::FirstExperiment));
+    EXPECT_FALSE(menuChecked(cmd::FirstExperiment + 1));
+
+    ASSERT_TRUE(runCommand(cmd::FirstExperiment + 1));
+    EXPECT_EQ(current(), cmd::FirstExperiment + 1);
+    EXPECT_EQ(std::memcmp(&a.m_activeExperiment, &a.m_experiments[1], sizeof(ExperimentRecord)), 0);
+    EXPECT_FALSE(menuChecked(cmd::FirstExperiment));
+    EXPECT_TRUE(menuChecked(cmd::FirstExperiment + 1));
+
+    // The checked one again: none is current, the working copy stays.
+    a.m_nSettingsMode = SettingsFocus;
+    ASSERT_TRUE(runCommand(cmd::FirstExperiment + 1));
+    EXPECT_EQ(current(), 0);
+    EXPECT_FALSE(menuChecked(cmd::FirstExperiment + 1));
+    EXPECT_EQ(std::memcmp(&a.m_activeExperiment, &a.m_experiments[1], sizeof(ExperimentRecord)), 0);
+    EXPECT_EQ(a.m_nSettingsMode, SettingsNone);
+    // With no current experiment the levels pane is blank.
+    runIdle();
+    EXPECT_EQ(mainFrame()->m_wndStatusBar->paneShownText(PaneLevels), "");
+}
+
+TEST_F(MainWindowTest, SelectingZeroOrAnIdPastTheLastSelectsTheFirst)
+{
+    CVantorApp& a = *app();
+    for (int id : {0, cmd::FirstExperiment + a.m_nExperiments, cmd::LastExperiment + 40}) {
+        a.m_nCurrentExperiment[a.m_nLastCamera] = 0;
+        mainFrame()->OnSelectExperiment(id);
+        EXPECT_EQ(current(), cmd::FirstExperiment) << id;
+    }
+    // An id below the first matches nothing: every item loses its check mark and the
+    // remembered current experiment is left as it was (the menu shows it again when it opens).
+    mainFrame()->OnSelectExperiment(cmd::FirstExperiment - 5);
+    const auto actions = imageMenu()->actions();
+    for (int i = cmd::ExperimentSetupPosition + 1; i < actions.size(); ++i)
+        EXPECT_FALSE(actions[i]->isChecked()) << i;
+    EXPECT_EQ(current(), cmd::FirstExperiment);
+    EXPECT_TRUE(menuChecked(cmd::FirstExperiment));
+}
+
+TEST_F(MainWindowTest, EmptyTableKeepsOnlyTheFixedItems)
+{
+    CVantorApp& a = *app();
+    a.m_nExperiments = 0;
+    mainFrame()->RebuildExperimentMenu();
+    EXPECT_TRUE(experimentItems().empty());
+    a.m_nSettingsMode = SettingsAcquire;
+    mainFrame()->OnSelectExperiment(cmd::FirstExperiment);
+    EXPECT_EQ(a.m_nSettingsMode, SettingsNone);
+}
+
+struct ButtonState {
+    bool enabled, pressed;
+    const char* text;
+};
+struct ModeRow {
+    unsigned mode;
+    ButtonState focus, acquire, scan, video;
+};
+
+class SetModeTest : public MainWindowTest, public ::testing::WithParamInterface<ModeRow> {
+protected:
+    void expectButton(int id, const ButtonState& s)
+    {
+        auto* b = mainFrame()->m_pOpModeDlg->window()->controlAs<QPushButton>(id);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->isEnabled(), s.enabled) << id;
+        EXPECT_EQ(b->isChecked(), s.pressed) << id;
+        EXPECT_EQ(b->text().toStdString(), s.text) << id;
+    }
+};
+
+TEST_P(SetModeTest, ButtonsFollowTheTable)
+{
+    const ModeRow row = GetParam();
+    COpModeDlg& dlg = *mainFrame()->m_pOpModeDlg;
+    ASSERT_TRUE(dlg.hasWindow());
+    dlg.SetMode(row.mode);
+    expectButton(COpModeDlg::IdFocusButton, row.focus);
+    expectButton(COpModeDlg::IdAcquireButton, row.acquire);
+    expectButton(COpModeDlg::IdScanButton, row.scan);
+    expectButton(COpModeDlg::IdVideoButton, row.video);
+}
+
+constexpr ButtonState idleOn(const char* t) { return {true, false, t}; }
+constexpr ButtonState off(const char* t) { return {false, false, t}; }
+constexpr ButtonState stop() { return {true, true, "Stop"}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SetModeTest,
+    ::testing::Values(
+        ModeRow{ModeIdle, idleOn("&Focus"), idleOn("&Acquire"), idleOn("&Scan"), idleOn("&Video")},
+        ModeRow{ModeAcquire, off("&Focus"), {true, true, "&Acquire"}, off("&Scan"), off("&Video")},
+        ModeRow{ModeScan, off("&Focus"), off("&Acquire"), stop(), off("&Video")},
+        ModeRow{ModeFocus, stop(), off("&Acquire"), off("&Scan"), off("&Video")},
+        ModeRow{ModeVideo, off("&Focus"), off("&Acquire"), off("&Scan"), stop()}));
+
+TEST_F(MainWindowTest, SetModeOfOtherValuesChangesNothingAndIdleRestoresCaptions)
+{
+    COpModeDlg& dlg = *mainFrame()->m_pOpModeDlg;
+    ASSERT_TRUE(dlg.hasWindow());
+    dlg.SetMode(ModeFocus);
+    for (unsigned mode : {4u, 5u, 6u, 7u, 9u, 200u}) {
+        dlg.SetMode(mode);
+        auto* focus = dlg.window()->controlAs<QPushButton>(COpModeDlg::IdFocusButton);
+        auto* scan = dlg.window()->controlAs<QPushButton>(COpModeDlg::IdScanButton);
+        EXPECT_TRUE(focus->isEnabled() && focus->isChecked()) << mode;
+        EXPECT_EQ(focus->text().toStdString(), "Stop") << mode;
+        EXPECT_FALSE(scan->isEnabled()) << mode;
+    }
+    dlg.SetMode(ModeIdle);
+    EXPECT_EQ(dlg.window()->controlAs<QPushButton>(COpModeDlg::IdFocusButton)->text().toStdString(),
+              "&Focus");
+}
+
+TEST_F(MainWindowTest, OperatingModeWindowSitsByTheMainWindowsLowerRightCorner)
+{
+    COpModeDlg& dlg = *mainFrame()->m_pOpModeDlg;
+    ASSERT_TRUE(dlg.hasWindow());
+    const fw::EdgeRect r = mainFrame()->screenRect();
+    EXPECT_EQ(dlg.window()->pos(), QPoint(r.right - 108, r.bottom - 156));
+}
+
+TEST_F(MainWindowTest, OperatingModeWindowMadeDuringARunShowsThatRun)
+{
+    COpModeDlg& dlg = *mainFrame()->m_pOpModeDlg;
+    dlg.destroyWindow();
+    app()->m_nMode = ModeScan;
+    ASSERT_TRUE(dlg.Create());
+    auto* scan = dlg.window()->controlAs<QPushButton>(COpModeDlg::IdScanButton);
+    EXPECT_TRUE(scan->isChecked());
+    EXPECT_EQ(scan->text().toStdString(), "Stop");
+    EXPECT_FALSE(dlg.window()->controlAs<QPushButton>(COpModeDlg::IdAcquireButton)->isEnabled());
+    app()->m_nMode = ModeIdle;
+}
+
+TEST_F(MainWindowTest, ReleasingAPressedButtonStopsItsRun)
+{
+    // The run is under way (its command pumps); the click on the pressed button stops it.
+    COpModeDlg& dlg = *mainFrame()->m_pOpModeDlg;
+    struct Case {
+        int button;
+        OperatingMode mode;
+        int32_t expectedStop;
+    };
+    for (const Case& c : {Case{COpModeDlg::IdFocusButton, ModeFocus, 1},
+                          Case{COpModeDlg::IdScanButton, ModeScan, 1},
+                          Case{COpModeDlg::IdAcquireButton, ModeAcquire, 1},
+                          Case{COpModeDlg::IdVideoButton, ModeVideo, 0}}) {
+        dlg.SetMode(c.mode);
+        app()->m_nMode = c.mode;
+        app()->m_bStopRequest = 0;
+        auto* b = dlg.window()->controlAs<QPushButton>(c.button);
+        b->click();   // toggles to released, then the handler runs
+        EXPECT_EQ(app()->m_nMode, ModeIdle) << c.button;
+        EXPECT_EQ(app()->m_bStopRequest, c.expectedStop) << c.button;
+        EXPECT_FALSE(b->isEnabled()) << c.button;
+        dlg.SetMode(ModeIdle);
+    }
+}
+
+struct RunFlags {
+    int cameraOpen, video, scanning, focusing, ready;
+    OperatingMode mode;
+    bool focus, acquire, scan, videoOn;
+};
+
+class RunUpdateTest : public MainWindowTest, public ::testing::WithParamInterface<RunFlags> {};
+
+TEST_P(RunUpdateTest, ModesExcludeEachOther)
+{
+    const RunFlags f = GetParam();
+    CVantorApp& a = *app();
+    a.m_bCameraOpen = f.cameraOpen;
+    a.m_bVideo = f.video;
+    a.m_bScanning = f.scanning;
+    a.m_bFocusing = f.focusing;
+    a.m_bReady = f.ready;
+    a.m_nMode = f.mode;
+    EXPECT_EQ(commandEnabled(cmd::Focus), f.focus);
+    EXPECT_EQ(commandEnabled(cmd::Acquire), f.acquire);
+    EXPECT_EQ(commandEnabled(cmd::Scan), f.scan);
+    EXPECT_EQ(commandEnabled(cmd::Video), f.videoOn);
+    EXPECT_EQ(commandChecked(cmd::Focus), f.focusing != 0);
+    EXPECT_EQ(commandChecked(cmd::Scan), f.scanning != 0);
+    EXPECT_EQ(commandChecked(cmd::Video), f.videoOn && f.video);
+    // Nothing else may start during a run.
+    const bool idle = f.mode == ModeIdle && f.ready;
+    EXPECT_EQ(commandEnabled(cmd::Calibrate), f.cameraOpen && idle);
+    a.m_bCameraOpen = 1;
+    a.m_bVideo = a.m_bScanning = a.m_bFocusing = 0;
+    a.m_bReady = 1;
+    a.m_nMode = ModeIdle;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, RunUpdateTest,
+    ::testing::Values(
+        //        cam vid scan foc ready mode        focus  acq    scan   video
+        RunFlags{1, 0, 0, 0, 1, ModeIdle, true, true, true, true},
+        RunFlags{0, 0, 0, 0, 1, ModeIdle, false, false, false, false},
+        // Focus running: Focus stops it; Scan, Video and Acquire are off.
+        RunFlags{1, 0, 0, 1, 0, ModeFocus, true, false, false, false},
+        RunFlags{1, 0, 1, 0, 0, ModeScan, false, false, true, false},
+        RunFlags{1, 1, 0, 0, 0, ModeVideo, false, false, false, true},
+        // Acquire running: its second press stops it; nothing else starts.
+        RunFlags{1, 0, 0, 0, 0, ModeAcquire, false, true, false, false},
+        // Calibrating (dark frame): no run may start.
+        RunFlags{1, 0, 0, 0, 0, ModeDark, false, false, false, false}));
+
+TEST_F(MainWindowTest, AcquireCheckFollowsTheModeOnlyWhileReady)
+{
+    CVantorApp& a = *app();
+    a.m_nMode = ModeAcquire;
+    EXPECT_TRUE(commandChecked(cmd::Acquire));
+    a.m_bReady = 0;
+    EXPECT_FALSE(mainFrame()->commandState(cmd::Acquire).checkSet());
+    a.m_bReady = 1;
+    a.m_nMode = ModeIdle;
+    EXPECT_FALSE(commandChecked(cmd::Acquire));
+}
+
+TEST_F(MainWindowTest, CloseDuringARunStopsItAndKeepsTheWindow)
+{
+    CVantorApp& a = *app();
+    a.m_nMode = ModeFocus;
+    a.m_bFocusing = 1;
+    a.m_bReady = 0;
+    fw::ToolBar* bar = mainFrame()->m_wndToolBar;
+    for (int id : {cmd::Scan, cmd::Focus, cmd::Acquire}) {
+        bar->setButtonEnabled(id, false);
+        bar->setButtonChecked(id, true);
+    }
+    bar->setButtonEnabled(cmd::Video, false);
+    mainFrame()->m_pOpModeDlg->SetMode(ModeFocus);
+    mainFrame()->close();
+    EXPECT_TRUE(mainFrame()->isVisible());
+    EXPECT_EQ(a.m_nMode, ModeIdle);
+    EXPECT_EQ(a.m_bQuitRequest, 1);
+    EXPECT_EQ(a.m_bReady, 1);
+    EXPECT_EQ(a.m_bFocusing, 0);
+    for (int id : {cmd::Scan, cmd::Focus, cmd::Acquire}) {
+        EXPECT_TRUE(bar->isButtonEnabled(id)) << id;
+        EXPECT_FALSE(bar->isButtonChecked(id)) << id;
+    }
+    EXPECT_FALSE(bar->isButtonEnabled(cmd::Video));
+    auto* focus = mainFrame()->m_pOpModeDlg->window()->controlAs<QPushButton>(COpModeDlg::IdFocusButton);
+    EXPECT_EQ(focus->text().toStdString(), "&Focus");
+    a.m_bQuitRequest = 0;
+    // Idle now: the next close closes.
+    mainFrame()->close();
+    EXPECT_FALSE(mainFrame()->isVisible());
+}
+
+TEST_F(MainWindowTest, HelpCommandsSayThatNoHelpFileIsInstalled)
+{
+    for (int id : {cmd::HelpTopics, cmd::Help, cmd::ContextHelp}) {
+        messages().expect("No help file is installed for QV Image.", fw::MsgIcon::Information);
+        EXPECT_TRUE(runCommand(id)) << id;
+    }
+}
+
+TEST_F(MainWindowTest, AboutBoxNamesTheProgramAndItsVersion)
+{
+    std::string title, product;
+    onModalDialog([&](fw::Dialog& d) {
+        title = d.windowTitle().toStdString();
+        product = d.itemText(CAboutDlg::IdProductText);
+        return int(fw::IdOk);
+    });
+    EXPECT_TRUE(runCommand(cmd::About));
+    EXPECT_EQ(title, "About QV Image");
+    EXPECT_EQ(product.rfind("QV Image Version ", 0), 0u) << product;
+}
+
+TEST(SplashWindowTest, FirstPressHidesTheSplashAndIsSwallowed)
+{
+    CSplashWnd::EnableSplash(true);
+    QWidget owner;
+    CSplashWnd::ShowSplash(&owner);
+    ASSERT_NE(CSplashWnd::instance(), nullptr);
+    EXPECT_EQ(CSplashWnd::instance()->size(), QSize(520, 317));
+    // Only one at a time.
+    CSplashWnd* first = CSplashWnd::instance();
+    CSplashWnd::ShowSplash(&owner);
+    EXPECT_EQ(CSplashWnd::instance(), first);
+
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(&release));
+    EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(&move));
+    EXPECT_NE(CSplashWnd::instance(), nullptr);
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(CSplashWnd::PreTranslateAppMessage(&press));
+    EXPECT_EQ(CSplashWnd::instance(), nullptr);
+    // Gone: the next press goes on normally.
+    EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(&press));
+    fw::runPendingDestruction();
+}
+
+TEST(SplashWindowTest, DisabledSplashShowsNothingAndAKeyHidesAnEnabledOne)
+{
+    CSplashWnd::EnableSplash(false);
+    CSplashWnd::ShowSplash(nullptr);
+    EXPECT_EQ(CSplashWnd::instance(), nullptr);
+    CSplashWnd::EnableSplash(true);
+    CSplashWnd::ShowSplash(nullptr);
+    ASSERT_NE(CSplashWnd::instance(), nullptr);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(CSplashWnd::PreTranslateAppMessage(&key));
+    EXPECT_EQ(CSplashWnd::instance(), nullptr);
+    fw::runPendingDestruction();
+}
+
+TEST(SplashWindowTest, AModalBoxHidesTheSplashBeforeItShows)
+{
+    CSplashWnd::EnableSplash(true);
+    CSplashWnd::ShowSplash(nullptr);
+    ASSERT_NE(CSplashWnd::instance(), nullptr);
+    QDialog box;
+    box.setModal(true);
+    box.show();
+    EXPECT_EQ(CSplashWnd::instance(), nullptr);
+    box.hide();
+    fw::runPendingDestruction();
+}
+
+}  // namespace
