@@ -9,7 +9,7 @@ asan="$top/build/asan"
 cmake -S "$top" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_TESTS=ON >/dev/null
 cmake --build "$asan" -j"$jobs"
 export QT_QPA_PLATFORM=offscreen
-(cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900)
+(cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 180)
 bench="$top/build/bench"
 cmake -S "$top" -B "$bench" -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON >/dev/null
 cmake --build "$bench" -j"$jobs"
