@@ -61,15 +61,10 @@ void CVantorApp::OnAcquire()
 
     RunScope run(*this);
     BeginRun();
-    CMainFrame* frame = MainFrame();
     const SettingsHalf h = SettingsAcquire;
-
-    if (m_nSettingsMode != SettingsAcquire) {
-        if (!frame || !frame->ApplyCameraSettings(SettingsAcquire)) {
-            EndRun();
-            return;
-        }
-        m_nSettingsMode = SettingsAcquire;
+    if (!ProgramHalf(h)) {
+        EndRun();
+        return;
     }
 
     SetLevelsPane(fw::loadString(res::IDS_ACQUIRING_IMAGE));

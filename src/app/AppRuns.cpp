@@ -26,16 +26,24 @@ std::string runText(int id, long counter)
 
 }  // namespace
 
+bool CVantorApp::ProgramHalf(SettingsHalf h)
+{
+    // Decided by what the camera holds, not by the half the property sheet edits.
+    CMainFrame* frame = MainFrame();
+    if (!frame)
+        return false;
+    if (!frame->CameraHoldsHalf(h) && !frame->ApplyCameraSettings(h))
+        return false;
+    m_nSettingsMode = h;
+    return true;
+}
+
 bool CVantorApp::PrepareHalf(SettingsHalf h)
 {
-    if (m_nSettingsMode != h) {
-        CMainFrame* frame = MainFrame();
-        if (!frame || !frame->ApplyCameraSettings(h)) {
-            m_nMode = ModeIdle;
-            SetOpModeWindow(ModeIdle);
-            return false;
-        }
-        m_nSettingsMode = h;
+    if (!ProgramHalf(h)) {
+        m_nMode = ModeIdle;
+        SetOpModeWindow(ModeIdle);
+        return false;
     }
     CopyHalfRegion(h);
     if (half(m_activeExperiment.imageType, h) == ImageNormal) {
@@ -48,6 +56,39 @@ bool CVantorApp::PrepareHalf(SettingsHalf h)
         }
     }
     return true;
+}
+
+bool CVantorApp::StartLoopRun(OperatingMode mode, SettingsHalf h)
+{
+    BeginRun();
+    if (!PrepareHalf(h)) {
+        EndRun();
+        return false;
+    }
+    const int own = mode == ModeFocus ? cmd::Focus : cmd::Scan;
+    (mode == ModeFocus ? m_bFocusing : m_bScanning) = 1;
+    m_nImageCounter = 1;
+    m_bReady = 0;
+    m_bStopRequest = 0;
+    m_bAutoExposureOk = 0;
+    for (int button : {cmd::Acquire, cmd::Focus, cmd::Scan, cmd::Video})
+        if (button != own)
+            SetToolbarEnabled(button, false);
+    SetToolbarChecked(own, true);
+    SetLevelsPane(runText(mode == ModeFocus ? res::IDS_FOCUS_MODE_IMAGE : res::IDS_SCAN_MODE_IMAGE,
+                          m_nImageCounter));
+    SetOpModeWindow(mode);
+    m_nMode = mode;
+    m_bApplyCorrection = half(m_activeExperiment.imageType, h) == ImageNormal ? 1 : 0;
+    return true;
+}
+
+void CVantorApp::FinishLoopRun(OperatingMode mode)
+{
+    (mode == ModeFocus ? m_bFocusing : m_bScanning) = 0;
+    m_bReady = 1;
+    SetToolbarEnabled(mode == ModeFocus ? cmd::Focus : cmd::Scan, true);
+    SetOpModeWindow(ModeIdle);
 }
 
 void CVantorApp::OnFocus()
@@ -67,25 +108,8 @@ void CVantorApp::OnFocus()
         return;
 
     RunScope run(*this);
-    BeginRun();
-    if (!PrepareHalf(SettingsFocus)) {
-        EndRun();
+    if (!StartLoopRun(ModeFocus, SettingsFocus))
         return;
-    }
-
-    m_nImageCounter = 1;
-    m_bFocusing = 1;
-    m_bReady = 0;
-    m_bStopRequest = 0;
-    m_bAutoExposureOk = 0;
-    SetToolbarEnabled(cmd::Acquire, false);
-    SetToolbarEnabled(cmd::Scan, false);
-    SetToolbarEnabled(cmd::Video, false);
-    SetToolbarChecked(cmd::Focus, true);
-    SetLevelsPane(runText(res::IDS_FOCUS_MODE_IMAGE, m_nImageCounter));
-    SetOpModeWindow(ModeFocus);
-    m_nMode = ModeFocus;
-    m_bApplyCorrection = half(m_activeExperiment.imageType, SettingsFocus) == ImageNormal ? 1 : 0;
 
     const std::string& focusTitle = fw::loadString(res::IDS_FOCUS_TITLE);
     if (QPointer<CVantorDoc> doc = FindReusableDocument(SettingsFocus, false)) {
@@ -96,10 +120,7 @@ void CVantorApp::OnFocus()
             doc->RunFocusCircular();
         else
             doc->RunContinuous();
-        m_bReady = 1;
-        m_bFocusing = 0;
-        SetToolbarEnabled(cmd::Focus, true);
-        SetOpModeWindow(ModeIdle);
+        FinishLoopRun(ModeFocus);
         WarnIfSaturated(doc);
         if (doc)
             doc->setTitle(focusTitle);
@@ -115,10 +136,7 @@ void CVantorApp::OnFocus()
         if (doc)
             doc->setTitle(focusTitle);
     }
-    m_bFocusing = 0;
-    m_bReady = 1;
-    SetToolbarEnabled(cmd::Focus, true);
-    SetOpModeWindow(ModeIdle);
+    FinishLoopRun(ModeFocus);
     EndRun();
 }
 
@@ -137,35 +155,14 @@ void CVantorApp::OnScan()
         return;
 
     RunScope run(*this);
-    BeginRun();
-    if (!PrepareHalf(SettingsAcquire)) {
-        EndRun();
+    if (!StartLoopRun(ModeScan, SettingsAcquire))
         return;
-    }
-
-    m_bScanning = 1;
-    m_bReady = 0;
-    m_nImageCounter = 1;
-    m_bStopRequest = 0;
-    m_bAutoExposureOk = 0;
-    SetToolbarEnabled(cmd::Acquire, false);
-    SetToolbarEnabled(cmd::Focus, false);
-    SetToolbarEnabled(cmd::Video, false);
-    SetToolbarChecked(cmd::Scan, true);
-    SetLevelsPane(runText(res::IDS_SCAN_MODE_IMAGE, m_nImageCounter));
-    SetOpModeWindow(ModeScan);
-    m_nMode = ModeScan;
-    m_bApplyCorrection =
-        half(m_activeExperiment.imageType, SettingsAcquire) == ImageNormal ? 1 : 0;
 
     if (QPointer<CVantorDoc> doc = FindReusableDocument(SettingsAcquire, false)) {
         m_camera.exposureTime = half(m_activeExperiment.exposureTime, SettingsAcquire);
         doc->m_bUnsaved = 1;
         doc->RunContinuous();
-        m_bReady = 1;
-        m_bScanning = 0;
-        SetToolbarEnabled(cmd::Scan, true);
-        SetOpModeWindow(ModeIdle);
+        FinishLoopRun(ModeScan);
         WarnIfSaturated(doc);
         EndRun();
         return;
@@ -176,10 +173,7 @@ void CVantorApp::OnScan()
         WaitWhileAcquired(doc);
         WarnIfSaturated(doc);
     }
-    m_bReady = 1;
-    m_bScanning = 0;
-    SetToolbarEnabled(cmd::Scan, true);
-    SetOpModeWindow(ModeIdle);
+    FinishLoopRun(ModeScan);
     EndRun();
 }
 

@@ -108,7 +108,7 @@ public:
     char m_cExperimentLetter = 0;       // letter of the current experiment file
     ImageFileType m_nOpenFileType = FileTypeAny;     // type the next file is read by ("LAST OPEN FILETYPE")
     int32_t m_nImageCounter = 0;        // frame number shown by a running Focus, Scan or Video loop
-    SettingsHalf m_nSettingsMode = SettingsAcquire;  // half the sheet edits and the camera holds
+    SettingsHalf m_nSettingsMode = SettingsAcquire;  // half the sheet edits; recorded by the runs
     CameraState m_camera{};             // the open camera's record
     std::unique_ptr<RecentImageList> m_pImageMRU;    // the application's own recent-image list
     int32_t m_bCameraOpen = 0;          // a camera is open
@@ -143,9 +143,19 @@ private:
     friend class RunScope;
 
     // Helpers shared by the run commands.
+    // Programs the camera with half h unless it holds that half already, then records h as the
+    // current half; false (the failure reported) ends the command.
+    bool ProgramHalf(SettingsHalf h);
     // Programs the camera with half h when needed, copies its region into the camera record
     // and makes sure that a corrected run has bias and dark frames; false ends the command.
     bool PrepareHalf(SettingsHalf h);
+    // Start of a Focus (ModeFocus) or Scan (ModeScan) run with half h: the camera prepared, the
+    // run flags and counter set, the other mode buttons disabled, the status text written and
+    // the mode set. False when the preparation failed; the run has then ended.
+    bool StartLoopRun(OperatingMode mode, SettingsHalf h);
+    // End of a Focus or Scan run: its flag cleared, ready, its button enabled, the
+    // operating-mode window idle.
+    void FinishLoopRun(OperatingMode mode);
     // The active image window's document when the reuse test of the command passes, else null.
     CVantorDoc* FindReusableDocument(SettingsHalf h, bool acquireCommand);
     // "Exposure aborted by user." with the flags and buttons reset.

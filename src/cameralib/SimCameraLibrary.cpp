@@ -244,6 +244,31 @@ uint8_t SimCameraLibrary::readDescription(const char* name, int16_t h, T* out, T
     return cam ? reply(name, out, cam->desc->*field) : 0;
 }
 
+template <class T, class Value>
+uint8_t SimCameraLibrary::readWith(const char* name, int16_t h, T* out, Value value)
+{
+    if (!enter(name, {h}))
+        return 0;
+    Camera* cam = openCamera(h);
+    return cam ? reply(name, out, T(value(*cam))) : 0;
+}
+
+template <class T>
+uint8_t SimCameraLibrary::writeValue(const char* name, int16_t h, T v, T Camera::*field,
+                                     bool (*valid)(const Camera&, std::type_identity_t<T>),
+                                     int16_t refusal)
+{
+    if (!enter(name, {h, v}))
+        return 0;
+    Camera* cam = openCamera(h);
+    if (!cam)
+        return 0;
+    if (valid && !valid(*cam, v))
+        return fail(refusal);
+    cam->*field = v;
+    return 1;
+}
+
 double SimCameraLibrary::now() const
 {
     return clock_ ? clock_->seconds() : libClock().seconds();
@@ -516,50 +541,32 @@ uint8_t SimCameraLibrary::GetShutterOpenMode(int16_t h, int16_t* v)
 
 uint8_t SimCameraLibrary::GetSpeedCount(int16_t h, int16_t* v)
 {
-    if (!enter("GetSpeedCount", {h}))
-        return 0;
-    Camera* cam = openCamera(h);
-    return cam ? reply("GetSpeedCount", v, int16_t(cam->currentPort().speeds.size())) : 0;
+    return readWith("GetSpeedCount", h, v, [](const Camera& c) { return c.currentPort().speeds.size(); });
 }
 
 uint8_t SimCameraLibrary::GetSpeedIndex(int16_t h, int16_t* v)
 {
-    if (!enter("GetSpeedIndex", {h}))
-        return 0;
-    Camera* cam = openCamera(h);
-    return cam ? reply("GetSpeedIndex", v, cam->speedIndex[cam->port]) : 0;
+    return readWith("GetSpeedIndex", h, v, [](const Camera& c) { return c.speedIndex[c.port]; });
 }
 
 uint8_t SimCameraLibrary::GetMaxGainIndex(int16_t h, int16_t* v)
 {
-    if (!enter("GetMaxGainIndex", {h}))
-        return 0;
-    Camera* cam = openCamera(h);
-    return cam ? reply("GetMaxGainIndex", v, highestGain(cam->currentPort())) : 0;
+    return readWith("GetMaxGainIndex", h, v, [](const Camera& c) { return highestGain(c.currentPort()); });
 }
 
 uint8_t SimCameraLibrary::GetGainIndex(int16_t h, int16_t* v)
 {
-    if (!enter("GetGainIndex", {h}))
-        return 0;
-    Camera* cam = openCamera(h);
-    return cam ? reply("GetGainIndex", v, cam->gainIndex[cam->port]) : 0;
+    return readWith("GetGainIndex", h, v, [](const Camera& c) { return c.gainIndex[c.port]; });
 }
 
 uint8_t SimCameraLibrary::GetBitDepth(int16_t h, int16_t* v)
 {
-    if (!enter("GetBitDepth", {h}))
-        return 0;
-    Camera* cam = openCamera(h);
-    return cam ? reply("GetBitDepth", v, cam->currentSpeed().bitDepth) : 0;
+    return readWith("GetBitDepth", h, v, [](const Camera& c) { return c.currentSpeed().bitDepth; });
 }
 
 uint8_t SimCameraLibrary::GetPixelTime(int16_t h, uint16_t* v)
 {
-    if (!enter("GetPixelTime", {h}))
-        return 0;
-    Camera* cam = openCamera(h);
-    return cam ? reply("GetPixelTime", v, cam->currentSpeed().pixelTime) : 0;
+    return readWith("GetPixelTime", h, v, [](const Camera& c) { return c.currentSpeed().pixelTime; });
 }
 
 // --- writes ---
@@ -592,100 +599,50 @@ uint8_t SimCameraLibrary::SetGainIndex(int16_t h, int16_t v)
 
 uint8_t SimCameraLibrary::SetClearCount(int16_t h, uint16_t v)
 {
-    if (!enter("SetClearCount", {h, v}))
-        return 0;
-    Camera* cam = openCamera(h);
-    if (!cam)
-        return 0;
-    cam->clearCount = v;
-    return 1;
+    return writeValue("SetClearCount", h, v, &Camera::clearCount);
 }
 
 uint8_t SimCameraLibrary::SetClearingMode(int16_t h, int16_t v)
 {
-    if (!enter("SetClearingMode", {h, v}))
-        return 0;
-    Camera* cam = openCamera(h);
-    if (!cam)
-        return 0;
-    if (v < 0)
-        return fail(SimErrBadValue);
-    cam->clearingMode = v;
-    return 1;
+    return writeValue("SetClearingMode", h, v, &Camera::clearingMode,
+                      [](const Camera&, int16_t m) { return m >= 0; });
 }
 
 uint8_t SimCameraLibrary::SetClockingMode(int16_t h, int16_t v)
 {
-    if (!enter("SetClockingMode", {h, v}))
-        return 0;
-    Camera* cam = openCamera(h);
-    if (!cam)
-        return 0;
-    if (v < 0)
-        return fail(SimErrBadValue);
-    cam->clockingMode = v;
-    return 1;
+    return writeValue("SetClockingMode", h, v, &Camera::clockingMode,
+                      [](const Camera&, int16_t m) { return m >= 0; });
 }
 
 uint8_t SimCameraLibrary::SetSetpoint(int16_t h, int16_t v)
 {
-    if (!enter("SetSetpoint", {h, v}))
-        return 0;
-    Camera* cam = openCamera(h);
-    if (!cam)
-        return 0;
-    if (v < cam->desc->setpointLower || v > cam->desc->setpointUpper)
-        return fail(SimErrBadValue);
-    cam->setpoint = v;
-    return 1;
+    return writeValue("SetSetpoint", h, v, &Camera::setpoint, [](const Camera& c, int16_t t) {
+        return t >= c.desc->setpointLower && t <= c.desc->setpointUpper;
+    });
 }
 
 uint8_t SimCameraLibrary::SetAdcOffset(int16_t h, int16_t v)
 {
-    if (!enter("SetAdcOffset", {h, v}))
-        return 0;
-    Camera* cam = openCamera(h);
-    if (!cam)
-        return 0;
-    if (!cam->desc->adcOffsetSupported)
-        return fail(kErrorAdcOffsetIgnorable);
-    cam->adcOffset = v;
-    return 1;
+    // A camera without an adjustable offset refuses with the code callers pass over.
+    return writeValue("SetAdcOffset", h, v, &Camera::adcOffset,
+                      [](const Camera& c, int16_t) { return c.desc->adcOffsetSupported; },
+                      kErrorAdcOffsetIgnorable);
 }
 
 uint8_t SimCameraLibrary::SetShutterOpenDelay(int16_t h, uint16_t v)
 {
-    if (!enter("SetShutterOpenDelay", {h, v}))
-        return 0;
-    Camera* cam = openCamera(h);
-    if (!cam)
-        return 0;
-    cam->shutterOpenDelay = v;
-    return 1;
+    return writeValue("SetShutterOpenDelay", h, v, &Camera::shutterOpenDelay);
 }
 
 uint8_t SimCameraLibrary::SetShutterCloseDelay(int16_t h, uint16_t v)
 {
-    if (!enter("SetShutterCloseDelay", {h, v}))
-        return 0;
-    Camera* cam = openCamera(h);
-    if (!cam)
-        return 0;
-    cam->shutterCloseDelay = v;
-    return 1;
+    return writeValue("SetShutterCloseDelay", h, v, &Camera::shutterCloseDelay);
 }
 
 uint8_t SimCameraLibrary::SetShutterOpenMode(int16_t h, int16_t v)
 {
-    if (!enter("SetShutterOpenMode", {h, v}))
-        return 0;
-    Camera* cam = openCamera(h);
-    if (!cam)
-        return 0;
-    if (v < 0 || v > 4)
-        return fail(SimErrBadValue);
-    cam->shutterOpenMode = v;
-    return 1;
+    return writeValue("SetShutterOpenMode", h, v, &Camera::shutterOpenMode,
+                      [](const Camera&, int16_t m) { return m >= 0 && m <= 4; });
 }
 
 // --- generic parameters ---

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace camlib {
@@ -178,6 +179,14 @@ private:
     template <class T> uint8_t reply(const char* name, T* out, T value);
     template <class T> uint8_t readValue(const char* name, int16_t h, T* out, T Camera::*field);
     template <class T> uint8_t readDescription(const char* name, int16_t h, T* out, T SimCameraDescription::*field);
+    // Logs a read and answers with value(camera), converted to T.
+    template <class T, class Value> uint8_t readWith(const char* name, int16_t h, T* out, Value value);
+    // Logs a write, then stores v in the open camera's field unless `valid` refuses it (the
+    // call then fails with `refusal`).
+    template <class T>
+    uint8_t writeValue(const char* name, int16_t h, T v, T Camera::*field,
+                       bool (*valid)(const Camera&, std::type_identity_t<T>) = nullptr,
+                       int16_t refusal = SimErrBadValue);
     uint8_t setup(Camera& cam, bool continuous, uint16_t frames, uint16_t regionCount,
                   const LibraryRegion* regions, uint32_t time, uint32_t* bytes);
     void start(Camera& cam, void* buffer, uint32_t bufferBytes);

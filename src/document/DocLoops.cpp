@@ -61,7 +61,8 @@ bool propertySheetExists(CVantorApp* app)
 
 void CVantorDoc::RunContinuous()
 {
-    m_pApp->m_bStopRequest = 0;
+    // The command cleared both requests when the run began; a stop raised since (Cancel
+    // during the first image) must still end the run.
     m_pApp->m_bQuitRequest = 0;
     auto end = [this] {
         m_pApp->m_bStopRequest = 0;
@@ -88,6 +89,10 @@ void CVantorDoc::RunContinuous()
             m_pApp->m_bReady = 1;
             return end();
         }
+        if (m_pApp->m_bStopRequest) {
+            RunFailureExit();
+            return end();
+        }
         m_nState = DocAcquiring;
         std::fill(m_pCorrected.begin(), m_pCorrected.end(), uint8_t(0));
         if (!StartExposure() || !WaitForExposure()) {
@@ -102,6 +107,10 @@ void CVantorDoc::RunContinuous()
         SetRunStatusText(fw::loadString(m_pApp->m_nMode == ModeFocus ? res::IDS_FOCUS_STATUS
                                                                      : res::IDS_SCAN_STATUS)
                              .c_str());
+        // A wait that found its frame complete at once dispatched nothing; one waiting event
+        // per frame keeps the buttons that end the run working. It is dispatched before the
+        // changes are read, so that a change made now applies to the next frame.
+        fw::pumpOne();
 
         const SettingsHalf modeHalf =
             m_pApp->m_nMode == ModeFocus ? SettingsFocus : SettingsAcquire;
@@ -149,9 +158,6 @@ void CVantorDoc::RunContinuous()
             RunFailureExit();
             return end();
         }
-        // A wait that found its frame complete at once dispatched nothing; one waiting event
-        // per frame keeps the buttons that end the run working.
-        fw::pumpOne();
     }
 }
 
@@ -238,6 +244,9 @@ void CVantorDoc::RunFocusCircular()
             ++m_pApp->m_nImageCounter;
             SetRunStatusText(fw::loadString(res::IDS_FOCUS_STATUS).c_str());
         }
+        // The one waiting event of this pass, dispatched before the changes are read so that
+        // a change made now is taken before the next frame is shown.
+        fw::pumpOne();
 
         if (m_pApp->m_bSetpointChanged) {
             m_pApp->m_bSetpointChanged = 0;
@@ -281,7 +290,6 @@ void CVantorDoc::RunFocusCircular()
                 return failureEnd();
         }
         firstPass = false;
-        fw::pumpOne();
     }
     normalEnd();
 }

@@ -178,35 +178,48 @@ bool CVantorDoc::WaitForExposure()
     return true;
 }
 
-void CVantorDoc::AcquireImage(bool noDisplay)
+namespace {
+
+// One image or sequence with half h of the current experiment: by an automatic-exposure search
+// when the half asks for one (a sequence is then taken again at the time found), else by the
+// half's exposure mode; rendered unless noDisplay.
+void acquireWithHalf(CVantorDoc& doc, SettingsHalf h, bool noDisplay)
 {
-    fw::WaitCursor wait;
-    m_pApp->m_bQuitRequest = 0;
-    m_bFailureShown = 0;
-    const ExperimentRecord& exp = m_pApp->m_activeExperiment;
-    m_nState = DocAcquiring;
-    m_bUnsaved = 1;
-    m_pCamera->exposureTime = half(exp.exposureTime, SettingsAcquire);
+    CVantorApp& app = *doc.m_pApp;
+    app.m_bQuitRequest = 0;
+    doc.m_bFailureShown = 0;
+    const ExperimentRecord& exp = app.m_activeExperiment;
+    doc.m_nState = DocAcquiring;
+    doc.m_bUnsaved = 1;
+    doc.m_pCamera->exposureTime = half(exp.exposureTime, h);
 
     bool ok = true;
-    if (half(exp.autoExposure, SettingsAcquire)) {
-        AutoExpose(noDisplay);
-        ok = !m_bFailureShown && m_nState == DocAcquiring;
-        if (ok && m_nFrames > 1) {
-            FreeImage();
-            ok = SetupExposure(true) && StartExposure() && WaitForExposure();
+    if (half(exp.autoExposure, h)) {
+        doc.AutoExpose(noDisplay);
+        ok = !doc.m_bFailureShown && doc.m_nState == DocAcquiring;
+        if (ok && doc.m_nFrames > 1) {
+            doc.FreeImage();
+            ok = doc.SetupExposure(true) && doc.StartExposure() && doc.WaitForExposure();
         }
     } else {
-        m_pCamera->exposureMode = int16_t(half(exp.exposureMode, SettingsAcquire));
-        ok = SetupExposure(true) && StartExposure() && WaitForExposure();
+        doc.m_pCamera->exposureMode = int16_t(half(exp.exposureMode, h));
+        ok = doc.SetupExposure(true) && doc.StartExposure() && doc.WaitForExposure();
     }
 
     if (ok) {
-        m_nState = DocAcquired;
+        doc.m_nState = DocAcquired;
         if (!noDisplay)
-            UpdateDisplay();
-        updateAllViews();
+            doc.UpdateDisplay();
+        doc.updateAllViews();
     }
+}
+
+}  // namespace
+
+void CVantorDoc::AcquireImage(bool noDisplay)
+{
+    fw::WaitCursor wait;
+    acquireWithHalf(*this, SettingsAcquire, noDisplay);
     // A reused window returns the program to idle also after a failure, so that the next
     // Acquire starts a run instead of being taken for a second press.
     if (!noDisplay && m_pApp->m_nMode == ModeAcquire) {
@@ -219,30 +232,5 @@ void CVantorDoc::AcquireImage(bool noDisplay)
 void CVantorDoc::AcquireFocus(bool noDisplay)
 {
     fw::WaitCursor wait;
-    m_pApp->m_bQuitRequest = 0;
-    m_bFailureShown = 0;
-    const ExperimentRecord& exp = m_pApp->m_activeExperiment;
-    m_nState = DocAcquiring;
-    m_bUnsaved = 1;
-    m_pCamera->exposureTime = half(exp.exposureTime, SettingsFocus);
-
-    bool ok = true;
-    if (half(exp.autoExposure, SettingsFocus)) {
-        AutoExpose(noDisplay);
-        ok = !m_bFailureShown && m_nState == DocAcquiring;
-        if (ok && m_nFrames > 1) {
-            FreeImage();
-            ok = SetupExposure(true) && StartExposure() && WaitForExposure();
-        }
-    } else {
-        m_pCamera->exposureMode = int16_t(half(exp.exposureMode, SettingsFocus));
-        ok = SetupExposure(true) && StartExposure() && WaitForExposure();
-    }
-
-    if (ok) {
-        m_nState = DocAcquired;
-        if (!noDisplay)
-            UpdateDisplay();
-        updateAllViews();
-    }
+    acquireWithHalf(*this, SettingsFocus, noDisplay);
 }

@@ -50,6 +50,8 @@ bool CMainFrame::ApplyCameraSettings(SettingsHalf half)
     ExperimentRecord& exp = app.m_activeExperiment;
     const int16_t h = cam.handle;
     const int m = halfIndex(half);
+    // A failure part way leaves the camera holding neither half.
+    m_nProgrammedHalf = SettingsNone;
 
     // Readout port: recorded before the call whatever its result; the result is not looked at.
     // A port the camera does not have is passed on but never indexes the record.

@@ -82,6 +82,7 @@ bool CSequenceDlg::OnInitDialog()
         }
         m_nFrameCount = doc->m_nFrames;
         m_pFirstFrame = doc->m_pFrame;
+        m_pBoundBuffer = doc->FrameBufferStart();
         m_nSpinUpper = int16_t(m_nFrameCount - 1);
         m_nFrameNumber = doc->m_nCurrentFrame > m_nFrameCount - 1 ? 0 : doc->m_nCurrentFrame;
         const std::string title = doc->title();
@@ -91,6 +92,17 @@ bool CSequenceDlg::OnInitDialog()
     SetSpinPosition(m_nFrameNumber);
     w->show();
     return true;
+}
+
+void CSequenceDlg::FollowDocumentBuffer()
+{
+    if (!m_pDoc)
+        return;
+    uint16_t* start = m_pDoc->FrameBufferStart();
+    if (start != m_pBoundBuffer) {
+        m_pFirstFrame = start;
+        m_pBoundBuffer = start;
+    }
 }
 
 void CSequenceDlg::ShowFrame()
@@ -106,6 +118,7 @@ void CSequenceDlg::ShowFrame()
             window()->setItemText(IdFrameEdit, std::to_string(m_nFrameNumber));
         return;
     }
+    FollowDocumentBuffer();
     if (!m_pDoc || !m_pFirstFrame)
         return;
     m_pDoc->m_pFrame = m_pFirstFrame + size_t(n) * size_t(m_pDoc->m_nWidth) * size_t(m_pDoc->m_nHeight);
@@ -122,6 +135,7 @@ void CSequenceDlg::ShowFrame()
 
 bool CSequenceDlg::DestroyWindow()
 {
+    FollowDocumentBuffer();
     if (m_pFirstFrame && m_pDoc)
         m_pDoc->m_pFrame = m_pFirstFrame;
     if (m_pDoc)

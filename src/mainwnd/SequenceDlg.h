@@ -58,6 +58,11 @@ public:
 
 private:
     void SetSpinPosition(int position);
+    // Takes the first frame again from the document when its frames were allocated anew since
+    // the binding (an acquisition again into the window), so that no old buffer is addressed.
+    void FollowDocumentBuffer();
+
+    uint16_t* m_pBoundBuffer = nullptr;  // the document's frame buffer at binding
 
     int m_nSpinPosition = 0;
     int m_nSpinUpper = 0;

@@ -76,8 +76,9 @@ TEST_F(AcquireTest, AcquireWorksWithEachDefaultExperiment)
 {
     ASSERT_EQ(vantor().m_bCameraOpen, 1);
     for (int id = cmd::FirstExperiment; id < cmd::FirstExperiment + 3; ++id) {
-        if (vantor().m_nCurrentExperiment[vantor().m_nLastCamera] != id)
+        if (vantor().m_nCurrentExperiment[vantor().m_nLastCamera] != id) {
             ASSERT_TRUE(runCommand(id)) << id;
+        }
         ExperimentRecord& e = experiment();
         e.autoExposure[0] = 0;   // the search has its own tests
         e.saveOnClose[0] = 0;

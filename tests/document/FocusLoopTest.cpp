@@ -5,6 +5,7 @@
 #include "resources/CommandIds.h"
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,53 @@ TEST_F(CircularFocusTest, CountsOnlyNewFramesAndEndsWithTheMode)
     EXPECT_GE(sim().callCount("StopContinuous"), 1);
     EXPECT_EQ(app()->m_bStopRequest, 0);
     EXPECT_EQ(app()->m_bQuitRequest, 0);
+}
+
+TEST_F(CircularFocusTest, ShowsTheNewestFrameOnlyAndCountsItOnce)
+{
+    // Passes are five times faster than the camera: every new frame is found in the next slot
+    // of the ring, never an older one again, and counted exactly when it first appears.
+    struct Pass {
+        long slot;
+        int32_t counter;
+        uint64_t delivered;
+    };
+    std::vector<Pass> passes;
+    EveryPump tick([&] {
+        advanceClock(0.02);
+        if (app()->m_nMode != ModeFocus)
+            return;
+        CVantorDoc* doc = activeDocument();
+        if (!doc || doc->m_nFrames != 3 || !doc->m_bAllocated || doc->m_nAcquireBytes == 0)
+            return;
+        const long frameLength = long(doc->m_nAcquireBytes / sizeof(MonoPixel)) / 3;
+        passes.push_back({long(doc->m_pFrame - doc->m_pPixels.data()) / frameLength,
+                          app()->m_nImageCounter, sim().framesGenerated()});
+        if (passes.size() >= 80)
+            app()->m_nMode = ModeIdle;
+    });
+    ASSERT_TRUE(runCommand(cmd::Focus));
+    ASSERT_TRUE(pumpUntil([&] { return app()->m_nMode == ModeIdle && passes.size() >= 80; }));
+
+    int changes = 0;
+    for (size_t i = 1; i < passes.size(); ++i) {
+        const Pass& a = passes[i - 1];
+        const Pass& b = passes[i];
+        ASSERT_GE(b.slot, 0);
+        ASSERT_LT(b.slot, 3);
+        if (b.slot != a.slot) {
+            ++changes;
+            EXPECT_EQ(b.slot, (a.slot + 1) % 3) << "pass " << i << ": an older slot shown";
+            EXPECT_EQ(b.counter, a.counter + 1) << "pass " << i;
+        } else {
+            EXPECT_EQ(b.counter, a.counter) << "pass " << i << ": the same frame counted again";
+        }
+        // Never more frames counted than the camera delivered.
+        EXPECT_LE(b.counter - passes.front().counter, int32_t(b.delivered - passes.front().delivered) + 1);
+    }
+    // 80 passes of 0.02 s at one frame per 0.1 s: about 16 new frames.
+    EXPECT_GE(changes, 12);
+    EXPECT_LE(changes, 17);
 }
 
 }  // namespace
