@@ -1,6 +1,7 @@
 // Acquire, Focus and Scan program the camera whenever it does not hold the half they need,
 // whatever half the camera property sheet edits.
 #include "support/ProgramFixture.h"
+#include "app/RunTestSupport.h"
 
 #include "app/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
@@ -28,15 +29,7 @@ protected:
         ProgramFixture::SetUp();
         ASSERT_TRUE(vantor().m_bCameraOpen);
         ExperimentRecord& e = vantor().m_activeExperiment;
-        for (int h = 0; h < 2; ++h) {
-            e.imageType[h] = ImageRaw;
-            e.autoExposure[h] = 0;
-            e.reuseWindow[h] = 0;
-            e.saveOnClose[h] = 0;
-            e.sequenceFrames[h] = 1;
-            e.circularBuffer[h] = 0;
-            e.exposureTime[h] = 0.01;
-        }
+        runtest::useQuickRawImages(e);
         e.shutterCloseDelay[SettingsAcquire] = uint16_t(kAcquireCloseDelay);
         e.shutterCloseDelay[SettingsFocus] = uint16_t(kFocusCloseDelay);
     }

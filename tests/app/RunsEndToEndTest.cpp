@@ -1,6 +1,7 @@
 // Focus, Scan and Video end to end: each runs until its command is given again, counts its
 // frames, cleans up after itself and leaves the next acquisition unharmed.
 #include "support/ProgramFixture.h"
+#include "app/RunTestSupport.h"
 
 #include "app/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
@@ -37,16 +38,7 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        for (int h = 0; h < 2; ++h) {
-            ExperimentRecord& e = experiment();
-            e.imageType[h] = ImageRaw;
-            e.autoExposure[h] = 0;
-            e.reuseWindow[h] = 0;
-            e.saveOnClose[h] = 0;
-            e.sequenceFrames[h] = 1;
-            e.circularBuffer[h] = 0;
-            e.exposureTime[h] = 0.01;
-        }
+        runtest::useQuickRawImages(experiment());
     }
 
     // Gives `command` again from inside the run once `until` holds; records what `during`
@@ -72,21 +64,7 @@ protected:
         timer.start(1);
     }
 
-    void expectEnded()
-    {
-        EXPECT_EQ(vantor().m_nMode, ModeIdle);
-        EXPECT_EQ(vantor().m_bReady, 1);
-        EXPECT_EQ(vantor().m_bFocusing, 0);
-        EXPECT_EQ(vantor().m_bScanning, 0);
-        EXPECT_EQ(vantor().m_bVideo, 0);
-        EXPECT_EQ(vantor().m_bStopRequest, 0);
-        EXPECT_EQ(vantor().m_bQuitRequest, 0);
-        fw::ToolBar* bar = mainFrame()->m_wndToolBar;
-        for (int button : {cmd::Focus, cmd::Acquire, cmd::Scan, cmd::Video}) {
-            EXPECT_TRUE(bar->isButtonEnabled(button)) << button;
-            EXPECT_FALSE(bar->isButtonChecked(button)) << button;
-        }
-    }
+    void expectEnded() { runtest::expectRunEnded(vantor(), mainFrame()); }
 
     // After a run the next Acquire makes a new image without any message.
     void expectNextAcquireWorks()

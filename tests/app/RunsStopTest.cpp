@@ -2,6 +2,7 @@
 // operating-mode window's button, closing the image window or the main window) and an
 // exposure changed while they run. After every end the next Acquire works as usual.
 #include "support/ProgramFixture.h"
+#include "app/RunTestSupport.h"
 
 #include "app/VantorApp.h"
 #include "cameralib/CameraLibrary.h"
@@ -73,17 +74,7 @@ protected:
         qvtest::ProgramFixture::SetUp();
         if (HasFatalFailure())
             return;
-        for (int h = 0; h < 2; ++h) {
-            ExperimentRecord& e = experiment();
-            e.imageType[h] = ImageRaw;
-            e.autoExposure[h] = 0;
-            e.reuseWindow[h] = 0;
-            e.saveOnClose[h] = 0;
-            e.sequenceFrames[h] = 1;
-            e.circularBuffer[h] = 0;
-            e.exposureTime[h] = 0.01;
-            e.exposureMode[h] = ExposureTimed;
-        }
+        runtest::useQuickRawImages(experiment());
     }
 
     void useRun(RunKind r)
@@ -92,20 +83,7 @@ protected:
     }
 
     // The run is over and nothing of it is left behind.
-    void expectEnded()
-    {
-        EXPECT_EQ(vantor().m_nMode, ModeIdle);
-        EXPECT_EQ(vantor().m_bReady, 1);
-        EXPECT_EQ(vantor().m_bFocusing, 0);
-        EXPECT_EQ(vantor().m_bScanning, 0);
-        EXPECT_EQ(vantor().m_bStopRequest, 0);
-        EXPECT_EQ(vantor().m_bQuitRequest, 0);
-        fw::ToolBar* bar = mainFrame()->m_wndToolBar;
-        for (int button : {cmd::Focus, cmd::Acquire, cmd::Scan, cmd::Video}) {
-            EXPECT_TRUE(bar->isButtonEnabled(button)) << button;
-            EXPECT_FALSE(bar->isButtonChecked(button)) << button;
-        }
-    }
+    void expectEnded() { runtest::expectRunEnded(vantor(), mainFrame()); }
 
     // The next Acquire makes a complete new image without any message.
     void expectNextAcquireWorks()

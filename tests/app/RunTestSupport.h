@@ -1,0 +1,45 @@
+#pragma once
+// What the run tests share: quick raw images for both halves, and the state every run must
+// leave behind.
+#include "app/VantorApp.h"
+#include "framework/ToolBar.h"
+#include "mainwnd/MainFrame.h"
+#include "resources/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+namespace runtest {
+
+// Both halves take one short raw frame in a new window, without a search or a save question.
+inline void useQuickRawImages(ExperimentRecord& e)
+{
+    for (int h = 0; h < 2; ++h) {
+        e.imageType[h] = ImageRaw;
+        e.autoExposure[h] = 0;
+        e.reuseWindow[h] = 0;
+        e.saveOnClose[h] = 0;
+        e.sequenceFrames[h] = 1;
+        e.circularBuffer[h] = 0;
+        e.exposureTime[h] = 0.01;
+        e.exposureMode[h] = ExposureTimed;
+    }
+}
+
+// The run is over and nothing of it is left behind: idle, ready, no request, toolbar reset.
+inline void expectRunEnded(const CVantorApp& app, CMainFrame* frame)
+{
+    EXPECT_EQ(app.m_nMode, ModeIdle);
+    EXPECT_EQ(app.m_bReady, 1);
+    EXPECT_EQ(app.m_bFocusing, 0);
+    EXPECT_EQ(app.m_bScanning, 0);
+    EXPECT_EQ(app.m_bVideo, 0);
+    EXPECT_EQ(app.m_bStopRequest, 0);
+    EXPECT_EQ(app.m_bQuitRequest, 0);
+    fw::ToolBar* bar = frame->m_wndToolBar;
+    for (int button : {cmd::Focus, cmd::Acquire, cmd::Scan, cmd::Video}) {
+        EXPECT_TRUE(bar->isButtonEnabled(button)) << button;
+        EXPECT_FALSE(bar->isButtonChecked(button)) << button;
+    }
+}
+
+}  // namespace runtest
