@@ -1027,23 +1027,20 @@ int16_t SimCameraLibrary::status(const Camera& cam, double t) const
 
 uint8_t SimCameraLibrary::PollStatus(int16_t h, int16_t* st, uint32_t* bytesArrived)
 {
-    if (!enter("PollStatus", {h}))
-        return 0;
-    Camera* cam = exposureCamera(h);
-    if (!cam)
-        return 0;
-    if (!st || !bytesArrived)
-        return fail(SimErrBadValue);
-    catchUp(*cam);
-    *st = status(*cam, now());
-    const uint64_t arrived = cam->written * cam->frameBytes;
-    *bytesArrived = uint32_t(std::min<uint64_t>(arrived, std::numeric_limits<uint32_t>::max()));
-    return 1;
+    return reportStatus("PollStatus", h, st, bytesArrived, false);
 }
 
 uint8_t SimCameraLibrary::GetFinalStatus(int16_t h, int16_t* st, uint32_t* bytesArrived)
 {
-    if (!enter("GetFinalStatus", {h}))
+    return reportStatus("GetFinalStatus", h, st, bytesArrived, finalStatusFails_);
+}
+
+// The status of the running acquisition and the bytes delivered so far; `failed` reports
+// status 4 instead.
+uint8_t SimCameraLibrary::reportStatus(const char* name, int16_t h, int16_t* st,
+                                       uint32_t* bytesArrived, bool failed)
+{
+    if (!enter(name, {h}))
         return 0;
     Camera* cam = exposureCamera(h);
     if (!cam)
@@ -1051,7 +1048,7 @@ uint8_t SimCameraLibrary::GetFinalStatus(int16_t h, int16_t* st, uint32_t* bytes
     if (!st || !bytesArrived)
         return fail(SimErrBadValue);
     catchUp(*cam);
-    *st = finalStatusFails_ ? int16_t(StatusFailed) : status(*cam, now());
+    *st = failed ? int16_t(StatusFailed) : status(*cam, now());
     const uint64_t arrived = cam->written * cam->frameBytes;
     *bytesArrived = uint32_t(std::min<uint64_t>(arrived, std::numeric_limits<uint32_t>::max()));
     return 1;

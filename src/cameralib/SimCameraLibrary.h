@@ -190,6 +190,8 @@ private:
     uint8_t setup(Camera& cam, bool continuous, uint16_t frames, uint16_t regionCount,
                   const LibraryRegion* regions, uint32_t time, uint32_t* bytes);
     void start(Camera& cam, void* buffer, uint32_t bufferBytes);
+    uint8_t reportStatus(const char* name, int16_t h, int16_t* st, uint32_t* bytesArrived,
+                         bool failed);
     void catchUp(Camera& cam);
     uint64_t completedFrames(const Camera& cam, double now) const;
     int16_t status(const Camera& cam, double now) const;
