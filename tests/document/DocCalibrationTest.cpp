@@ -105,6 +105,29 @@ TEST_F(InstantCalibrationTest, DarkFrameWrittenAsNumberedFileAndStoredWithoutBia
     EXPECT_EQ(app()->m_darkRegion.parallelSize, 48);
 }
 
+// A program folder that cannot be written: the user is told, the dark frame still serves this
+// session, and the dark number is not used up.
+TEST_F(InstantCalibrationTest, UnwritableProgramFolderIsReportedAndTheNumberKept)
+{
+    app()->m_dDarkExposure = 1.0;
+    app()->m_nLastDarkNumber = 7;
+    const std::string programDir = app()->m_strProgramDir;
+    app()->m_strProgramDir += "/missing-folder";
+    const std::string path = app()->m_strProgramDir + "/zDrkA007.img";
+    app()->m_nMode = ModeDark;
+    messages().expect("Cannot create the file " + path + ".");
+    messages().expect("Please restore light to the camera.");
+    auto doc = std::make_unique<CVantorDoc>();
+    messages().verify();
+
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(app()->m_nLastDarkNumber, 7);
+    EXPECT_EQ(app()->m_pDark.size(), size_t(64 * 48));
+    EXPECT_EQ(doc->m_nState, DocAcquired);
+    EXPECT_EQ(app()->m_nMode, ModeIdle);
+    app()->m_strProgramDir = programDir;   // the experiments are saved there at exit
+}
+
 TEST_F(InstantCalibrationTest, FailedDarkFrameLeavesNoFrameAndNoFile)
 {
     app()->m_dDarkExposure = 0.0;
