@@ -75,11 +75,16 @@ void prepareFocusHalf(bool circular)
     half(e.parallelSize, h) = g_app->m_camera.ccdHeight;
 }
 
-// One Focus run of `frames` new frames, stopped by the Focus command given again.
-void focusRun(long frames)
+// A run numbers its frames afresh: the counter starts at this value and goes up by one for
+// every new frame shown.
+constexpr long kFirstFrameNumber = 1;
+
+// One Focus run of `frames` new frames, stopped by the Focus command given again; returns the
+// new frames the run showed.
+long focusRun(long frames)
 {
     QTimer stop;
-    const long target = g_app->m_nImageCounter + frames;
+    const long target = kFirstFrameNumber + frames;
     bool given = false;
     QObject::connect(&stop, &QTimer::timeout, [&] {
         if (!given && g_app->m_nMode == ModeFocus && g_app->m_nImageCounter >= target) {
@@ -90,6 +95,7 @@ void focusRun(long frames)
     stop.start(0);
     g_app->dispatchCommand(cmd::Focus);
     fw::runPendingDestruction();
+    return g_app->m_nImageCounter - kFirstFrameNumber;
 }
 
 // A window of the loop's kind to run in (and to take the display update of).
@@ -118,9 +124,7 @@ void BM_FocusLoop(benchmark::State& state)
     long counted = 0;
     const uint64_t generatedBefore = g_sim->framesGenerated();
     for (auto _ : state) {
-        const long before = g_app->m_nImageCounter;
-        focusRun(kFramesPerRun);
-        counted += g_app->m_nImageCounter - before;
+        counted += focusRun(kFramesPerRun);
         g_sim->clearCallLog();   // the log is not to grow over the runs
     }
     state.counters["framesShown/s"] = benchmark::Counter(double(counted), benchmark::Counter::kIsRate);
