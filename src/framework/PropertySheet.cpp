@@ -48,7 +48,7 @@ PropertySheet::PropertySheet(QWidget* parent)
 PropertySheet::~PropertySheet()
 {
     // The pages belong to their owners; take them out of the stack before it goes.
-    for (PropertyPage* p : pages_)
+    for (const auto& p : pages_)
         if (p && p->parent() == stack_)
             p->setParent(nullptr);
 }
@@ -73,7 +73,9 @@ void PropertySheet::create(int first)
         return;
     created_ = true;
     int w = 0, h = 0;
-    for (PropertyPage* p : pages_) {
+    for (const auto& p : pages_) {
+        if (!p)
+            continue;
         w = std::max(w, duToPixelsX(p->pageTemplate().width));
         h = std::max(h, duToPixelsY(p->pageTemplate().height));
     }

@@ -90,7 +90,7 @@ protected:
 
 private:
     void onTabChosen(int index);
-    std::vector<PropertyPage*> pages_;
+    std::vector<QPointer<PropertyPage>> pages_;   // a page may go before the sheet
     std::map<int, QPointer<QPushButton>> buttons_;
     QStackedWidget* stack_;
     QTabBar* tabs_;
