@@ -1,4 +1,5 @@
 #include "resources/Strings.h"
+#include "resources/DialogTemplates.h"
 
 namespace res {
 
@@ -11,6 +12,7 @@ void registerStrings()
     registerMainStrings();
     registerSettingsStrings();
     registerDialogStrings();
+    registerDialogTemplates();
 }
 
 }  // namespace res
