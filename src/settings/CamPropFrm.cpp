@@ -54,3 +54,25 @@ void CCamPropFrm::onActivated()
     if (m_pSheet)
         m_pSheet->RefreshTemperature();
 }
+
+void CCamPropFrm::OnCameraSwitched()
+{
+    if (!m_pSheet)
+        return;
+    CCamPropSht& s = *m_pSheet;
+    s.m_bLoading = true;
+    if (s.m_speed.m_bInitialized)
+        s.m_speed.LoadSpeeds();
+    if (s.m_region.m_bInitialized)
+        s.m_region.ShowPreset();
+    if (s.m_shutter.m_bInitialized)
+        s.m_shutter.updateData(false);
+    if (s.m_parms.m_bInitialized)
+        s.m_parms.updateData(false);
+    if (s.m_exposure.m_bInitialized)
+        s.m_exposure.InitControls();
+    if (s.m_pref.m_bInitialized)
+        s.m_pref.Refresh();
+    s.m_bLoading = false;
+    UpdateCaption();
+}

@@ -4,7 +4,10 @@
 
 #include "resources/templates/ExposureTemplate.h"
 #include "resources/templates/PreferencesTemplate.h"
+#include "resources/templates/ParmsTemplate.h"
 #include "resources/templates/RegionTemplate.h"
+#include "display/VantorView.h"
+#include "document/VantorDoc.h"
 
 #include "framework/UpDown.h"
 
@@ -476,4 +479,62 @@ TEST_F(CameraSheetTest, BalanceRuleWeighsTheFixedLevels)
     EXPECT_EQ(e.fixedDisplayMax[0], 0);
     EXPECT_EQ(e.autoBlackBalance[0], 0);
     EXPECT_EQ(e.fixedDisplayMin[0], 1);
+}
+
+TEST_F(CameraSheetTest, ShownWithoutACameraTheCaptionHasEmptyParenthesesAndNoTemperature)
+{
+    app()->m_bCameraOpen = 0;
+    ASSERT_TRUE(runCommand(cmd::Exposure));
+    EXPECT_EQ(caption(), "Camera Acquire Properties ()");
+    EXPECT_EQ(sheet().m_parms.itemText(IDC_PARMS_TEMPERATURE), "") << "never shown as a reading";
+    EXPECT_FALSE(sheet().m_parms.m_dTemperature.has_value());
+}
+
+TEST_F(CameraSheetTest, ACameraSwitchReloadsThePagesAndRenamesTheWindow)
+{
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    const std::string second = app()->m_camera.cameraNames[1];
+    ASSERT_FALSE(second.empty());
+    messages().expect(second + " camera opened.");
+    mainFrame()->SelectCamera(1);
+    EXPECT_EQ(caption(), "Camera Acquire Properties (" + second + ")");
+    // The new camera has no multiplication gain: the Exposure page says so at once.
+    EXPECT_FALSE(exposure().isItemEnabled(IDC_EXP_GAIN));
+}
+
+TEST_F(CameraSheetTest, LeavingATabWithARefusedValueKeepsThePage)
+{
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    type(exposure(), IDC_EXP_TIME, "x");
+    messages().expect("Please enter a number.");
+    sheet().tabBar()->setCurrentIndex(CCamPropSht::PagePreferences);
+    EXPECT_EQ(sheet().activeIndex(), CCamPropSht::PageExposure);
+    EXPECT_EQ(window()->focusWidget(), exposure().control(IDC_EXP_TIME));
+    type(exposure(), IDC_EXP_TIME, "1.5");
+    sheet().tabBar()->setCurrentIndex(CCamPropSht::PagePreferences);
+    EXPECT_EQ(sheet().activeIndex(), CCamPropSht::PagePreferences);
+}
+
+TEST_F(CameraSheetTest, CloseUndoesPreviewsOfTheEditedHalfWithoutMarkingTheImage)
+{
+    app()->m_camera.multGainAvailable = 0;   // the camera as it is, for programming it
+    app()->m_activeExperiment.imageType[0] = ImageRaw;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    ASSERT_TRUE(pumpUntil([&] { return app()->m_nMode == ModeIdle && activeDocument(); }));
+    CVantorDoc* doc = activeDocument();
+    ASSERT_EQ(doc->m_nHalf, SettingsAcquire);
+    doc->m_bUnsaved = 0;
+    app()->m_activeExperiment.colorMatrixOn[0] = 1;
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    // Showing took the image's levels into the half; the image shows the half's settings.
+    mainFrame()->ActiveImageView()->m_settings = app()->m_activeExperiment.display[0];
+    sheet().button(CCamPropSht::IdClose)->click();
+    EXPECT_EQ(app()->m_activeExperiment.colorMatrixOn[0], 0);
+    EXPECT_EQ(doc->m_bUnsaved, 0) << "nothing changed on the image";
+    // A preview that was not applied is undone, and that is a change.
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    mainFrame()->ActiveImageView()->m_settings.brightness += 10;
+    sheet().button(CCamPropSht::IdClose)->click();
+    EXPECT_EQ(mainFrame()->ActiveImageView()->m_settings.brightness,
+              app()->m_activeExperiment.display[0].brightness);
 }
