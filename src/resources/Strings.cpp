@@ -11,6 +11,7 @@ void registerStrings()
     registerMainStrings();
     registerSettingsStrings();
     registerDialogStrings();
+    registerImageDialogStrings();
 }
 
 }  // namespace res
