@@ -2,31 +2,14 @@
 
 #include "app/VantorApp.h"
 #include "dialogs/BalanceRatios.h"
-#include "dialogs/DialogTable.h"
 #include "display/VantorView.h"
 #include "framework/Dialog.h"
 #include "mainwnd/MainFrame.h"
-#include "resources/ImageDialogStringIds.h"
+#include "resources/ImageDialogTemplates.h"
 
 #include <QSlider>
 
 namespace {
-
-using dlgtable::Kind;
-
-// Template 132.
-constexpr dlgtable::Control kControls[] = {
-    {Kind::Label, -1, "Red", 7, 18, 24, 8},
-    {Kind::HSlider, CColorBalanceDlg::IdRedSlider, "", 34, 15, 145, 15},
-    {Kind::Label, -1, "Green", 7, 37, 24, 8},
-    {Kind::HSlider, CColorBalanceDlg::IdGreenSlider, "", 34, 34, 145, 15},
-    {Kind::Label, -1, "Blue", 7, 56, 24, 8},
-    {Kind::HSlider, CColorBalanceDlg::IdBlueSlider, "", 34, 53, 145, 15},
-    {Kind::DefaultButton, fw::IdOk, "OK", 7, 74, 50, 14},
-    {Kind::Button, fw::IdCancel, "Cancel", 129, 74, 50, 14},
-};
-constexpr dlgtable::Template kTemplate = {186, 95, res::IDS_COLOR_BALANCE_TITLE, kControls,
-                                          std::size(kControls)};
 
 constexpr int kSliders[] = {CColorBalanceDlg::IdRedSlider, CColorBalanceDlg::IdGreenSlider,
                             CColorBalanceDlg::IdBlueSlider};
@@ -42,12 +25,10 @@ CColorBalanceDlg::~CColorBalanceDlg() = default;
 
 void CColorBalanceDlg::buildWindow(fw::Dialog& window)
 {
-    dlgtable::build(window, kTemplate);
-    for (int id : kSliders) {
-        auto* slider = window.controlAs<QSlider>(id);
-        // Every move, also while the thumb is dragged; never for a position set by code.
-        QObject::connect(slider, &QSlider::valueChanged, slider, [this] { OnHScroll(); });
-    }
+    window.createFromTemplate(res::colorBalanceTemplate());
+    // Every move, also while the thumb is dragged; never for a position set by code.
+    for (int id : kSliders)
+        window.onScroll(id, [this] { OnHScroll(); });
 }
 
 bool CColorBalanceDlg::Create() { return create(); }
@@ -60,21 +41,25 @@ bool CColorBalanceDlg::OnInitDialog()
     m_dSavedBlueGreen = app.m_dBlueGreenRatio;
     m_dSavedBlueRed = app.m_dBlueRedRatio;
     fw::Dialog& w = *window();
-    for (int id : kSliders)
-        dlgtable::setSliderRange(w, id, balance::kSliderMin, balance::kSliderMax,
-                                 balance::kSliderPage);
+    for (int id : kSliders) {
+        w.setSliderRange(id, balance::kSliderMin, balance::kSliderMax);
+        if (auto* slider = w.controlAs<QSlider>(id)) {
+            slider->setPageStep(balance::kSliderPage);
+            slider->setTickInterval(balance::kSliderPage);
+        }
+    }
     const balance::SliderPositions p =
         balance::positionsFromRatios(app.m_dRedGreenRatio, app.m_dBlueGreenRatio);
-    dlgtable::setSliderPosition(w, IdRedSlider, p.red);
-    dlgtable::setSliderPosition(w, IdGreenSlider, p.green);
-    dlgtable::setSliderPosition(w, IdBlueSlider, p.blue);
+    w.setSliderPos(IdRedSlider, p.red);
+    w.setSliderPos(IdGreenSlider, p.green);
+    w.setSliderPos(IdBlueSlider, p.blue);
     w.raise();
     return true;
 }
 
 int CColorBalanceDlg::Position(int sliderId) const
 {
-    return window() ? dlgtable::sliderPosition(*window(), sliderId) : 0;
+    return window() ? window()->sliderPos(sliderId) : 0;
 }
 
 void CColorBalanceDlg::RefreshActiveView()

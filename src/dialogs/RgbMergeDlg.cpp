@@ -1,7 +1,6 @@
 #include "dialogs/RgbMergeDlg.h"
 
 #include "app/VantorApp.h"
-#include "dialogs/DialogTable.h"
 #include "dialogs/RgbPlanes.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -12,28 +11,13 @@
 #include "framework/WaitCursor.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/ImageDialogStringIds.h"
+#include "resources/ImageDialogTemplates.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 namespace {
-
-using dlgtable::Kind;
-
-// Template 150.
-constexpr dlgtable::Control kControls[] = {
-    {Kind::Label, -1, "Select &Red Plane:", 15, 13, 118, 8},
-    {Kind::DropList, CRgbMergeDlg::IdRedList, "", 15, 23, 118, 14},
-    {Kind::Label, -1, "Select &Green Plane:", 15, 49, 118, 8},
-    {Kind::DropList, CRgbMergeDlg::IdGreenList, "", 15, 59, 118, 14},
-    {Kind::Label, -1, "Select &Blue Plane:", 15, 85, 118, 8},
-    {Kind::DropList, CRgbMergeDlg::IdBlueList, "", 15, 95, 118, 14},
-    {Kind::DefaultButton, fw::IdOk, "&Merge", 7, 128, 50, 14},
-    {Kind::Button, fw::IdCancel, "&Cancel", 94, 128, 50, 14},
-};
-constexpr dlgtable::Template kTemplate = {151, 149, res::IDS_RGB_MERGE_TITLE, kControls,
-                                          std::size(kControls)};
 
 constexpr int kLists[] = {CRgbMergeDlg::IdRedList, CRgbMergeDlg::IdGreenList,
                           CRgbMergeDlg::IdBlueList};
@@ -42,7 +26,7 @@ constexpr int kLists[] = {CRgbMergeDlg::IdRedList, CRgbMergeDlg::IdGreenList,
 
 CRgbMergeDlg::CRgbMergeDlg(QWidget* parent) : fw::Dialog(parent)
 {
-    dlgtable::build(*this, kTemplate);
+    createFromTemplate(res::rgbMergeTemplate());
 }
 
 void CRgbMergeDlg::DoDataExchange(fw::DataExchange& dx)
@@ -80,7 +64,7 @@ bool CRgbMergeDlg::OnInitDialog()
 {
     const std::string noImage = fw::loadString(res::IDS_MERGE_NO_IMAGE);
     for (int id : kLists)
-        dlgtable::addListItem(*this, id, noImage);
+        addListItem(id, noImage);
     m_nDocs = 0;
     if (fw::DocTemplate* t = theApp().docTemplate()) {
         for (fw::Document* d : t->documents()) {
@@ -91,12 +75,12 @@ bool CRgbMergeDlg::OnInitDialog()
                 break;
             m_docs[size_t(m_nDocs++)] = doc;
             for (int id : kLists)
-                dlgtable::addListItem(*this, id, doc->title());
+                addListItem(id, doc->title());
         }
     }
-    m_nRed = dlgtable::listCount(*this, IdRedList) > 1 ? 1 : 0;
-    m_nGreen = dlgtable::listCount(*this, IdGreenList) > 2 ? 2 : 0;
-    m_nBlue = dlgtable::listCount(*this, IdBlueList) > 3 ? 3 : 0;
+    m_nRed = listCount(IdRedList) > 1 ? 1 : 0;
+    m_nGreen = listCount(IdGreenList) > 2 ? 2 : 0;
+    m_nBlue = listCount(IdBlueList) > 3 ? 3 : 0;
     updateData(false);
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include "app/ExperimentRecord.h"
 #include "app/VantorApp.h"
-#include "dialogs/DialogTable.h"
 #include "dialogs/ScalingLevels.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -11,24 +10,9 @@
 #include "framework/MessageBox.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/ImageDialogStringIds.h"
+#include "resources/ImageDialogTemplates.h"
 
 namespace {
-
-using dlgtable::Kind;
-
-// Template 149.
-constexpr dlgtable::Control kControls[] = {
-    {Kind::Label, CScalingDlg::IdMinLabel, "&Min:", 7, 10, 21, 8},
-    {Kind::DigitsEdit, CScalingDlg::IdMinimum, "", 30, 7, 40, 14},
-    {Kind::Label, CScalingDlg::IdMaxLabel, "Ma&x:", 7, 32, 21, 8},
-    {Kind::DigitsEdit, CScalingDlg::IdMaximum, "", 30, 29, 40, 14},
-    {Kind::CheckBox, CScalingDlg::IdScaleToRoi, "&Scale to Region of Interest", 7, 52, 100, 10},
-    {Kind::DefaultButton, CScalingDlg::IdApply, "&Apply", 37, 70, 38, 14},
-    {Kind::Button, fw::IdOk, "&OK", 7, 92, 38, 14},
-    {Kind::Button, fw::IdCancel, "&Cancel", 69, 92, 38, 14},
-};
-constexpr dlgtable::Template kTemplate = {114, 113, res::IDS_SCALING_TITLE, kControls,
-                                          std::size(kControls)};
 
 CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(theApp().mainWindow()); }
 
@@ -43,7 +27,7 @@ CScalingDlg::~CScalingDlg() = default;
 
 void CScalingDlg::buildWindow(fw::Dialog& window)
 {
-    dlgtable::build(window, kTemplate);
+    window.createFromTemplate(res::scalingTemplate());
     window.onClicked(IdScaleToRoi, [this] { OnScaleToRoi(); });
     window.onClicked(IdApply, [this] { OnApply(); });
 }

@@ -5,10 +5,6 @@
 namespace res {
 
 enum ImageDialogStringId : int {
-    IDS_COLOR_BALANCE_TITLE = 7100,
-    IDS_COLOR_MATRIX_TITLE = 7101,
-    IDS_SCALING_TITLE = 7102,
-    IDS_RGB_MERGE_TITLE = 7103,
     IDS_SELECT_ROI = 7110,              // Scale to Region of Interest without ROI mode
     IDS_MERGE_NONE_SELECTED = 7120,
     IDS_MERGE_DIFFERENT_SIZES = 7121,

@@ -6,10 +6,6 @@ namespace res {
 
 void registerImageDialogStrings()
 {
-    fw::addString(IDS_COLOR_BALANCE_TITLE, "Color Balance");
-    fw::addString(IDS_COLOR_MATRIX_TITLE, "Color Matrix");
-    fw::addString(IDS_SCALING_TITLE, "Display Scaling");
-    fw::addString(IDS_RGB_MERGE_TITLE, "RGB Merge");
     fw::addString(IDS_SELECT_ROI, "You must select an ROI.");
     fw::addString(IDS_MERGE_NONE_SELECTED, "Warning: no images selected for merge.");
     fw::addString(IDS_MERGE_DIFFERENT_SIZES, "Color planes are of different sizes, can not merge.");

@@ -1,5 +1,7 @@
 #include "resources/Strings.h"
 
+#include "resources/ImageDialogTemplates.h"
+
 namespace res {
 
 void registerStrings()
@@ -12,6 +14,7 @@ void registerStrings()
     registerSettingsStrings();
     registerDialogStrings();
     registerImageDialogStrings();
+    registerImageDialogTemplates();   // the image dialogs' templates with the texts
 }
 
 }  // namespace res

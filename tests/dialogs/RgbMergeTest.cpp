@@ -49,7 +49,7 @@ TEST_F(RgbMergeTest, ThreeMonoImagesMakeAColourImageOfTheirCounts)
     ASSERT_LT(docs[1]->m_pFrame[n / 2], docs[2]->m_pFrame[n / 2]);
 
     bool shown = false;
-    onModalDialog([&](fw::Dialog& d) {
+    fw::ScopedModalHook hook1([&](fw::Dialog& d) {
         shown = true;
         EXPECT_EQ(d.windowTitle().toStdString(), "RGB Merge");
         EXPECT_EQ(mainFrame()->m_bMergeOpen, 1);
@@ -74,9 +74,9 @@ TEST_F(RgbMergeTest, ThreeMonoImagesMakeAColourImageOfTheirCounts)
         d.setListIndex(CRgbMergeDlg::IdGreenList, g);
         d.setListIndex(CRgbMergeDlg::IdBlueList, b);
         d.onOK();
-        return d.result();
     });
     ASSERT_TRUE(runCommand(cmd::MergeRgb));
+    EXPECT_EQ(hook1.runs(), 1);
     ASSERT_TRUE(shown);
     EXPECT_EQ(mainFrame()->m_bMergeOpen, 0);
     EXPECT_EQ(app()->m_nMode, ModeIdle);
@@ -104,12 +104,12 @@ TEST_F(RgbMergeTest, ThreeMonoImagesMakeAColourImageOfTheirCounts)
     EXPECT_EQ(view->m_pDisplayBits.size(), n);
 
     // The merged image has no mono plane of its own: a second merge does not offer it.
-    onModalDialog([&](fw::Dialog& d) {
+    fw::ScopedModalHook hook2([&](fw::Dialog& d) {
         EXPECT_EQ(items(d, CRgbMergeDlg::IdRedList).size(), 4u);
         d.onCancel();
-        return d.result();
     });
     ASSERT_TRUE(runCommand(cmd::MergeRgb));
+    EXPECT_EQ(hook2.runs(), 1);
     EXPECT_EQ(documentCount(), 4);
 }
 
@@ -122,7 +122,7 @@ TEST_F(RgbMergeTest, OneImageForEveryPlaneIsShownGrey)
     // Balanced channel levels, so that equal channels are shown equal.
     ExperimentRecord& e = app()->m_activeExperiment;
     e.autoWhiteBalance[0] = e.autoBlackBalance[0] = 1;
-    onModalDialog([&](fw::Dialog& d) {
+    fw::ScopedModalHook hook3([&](fw::Dialog& d) {
         // Two images: red the first, green the second, blue none.
         EXPECT_EQ(d.listIndex(CRgbMergeDlg::IdRedList), 1);
         EXPECT_EQ(d.listIndex(CRgbMergeDlg::IdGreenList), 2);
@@ -130,9 +130,9 @@ TEST_F(RgbMergeTest, OneImageForEveryPlaneIsShownGrey)
         for (int id : {CRgbMergeDlg::IdRedList, CRgbMergeDlg::IdGreenList, CRgbMergeDlg::IdBlueList})
             d.setListIndex(id, 1);
         d.onOK();
-        return d.result();
     });
     ASSERT_TRUE(runCommand(cmd::MergeRgb));
+    EXPECT_EQ(hook3.runs(), 1);
     CVantorDoc* merged = activeDocument();
     ASSERT_NE(merged, nullptr);
     ASSERT_NE(merged, source->m_pDoc);
@@ -168,7 +168,7 @@ TEST_F(RgbMergeTest, PlanesOfDifferentSizesAreRefused)
     ASSERT_NE(small, nullptr);
     ASSERT_EQ(small->m_pDoc->m_nWidth, 48);
 
-    onModalDialog([&](fw::Dialog& d) {
+    fw::ScopedModalHook hook4([&](fw::Dialog& d) {
         EXPECT_EQ(d.listIndex(CRgbMergeDlg::IdRedList), 1);
         EXPECT_EQ(d.listIndex(CRgbMergeDlg::IdGreenList), 2);
         messages().expect("Color planes are of different sizes, can not merge.");
@@ -177,9 +177,9 @@ TEST_F(RgbMergeTest, PlanesOfDifferentSizesAreRefused)
         // One plane alone merges.
         d.setListIndex(CRgbMergeDlg::IdGreenList, 0);
         d.onOK();
-        return d.result();
     });
     ASSERT_TRUE(runCommand(cmd::MergeRgb));
+    EXPECT_EQ(hook4.runs(), 1);
     EXPECT_EQ(documentCount(), 3);
     CVantorDoc* merged = activeDocument();
     ASSERT_NE(merged, nullptr);

@@ -6,6 +6,7 @@
 #include "dialogs/ScalingDlg.h"
 #include "framework/ChildFrame.h"
 #include "framework/Dialog.h"
+#include "framework/DialogTemplate.h"
 #include "framework/DocTemplate.h"
 #include "framework/Pump.h"
 
@@ -117,6 +118,10 @@ TEST_F(ScalingTest, TypedLevelsAreFixedByOkAndGiveTheExpectedBitmap)
     EXPECT_TRUE(w().control(CScalingDlg::IdMinimum)->isEnabled());
     EXPECT_FALSE(w().isItemChecked(CScalingDlg::IdScaleToRoi));
     ASSERT_TRUE(w().controlAs<QPushButton>(CScalingDlg::IdApply)->isDefault());
+    // Built from its registered template; every control reachable by its id.
+    ASSERT_NE(fw::findDialogTemplate("Display Scaling"), nullptr);
+    for (const fw::ControlTemplate& c : fw::findDialogTemplate("Display Scaling")->controls)
+        EXPECT_EQ(w().findChild<QWidget*>(QString("ctl_%1").arg(c.id)), w().control(c.id)) << c.id;
 
     // Apply on a half that does not fix its levels: the automatic levels show.
     const std::vector<uint32_t> automatic = view->m_pDisplayBits;
