@@ -2,6 +2,7 @@
 
 #include "app/VantorApp.h"
 #include "dialogs/BalanceRatios.h"
+#include "dialogs/CaptionFrame.h"
 #include "display/VantorView.h"
 #include "framework/Dialog.h"
 #include "mainwnd/MainFrame.h"
@@ -26,6 +27,7 @@ CColorBalanceDlg::~CColorBalanceDlg() = default;
 void CColorBalanceDlg::buildWindow(fw::Dialog& window)
 {
     window.createFromTemplate(res::colorBalanceTemplate());
+    dlgframe::captionWithCloseBox(window);
     // Every move, also while the thumb is dragged; never for a position set by code.
     for (int id : kSliders)
         window.onScroll(id, [this] { OnHScroll(); });

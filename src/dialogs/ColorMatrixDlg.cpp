@@ -1,5 +1,6 @@
 #include "dialogs/ColorMatrixDlg.h"
 
+#include "dialogs/CaptionFrame.h"
 #include "framework/DataExchange.h"
 #include "resources/ImageDialogTemplates.h"
 
@@ -8,6 +9,7 @@
 CColorMatrixDlg::CColorMatrixDlg(QWidget* parent) : fw::Dialog(parent)
 {
     createFromTemplate(res::colorMatrixTemplate());
+    dlgframe::captionWithCloseBox(*this);
 }
 
 void CColorMatrixDlg::DoDataExchange(fw::DataExchange& dx)

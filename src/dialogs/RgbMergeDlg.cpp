@@ -1,6 +1,7 @@
 #include "dialogs/RgbMergeDlg.h"
 
 #include "app/VantorApp.h"
+#include "dialogs/CaptionFrame.h"
 #include "dialogs/RgbPlanes.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -27,6 +28,7 @@ constexpr int kLists[] = {CRgbMergeDlg::IdRedList, CRgbMergeDlg::IdGreenList,
 CRgbMergeDlg::CRgbMergeDlg(QWidget* parent) : fw::Dialog(parent)
 {
     createFromTemplate(res::rgbMergeTemplate());
+    dlgframe::captionWithCloseBox(*this);
 }
 
 void CRgbMergeDlg::DoDataExchange(fw::DataExchange& dx)

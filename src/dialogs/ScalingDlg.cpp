@@ -1,6 +1,7 @@
 #include "dialogs/ScalingDlg.h"
 
 #include "app/ExperimentRecord.h"
+#include "dialogs/CaptionFrame.h"
 #include "app/VantorApp.h"
 #include "dialogs/ScalingLevels.h"
 #include "display/VantorView.h"
@@ -28,6 +29,7 @@ CScalingDlg::~CScalingDlg() = default;
 void CScalingDlg::buildWindow(fw::Dialog& window)
 {
     window.createFromTemplate(res::scalingTemplate());
+    dlgframe::captionWithCloseBox(window);
     window.onClicked(IdScaleToRoi, [this] { OnScaleToRoi(); });
     window.onClicked(IdApply, [this] { OnApply(); });
 }
