@@ -1,8 +1,8 @@
 #include "dialogs/ScalingDlg.h"
 
 #include "app/ExperimentRecord.h"
-#include "dialogs/CaptionFrame.h"
 #include "app/VantorApp.h"
+#include "dialogs/CaptionFrame.h"
 #include "dialogs/ScalingLevels.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
