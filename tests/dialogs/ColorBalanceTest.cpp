@@ -4,10 +4,12 @@
 #include "ImageDialogFixture.h"
 
 #include "dialogs/ColorBalanceDlg.h"
+#include "dialogs/ScalingDlg.h"
 #include "framework/Dialog.h"
 #include "framework/Profile.h"
 #include "framework/Pump.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -171,4 +173,29 @@ TEST_F(ColorBalanceTest, RatiosAreKeptOverARestart)
     EXPECT_EQ(dlg().Position(CColorBalanceDlg::IdRedSlider), 750);
     EXPECT_EQ(dlg().Position(CColorBalanceDlg::IdGreenSlider), 500);
     EXPECT_EQ(dlg().Position(CColorBalanceDlg::IdBlueSlider), 312);
+}
+
+TEST_F(ColorBalanceTest, ScalingOnAColourImageEnablesTheLevelsOnlyWithoutTheRegion)
+{
+    ASSERT_NE(acquire(), nullptr);
+    ASSERT_TRUE(runCommand(cmd::Scaling));
+    CScalingDlg& scaling = *mainFrame()->m_pScalingDlg;
+    fw::Dialog& w = *scaling.window();
+    auto levelsEnabled = [&] {
+        const bool on = w.control(CScalingDlg::IdMinimum)->isEnabled();
+        for (int id : {CScalingDlg::IdMaximum, CScalingDlg::IdMinLabel, CScalingDlg::IdMaxLabel})
+            EXPECT_EQ(w.control(id)->isEnabled(), on) << id;
+        return on;
+    };
+    EXPECT_FALSE(levelsEnabled());
+    auto* box = w.controlAs<QCheckBox>(CScalingDlg::IdScaleToRoi);
+    mainFrame()->m_bRoiMode = 1;
+    box->click();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(levelsEnabled());
+    box->click();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(levelsEnabled());
+    w.controlAs<QPushButton>(fw::IdCancel)->click();
+    EXPECT_FALSE(scaling.hasWindow());
 }

@@ -208,3 +208,21 @@ TEST_F(RgbMergeTest, NotOfferedWhileARunGoesOn)
     a.m_bReady = 1;
     EXPECT_TRUE(commandEnabled(cmd::MergeRgb));
 }
+
+TEST_F(RgbMergeTest, OnlyTheFirstNineImagesAreListed)
+{
+    for (int i = 0; i < 12; ++i)
+        ASSERT_NE(acquire(0.1 * (i + 1)), nullptr);
+    const auto& open = app()->docTemplate()->documents();
+    ASSERT_EQ(open.size(), 12u);
+    fw::ScopedModalHook hook([&](fw::Dialog& d) {
+        const std::vector<std::string> listed = items(d, CRgbMergeDlg::IdBlueList);
+        ASSERT_EQ(listed.size(), 10u);
+        for (size_t k = 0; k < 9; ++k)
+            EXPECT_EQ(listed[k + 1], open[k]->title());
+        d.onCancel();
+    });
+    ASSERT_TRUE(runCommand(cmd::MergeRgb));
+    EXPECT_EQ(hook.runs(), 1);
+    EXPECT_EQ(documentCount(), 12);   // Cancel makes nothing
+}
