@@ -61,6 +61,15 @@ protected:
         return o;
     }
 
+    void SetUp() override
+    {
+        qvtest::ProgramFixture::SetUp();
+        ASSERT_NE(mainFrame(), nullptr);
+        // The main frame makes both tool-window objects when it is built with their classes.
+        ASSERT_TRUE(mainFrame()->m_pColorBalanceDlg && mainFrame()->m_pScalingDlg)
+            << "main frame built without the Color Balance and Display Scaling windows";
+    }
+
     // The Acquire half shows the image as it is: raw, no automatic balance or fixed levels,
     // no orientation, a new window every time.
     void prepareAcquireHalf(double exposure = 1.0)
