@@ -1,5 +1,6 @@
 #include "resources/Strings.h"
 
+#include "resources/DialogTemplates.h"
 #include "resources/ImageDialogTemplates.h"
 
 namespace res {
@@ -15,6 +16,7 @@ void registerStrings()
     registerDialogStrings();
     registerImageDialogStrings();
     registerImageDialogTemplates();   // the image dialogs' templates with the texts
+    registerDialogTemplates();
 }
 
 }  // namespace res
