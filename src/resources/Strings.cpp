@@ -1,5 +1,7 @@
 #include "resources/Strings.h"
+
 #include "resources/DialogTemplates.h"
+#include "resources/ImageDialogTemplates.h"
 
 namespace res {
 
@@ -12,6 +14,8 @@ void registerStrings()
     registerMainStrings();
     registerSettingsStrings();
     registerDialogStrings();
+    registerImageDialogStrings();
+    registerImageDialogTemplates();   // the image dialogs' templates with the texts
     registerDialogTemplates();
 }
 
