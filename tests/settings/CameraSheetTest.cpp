@@ -538,3 +538,32 @@ TEST_F(CameraSheetTest, CloseUndoesPreviewsOfTheEditedHalfWithoutMarkingTheImage
     EXPECT_EQ(mainFrame()->ActiveImageView()->m_settings.brightness,
               app()->m_activeExperiment.display[0].brightness);
 }
+
+TEST_F(CameraSheetTest, GainAndSetPointAreBroughtIntoTheCamerasRangeWhenStored)
+{
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    type(exposure(), IDC_EXP_GAIN, "9999");   // Apply straight away, the box never left
+    CPropParms& parms = sheet().m_parms;
+    parms.setItemText(IDC_PARMS_SETPOINT, "-60");
+    pressApply();
+    const ExperimentRecord& e = app()->m_activeExperiment;
+    EXPECT_EQ(e.multiplicationGain[0], 4095);
+    EXPECT_EQ(e.setPoint[0], app()->m_camera.setpointLower * 0.01);
+    EXPECT_EQ(app()->m_bSetpointChanged, 1);
+}
+
+TEST_F(CameraSheetTest, ImageTypeEnablesApplyOnlyWhenItDiffersFromTheLoadedOne)
+{
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    CExposure& e = exposure();
+    choose(e, IDC_EXP_IMAGE_TYPE, ImageNormal);   // the loaded type
+    EXPECT_FALSE(applyEnabled());
+    choose(e, IDC_EXP_IMAGE_TYPE, ImageDark);
+    EXPECT_TRUE(applyEnabled());
+    EXPECT_FALSE(e.isItemEnabled(IDC_EXP_MANUAL));
+    choose(e, IDC_EXP_IMAGE_TYPE, ImageNormal);
+    EXPECT_TRUE(e.isItemEnabled(IDC_EXP_MANUAL));
+    EXPECT_TRUE(e.isItemChecked(IDC_EXP_MANUAL)) << "the manual choice comes back";
+    EXPECT_TRUE(e.isItemEnabled(IDC_EXP_TIME));
+    EXPECT_TRUE(applyEnabled()) << "stays enabled";
+}
