@@ -65,6 +65,14 @@ PropertyPage* PropertySheet::page(int index) const
     return index >= 0 && index < pageCount() ? pages_[size_t(index)] : nullptr;
 }
 
+int PropertySheet::indexOf(const PropertyPage* page) const
+{
+    for (int i = 0; i < pageCount(); ++i)
+        if (pages_[size_t(i)] == page)
+            return i;
+    return -1;
+}
+
 QRect PropertySheet::pageRect() const { return stack_->geometry(); }
 
 void PropertySheet::create(int first)

@@ -56,6 +56,8 @@ public:
     PropertyPage* page(int index) const;
     int activeIndex() const { return active_; }
     PropertyPage* activePage() const { return page(active_); }
+    // The index of `page`, -1 when it is not one of the sheet's.
+    int indexOf(const PropertyPage* page) const;
 
     // Makes the sheet's window: sizes it to the largest page plus the tabs, creates and
     // activates the page `first`, then onInitSheet. Later calls do nothing.

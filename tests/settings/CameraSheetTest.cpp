@@ -351,7 +351,9 @@ TEST_F(CameraSheetTest, RefusedInputStopsApplyWithTheFrameworksMessage)
         click(e, c.id == IDC_EXP_TARGET ? IDC_EXP_AUTOMATIC : IDC_EXP_MANUAL);
         e.setItemText(c.id, c.text);
         app()->m_bExposureChanged = app()->m_bGainChanged = app()->m_bSetpointChanged = 0;
-        messages().expect(c.message);
+        messages().expect(c.message).whileShown([&] {
+            EXPECT_EQ(sheet().activeIndex(), CCamPropSht::PageExposure) << "the message on its page";
+        });
         pressApply();
         EXPECT_EQ(messages().pending(), 0u);
         EXPECT_EQ(sheet().activeIndex(), CCamPropSht::PageExposure);
