@@ -569,3 +569,22 @@ TEST_F(CameraSheetTest, ImageTypeEnablesApplyOnlyWhenItDiffersFromTheLoadedOne)
     EXPECT_TRUE(e.isItemEnabled(IDC_EXP_TIME));
     EXPECT_TRUE(applyEnabled()) << "stays enabled";
 }
+
+TEST_F(CameraSheetTest, ValuesOutsideThePagesRangesAreBroughtInWhenShown)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.sequenceFrames[1] = 0;          // the Focus half's box is disabled: it could not be mended
+    e.intensityTarget[1] = 70000;
+    e.exposureTime[1] = -1.0;
+    e.autoExposureLimit[1] = 1e9;
+    ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
+    EXPECT_EQ(exposure().itemText(IDC_EXP_SEQUENCE), "1");
+    EXPECT_EQ(exposure().itemText(IDC_EXP_TARGET), "65535");
+    EnableApply();
+    pressApply();   // no message
+    EXPECT_EQ(e.sequenceFrames[1], 1);
+    EXPECT_EQ(e.intensityTarget[1], 65535);
+    EXPECT_EQ(e.exposureTime[1], 0.0);
+    EXPECT_EQ(e.autoExposureLimit[1], 100000.0);
+    EXPECT_FALSE(applyEnabled());
+}
