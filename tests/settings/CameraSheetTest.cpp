@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QLineEdit>
-#include <QTabBar>
+#include "framework/TabRows.h"
 
 using namespace res;
 using namespace sheettest;
