@@ -13,8 +13,8 @@
 #include "cameralib/CameraLibrary.h"
 #include "cameralib/LibClock.h"
 #include "cameralib/SimCameraDescription.h"
+#include "cameralib/SimHarness.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -42,15 +42,6 @@ enum SimError : int16_t {
     SimErrAlreadyInitialised = 3016,
 };
 
-// One call as the log keeps it: the operation's name, its numeric inputs in order (handle, ids,
-// values; outputs are not logged), a text input (camera name) and whether it succeeded.
-struct SimCall {
-    std::string name;
-    std::vector<int64_t> args;
-    std::string text;
-    bool ok = true;
-};
-
 class SimCameraLibrary : public CameraLibrary {
 public:
     explicit SimCameraLibrary(SimCameraSet cameras = builtInCameras());
@@ -66,25 +57,23 @@ public:
     // The description of camera i; changes to its scene take effect before its first frame.
     SimCameraDescription& cameraDescription(int i) { return set_.cameras.at(size_t(i)); }
 
-    // --- hooks for tests ---
-    // Makes calls of `name` fail with `code`: every call (nth 0) or only the nth from now on.
-    void failCall(const std::string& name, int16_t code, int nth = 0);
-    // Makes GetParam of (id, kind) fail with `code`.
-    void failParam(uint32_t id, int16_t kind, int16_t code);
-    // Makes a single-value read (GetSpeedCount, GetCameraCount, ...) report `value`.
-    void overrideValue(const std::string& name, int64_t value);
-    // Makes GetParam of (id, kind) report `value` (numeric values only).
-    void overrideParam(uint32_t id, int16_t kind, int64_t value);
-    void clearFaults();
+    // --- hooks for tests (shortcuts to the harness, SimHarness.h) ---
+    SimHarness& harness() { return harness_; }
+    const SimHarness& harness() const { return harness_; }
+    void failCall(const std::string& name, int16_t code, int nth = 0) { harness_.failCall(name, code, nth); }
+    void failParam(uint32_t id, int16_t kind, int16_t code) { harness_.failParam(id, kind, code); }
+    void overrideValue(const std::string& name, int64_t value) { harness_.overrideValue(name, value); }
+    void overrideParam(uint32_t id, int16_t kind, int64_t value) { harness_.overrideParam(id, kind, value); }
+    void clearFaults() { harness_.clearFaults(); }
     // Acquisitions never progress: PollStatus stays busy, no frame arrives.
-    void setPollingHangs(bool hang) { pollingHangs_ = hang; }
+    void setPollingHangs(bool hang) { harness_.setPollingHangs(hang); }
     // GetFinalStatus reports 4 (failed).
-    void setFinalStatusFails(bool fail) { finalStatusFails_ = fail; }
+    void setFinalStatusFails(bool fail) { harness_.setFinalStatusFails(fail); }
 
-    const std::vector<SimCall>& callLog() const { return log_; }
+    const std::vector<SimCall>& callLog() const { return harness_.callLog(); }
     std::vector<std::string> callNames() const;
     int callCount(const std::string& name) const;
-    void clearCallLog() { log_.clear(); }
+    void clearCallLog() { harness_.clearCallLog(); }
     uint64_t framesGenerated() const { return framesGenerated_; }
 
     // --- CameraLibrary ---
@@ -166,13 +155,8 @@ public:
 
 private:
     struct Camera;
-    struct Fault {
-        int16_t code;
-        int nth;
-        int calls = 0;
-    };
 
-    bool enter(const char* name, std::vector<int64_t> args = {}, std::string text = {});
+    bool enter(const char* name, std::vector<int64_t> args = {}, const char* text = nullptr);
     uint8_t fail(int16_t code);
     Camera* openCamera(int16_t h);
     Camera* exposureCamera(int16_t h);
@@ -192,13 +176,13 @@ private:
     void start(Camera& cam, void* buffer, uint32_t bufferBytes);
     uint8_t reportStatus(const char* name, int16_t h, int16_t* st, uint32_t* bytesArrived,
                          bool failed);
+    // Writes the frames that have completed by now into the caller's buffer.
     void catchUp(Camera& cam);
-    uint64_t completedFrames(const Camera& cam, double now) const;
-    int16_t status(const Camera& cam, double now) const;
     void writeFrame(Camera& cam, uint8_t* dst);
     double now() const;
     double exposureSeconds(const Camera& cam, uint32_t time) const;
-    void retime(Camera& cam);
+    // The frame time and its exposing part of the camera's acquisition, in clock seconds.
+    std::pair<double, double> frameTiming(const Camera& cam) const;
 
     SimCameraSet set_;
     std::vector<std::unique_ptr<Camera>> cams_;
@@ -208,13 +192,7 @@ private:
     bool libraryReady_ = false;
     bool exposureReady_ = false;
     int16_t lastError_ = 0;
-    bool pollingHangs_ = false;
-    bool finalStatusFails_ = false;
-    std::multimap<std::string, Fault> faults_;
-    std::map<std::string, int64_t> overrides_;
-    std::map<std::pair<uint32_t, int16_t>, int64_t> paramOverrides_;
-    std::map<std::pair<uint32_t, int16_t>, int16_t> paramFaults_;
-    std::vector<SimCall> log_;
+    SimHarness harness_;
     uint64_t framesGenerated_ = 0;
 };
 
