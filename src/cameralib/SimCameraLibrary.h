@@ -70,6 +70,8 @@ public:
     // GetFinalStatus reports 4 (failed).
     void setFinalStatusFails(bool fail) { harness_.setFinalStatusFails(fail); }
 
+    // The call log is off unless switched on (SimHarness::setCallLogLimit).
+    void setCallLogLimit(size_t limit) { harness_.setCallLogLimit(limit); }
     const std::vector<SimCall>& callLog() const { return harness_.callLog(); }
     std::vector<std::string> callNames() const;
     int callCount(const std::string& name) const;

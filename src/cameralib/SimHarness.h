@@ -20,6 +20,10 @@ struct SimCall {
     bool ok = true;
 };
 
+// A log limit for test fixtures: more calls than any test reads, few enough to keep a long run's
+// log small (each call costs about 200 bytes).
+constexpr size_t kTestCallLogLimit = 100000;
+
 class SimHarness {
 public:
     // Makes calls of `name` fail with `code`: every call (nth 0) or only the nth from now on.
@@ -68,7 +72,7 @@ private:
     std::map<std::string, int64_t> overrides_;
     std::map<std::pair<uint32_t, int16_t>, int64_t> paramOverrides_;
     std::map<std::pair<uint32_t, int16_t>, int16_t> paramFaults_;
-    size_t logLimit_ = SIZE_MAX;
+    size_t logLimit_ = 0;
     bool logOverflowed_ = false;
     std::vector<SimCall> log_;
 };
