@@ -19,7 +19,8 @@ struct SimCameraLibrary::Camera {
     int16_t adcOffset = 0, setpoint = 0, clearingMode = 0, clockingMode = 0, shutterOpenMode = 1;
     uint16_t clearCount = 0, shutterOpenDelay = 0, shutterCloseDelay = 0, multGain = 0;
     uint32_t resolution = 0;
-    bool shutterOpen = false;
+    bool shutterOpen = false;    // as AbortExposure / StopContinuous last left it
+    bool lightBlocked = false;   // the simulated user keeps the light off the chip
     std::unique_ptr<SimSensor> sensor;
     uint64_t frameSeq = 0;
 
@@ -133,6 +134,8 @@ int SimCameraLibrary::callCount(const std::string& name) const
 
 bool SimCameraLibrary::enter(const char* name, std::vector<int64_t> args, const char* text)
 {
+    closedByPreviousCall_ = closedByThisCall_;
+    closedByThisCall_ = -1;
     const int16_t code = harness_.enter(name, args, text);
     if (code != 0) {
         lastError_ = code;
@@ -297,6 +300,9 @@ uint8_t SimCameraLibrary::GetCameraCount(int16_t* count)
         return 0;
     if (!libraryReady_)
         return fail(SimErrNotInitialised);
+    // No camera attached is a failure with its own code, as with the hardware.
+    if (cams_.empty() && !harness_.valueFor("GetCameraCount"))
+        return fail(SimErrNoCamera);
     return reply("GetCameraCount", count, int16_t(std::min<size_t>(cams_.size(), 32767)));
 }
 
@@ -532,6 +538,10 @@ uint8_t SimCameraLibrary::SetSpeedIndex(int16_t h, int16_t v)
     if (v < 0 || size_t(v) >= cam->currentPort().speeds.size())
         return fail(SimErrBadValue);
     cam->speedIndex[cam->port] = v;
+    // A gain the new speed cannot use falls back to its lowest one, as the hardware does.
+    int16_t& gain = cam->gainIndex[cam->port];
+    if (gain < 1 || gain > 31 || !(cam->currentSpeed().gainMask & (1u << gain)))
+        gain = lowestGain(cam->currentSpeed());
     return 1;
 }
 
@@ -592,8 +602,33 @@ uint8_t SimCameraLibrary::SetShutterCloseDelay(int16_t h, uint16_t v)
 
 uint8_t SimCameraLibrary::SetShutterOpenMode(int16_t h, int16_t v)
 {
-    return writeValue("SetShutterOpenMode", h, v, &Camera::shutterOpenMode,
-                      [](const Camera&, int16_t m) { return m >= 0 && m <= 4; });
+    if (!writeValue("SetShutterOpenMode", h, v, &Camera::shutterOpenMode,
+                    [](const Camera&, int16_t m) { return m >= 0 && m <= 4; }))
+        return 0;
+    // Closing the shutter and at once forbidding it to open is how the program keeps the light
+    // out of bias and dark frames: the simulated user blocks the light then, and lets it in
+    // again at the next open mode.
+    cams_[size_t(h)]->lightBlocked = v == 0 && closedByPreviousCall_ == h;
+    return 1;
+}
+
+void SimCameraLibrary::setShutterState(Camera& cam, int16_t h, int16_t state)
+{
+    cam.shutterOpen = state == ShutterStateOpen;
+    if (state == ShutterStateClose)
+        closedByThisCall_ = h;
+    else
+        cam.lightBlocked = false;
+}
+
+bool SimCameraLibrary::lightReachesChip(const Camera& cam) const
+{
+    if (cam.lightBlocked)
+        return false;
+    if (cam.desc->shutterKind == SimShutterKind::None)
+        return true;
+    const int16_t mode = cam.shutterOpenMode;
+    return (mode >= 1 && mode <= 3) || (mode == 4 && cam.shutterOpen);
 }
 
 // --- generic parameters ---
@@ -851,8 +886,7 @@ void SimCameraLibrary::start(Camera& cam, void* buffer, uint32_t bufferBytes)
     SimExposure& e = cam.physics;
     e.region = cam.region;
     e.exposureSeconds = exposureSeconds(cam, cam.time);
-    const int16_t mode = cam.shutterOpenMode;
-    e.shutterOpen = (mode >= 1 && mode <= 3) || (mode == 4 && cam.shutterOpen);
+    e.shutterOpen = lightReachesChip(cam);
     e.darkRate = darkRate(desc, cam.setpoint / 100.0);
     e.aduPerElectron = double(cam.gainIndex[cam.port]) / speed.electronsPerAdu;
     e.multiplication =
@@ -970,7 +1004,7 @@ uint8_t SimCameraLibrary::AbortExposure(int16_t h, int16_t state)
         catchUp(*cam);
         cam->timeline.abort();
     }
-    cam->shutterOpen = state == ShutterStateOpen;
+    setShutterState(*cam, h, state);
     return 1;
 }
 
@@ -1013,7 +1047,7 @@ uint8_t SimCameraLibrary::StopContinuous(int16_t h, int16_t state)
         catchUp(*cam);
         cam->timeline.stop();
     }
-    cam->shutterOpen = state == ShutterStateOpen;
+    setShutterState(*cam, h, state);
     return 1;
 }
 

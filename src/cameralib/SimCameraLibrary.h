@@ -7,9 +7,15 @@
 // starts and a circular buffer delivers one new frame at each GetNewestFrame. Frames are written
 // into the caller's buffer when the library is next called after they complete.
 //
-// Shutter: open mode 0 ("Never") keeps it closed; 1 to 3 open it for the exposure; 4 ("No
-// change") leaves it as AbortExposure / StopContinuous last put it (2 closed, 5 open; closed at
-// start). A closed shutter gives dark frames. Every exposure mode runs as a timed exposure.
+// Shutter: a camera without a shutter of its own lets the light in during every exposure. A
+// mechanical shutter stays closed with open mode 0 ("Never"), opens for the exposure with 1 to
+// 3, and with 4 ("No change") stays as AbortExposure / StopContinuous last put it (2 closed,
+// 5 open; closed at start). On either kind the light is blocked (as by the user) from a close
+// (state 2) followed at once by open mode 0 until the next open mode or an open (state 5): the
+// bracket the program puts around bias and dark frames. Every exposure mode runs timed.
+//
+// Gain: a speed change keeps the gain when the new speed accepts it, else falls back to the new
+// speed's lowest gain. Without cameras GetCameraCount fails with SimErrNoCamera.
 #include "cameralib/CameraLibrary.h"
 #include "cameralib/LibClock.h"
 #include "cameralib/SimCameraDescription.h"
@@ -40,6 +46,7 @@ enum SimError : int16_t {
     SimErrReadOnly = 3014,
     SimErrTooLarge = 3015,
     SimErrAlreadyInitialised = 3016,
+    SimErrNoCamera = 3017,
 };
 
 class SimCameraLibrary : public CameraLibrary {
@@ -183,6 +190,9 @@ private:
     void writeFrame(Camera& cam, uint8_t* dst);
     double now() const;
     double exposureSeconds(const Camera& cam, uint32_t time) const;
+    // AbortExposure / StopContinuous put the shutter in `state`.
+    void setShutterState(Camera& cam, int16_t h, int16_t state);
+    bool lightReachesChip(const Camera& cam) const;
     // The frame time and its exposing part of the camera's acquisition, in clock seconds.
     std::pair<double, double> frameTiming(const Camera& cam) const;
 
@@ -194,6 +204,8 @@ private:
     bool libraryReady_ = false;
     bool exposureReady_ = false;
     int16_t lastError_ = 0;
+    // The camera the shutter was closed on by the current call and by the call before, or -1.
+    int16_t closedByThisCall_ = -1, closedByPreviousCall_ = -1;
     SimHarness harness_;
     uint64_t framesGenerated_ = 0;
 };
