@@ -132,11 +132,22 @@ int SimCameraLibrary::callCount(const std::string& name) const
 
 // --- plumbing ---
 
-bool SimCameraLibrary::enter(const char* name, std::vector<int64_t> args, const char* text)
+bool SimCameraLibrary::enter(const char* name, std::initializer_list<int64_t> args, const char* text)
+{
+    return enterWith(name, args.begin(), args.size(), text);
+}
+
+bool SimCameraLibrary::enter(const char* name, const std::vector<int64_t>& args)
+{
+    return enterWith(name, args.data(), args.size(), nullptr);
+}
+
+bool SimCameraLibrary::enterWith(const char* name, const int64_t* args, size_t count,
+                                 const char* text)
 {
     closedByPreviousCall_ = closedByThisCall_;
     closedByThisCall_ = -1;
-    const int16_t code = harness_.enter(name, args, text);
+    const int16_t code = harness_.enter(name, args, count, text);
     if (code != 0) {
         lastError_ = code;
         return false;
@@ -741,8 +752,8 @@ uint8_t SimCameraLibrary::SetParam(int16_t h, uint32_t id, const void* in)
             value = v;
         }
     }
-    if (!enter("SetParam", known ? std::vector<int64_t>{h, int64_t(id), value}
-                                 : std::vector<int64_t>{h, int64_t(id)}))
+    const int64_t logged[] = {h, int64_t(id), value};
+    if (!enterWith("SetParam", logged, known ? 3 : 2, nullptr))
         return 0;
     Camera* cam = openCamera(h);
     if (!cam)

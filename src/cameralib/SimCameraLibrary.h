@@ -21,6 +21,7 @@
 #include "cameralib/SimCameraDescription.h"
 #include "cameralib/SimHarness.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -165,7 +166,10 @@ public:
 private:
     struct Camera;
 
-    bool enter(const char* name, std::vector<int64_t> args = {}, const char* text = nullptr);
+    // A call comes in: the harness logs it (when its log is on) and may fail it.
+    bool enter(const char* name, std::initializer_list<int64_t> args = {}, const char* text = nullptr);
+    bool enter(const char* name, const std::vector<int64_t>& args);
+    bool enterWith(const char* name, const int64_t* args, size_t count, const char* text);
     uint8_t fail(int16_t code);
     Camera* openCamera(int16_t h);
     Camera* exposureCamera(int16_t h);

@@ -34,11 +34,11 @@ void SimHarness::clearFaults()
     finalStatusFails_ = false;
 }
 
-int16_t SimHarness::enter(const char* name, const std::vector<int64_t>& args, const char* text)
+int16_t SimHarness::enter(const char* name, const int64_t* args, size_t count, const char* text)
 {
     if (logLimit_ > 0) {
         if (log_.size() < logLimit_)
-            log_.push_back(SimCall{name, args, text ? text : "", true});
+            log_.push_back(SimCall{name, std::vector<int64_t>(args, args + count), text ? text : "", true});
         else
             logOverflowed_ = true;
     }

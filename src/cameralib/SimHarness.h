@@ -41,7 +41,7 @@ public:
     bool finalStatusFails() const { return finalStatusFails_; }
 
     // A call comes in: logged when the log is on; returns the scripted failure code, or 0.
-    int16_t enter(const char* name, const std::vector<int64_t>& args, const char* text);
+    int16_t enter(const char* name, const int64_t* args, size_t count, const char* text);
     // The call that came in last failed.
     void markFailed();
     std::optional<int64_t> valueFor(const char* name) const;
