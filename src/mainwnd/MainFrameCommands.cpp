@@ -48,6 +48,9 @@ void CMainFrame::RegisterHandlers()
     update(cmd::BrightnessContrast, &CMainFrame::OnUpdateBrightnessContrast);
     update(cmd::Scaling, &CMainFrame::OnUpdateScaling);
     update(cmd::MergeRgb, &CMainFrame::OnUpdateMergeRgb);
+    onCommand(cmd::Scaling, [this] { OnScaling(); });
+    onCommand(cmd::MergeRgb, [this] { OnMergeRgb(); });
+    onCommand(cmd::ColorMatrix, [this] { OnColorMatrix(); });
     onCommand(cmd::SequenceControl, [this] { OnSequenceControl(); });
     update(cmd::SequenceControl, &CMainFrame::OnUpdateSequenceControl);
 

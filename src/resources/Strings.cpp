@@ -1,5 +1,7 @@
 #include "resources/Strings.h"
 
+#include "resources/ImageDialogTemplates.h"
+
 namespace res {
 
 void registerStrings()
@@ -11,6 +13,8 @@ void registerStrings()
     registerMainStrings();
     registerSettingsStrings();
     registerDialogStrings();
+    registerImageDialogStrings();
+    registerImageDialogTemplates();   // the image dialogs' templates with the texts
 }
 
 }  // namespace res
