@@ -37,6 +37,7 @@ protected:
         qvtest::ProgramOptions o;
         o.drivenClock = true;
         o.timeScale = 1.0;
+        o.callLogLimit = camlib::kTestCallLogLimit;   // these tests read the library's calls
         return o;
     }
     void SetUp() override
