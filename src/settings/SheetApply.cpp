@@ -22,7 +22,7 @@ bool CCamPropSht::ReadPages()
         if (!p->m_bInitialized)
             continue;
         int failed = 0;
-        if (p->ReadPage(&failed))
+        if (p->ReadPageForApply(&failed))
             continue;
         setActivePage(indexOf(p));
         if (QWidget* w = p->control(failed)) {
@@ -109,6 +109,9 @@ void CCamPropSht::StoreRegion(SettingsHalf m)
     CVantorApp& app = theApp();
     ExperimentRecord& exp = app.m_activeExperiment;
     CPropRegion& r = m_region;
+    // Without a camera there is no region to store: the half keeps its own.
+    if (!app.m_bCameraOpen || app.m_camera.ccdWidth == 0 || app.m_camera.ccdHeight == 0)
+        return;
     if (sheet::evenCircularBufferSize(half(exp.circularBuffer, m) != 0, r.m_nSizeX, r.m_nSizeY))
         r.updateData(false);
     // Binning of at least 1, within the camera record's 16 bits.
