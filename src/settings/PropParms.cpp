@@ -32,7 +32,8 @@ bool CPropParms::onInitDialog()
 void CPropParms::doDataExchange(fw::DataExchange& dx)
 {
     dx.integer(IDC_PARMS_ADC_OFFSET, m_nAdcOffset);
-    dx.unsignedInt(IDC_PARMS_CLEAR_COUNT, m_nClearCount);
+    // The camera takes a 16-bit count: a larger one is refused rather than cut.
+    dx.unsignedInt(IDC_PARMS_CLEAR_COUNT, m_nClearCount, 0, 65535);
     // A list without a selection keeps the value.
     if (dx.saving()) {
         if (int mode = listIndex(IDC_PARMS_CLEARING); mode >= 0)

@@ -18,7 +18,8 @@ public:
     // half's preset. At the page's creation and at a camera switch.
     void LoadRegion();
     // Checks the preset's radio button and shows the values as they stand (the preset tables
-    // are not consulted); the boxes are writable for the region of interest only.
+    // are not consulted; a region of interest shown becomes the page's own); the boxes are
+    // writable for the region of interest only.
     void ShowPreset();
     // Shows the current preset's region, with the fringe trimmed when that is on.
     void UpdateRegionFields();

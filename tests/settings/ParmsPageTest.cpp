@@ -192,3 +192,21 @@ TEST_F(ParmsPageTest, WhatEnablesApplyAndWhatApplyStores)
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_EQ(counts[0].args.at(1), 9);
 }
+
+TEST_F(ParmsPageTest, AClearCountBeyond16BitsIsRefusedNotCut)
+{
+    setHalf(-20, 70000, 2, 1, 150);
+    showParms();
+    CPropParms& p = parmsPage();
+    EXPECT_EQ(p.itemText(IDC_PARMS_CLEAR_COUNT), "65535") << "a stored count brought in";
+    EnableApply();
+    pressApply();
+    EXPECT_EQ(app()->m_activeExperiment.clearCount[0], 65535);
+    type(p, IDC_PARMS_CLEAR_COUNT, "70000");
+    const std::string before = bytesOf(app()->m_activeExperiment);
+    messages().expect("Please enter an integer between 0 and 65535.");
+    pressApply();
+    EXPECT_EQ(messages().pending(), 0u);
+    EXPECT_EQ(bytesOf(app()->m_activeExperiment), before);
+    EXPECT_EQ(window()->focusWidget(), p.control(IDC_PARMS_CLEAR_COUNT));
+}

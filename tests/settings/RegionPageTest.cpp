@@ -349,3 +349,21 @@ TEST_F(RegionPageTest, AcquireAfterApplyReadsTheNewRegionAtEachBinning)
         EXPECT_EQ(args[8], bin);
     }
 }
+
+TEST_F(RegionPageTest, ARegionOfInterestStoredSinceThePageWasMadeComesBackOnItsButton)
+{
+    setRegionOfInterest({0, 0, 1024, 1024}, region::PresetFullCcd);
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    sheet().button(CCamPropSht::IdClose)->click();
+    // Meanwhile a region is drawn in an image window: both halves read it.
+    setRegionOfInterest({120, 80, 100, 60});
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    sheet().setActivePage(CCamPropSht::PageRegion);
+    CPropRegion& r = regionPage();
+    EXPECT_EQ(shown(), (region::Rect{120, 80, 100, 60}));
+    click(r, IDC_REGION_FULL);
+    click(r, IDC_REGION_ROI);
+    EXPECT_EQ(shown(), (region::Rect{120, 80, 100, 60}));
+    click(r, IDC_REGION_FRINGE);
+    EXPECT_EQ(shown(), (region::Rect{132, 92, 76, 36}));
+}
