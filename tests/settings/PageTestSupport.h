@@ -109,26 +109,6 @@ protected:
         recordBefore = sheettest::bytesOf(app()->m_activeExperiment);
         cameraBefore = cameraBytes(app()->m_camera);
     }
-    // The offsets of the bytes that differ from the baseline.
-    std::vector<size_t> changedBytes(const std::string& before, const std::string& after) const
-    {
-        std::vector<size_t> changed;
-        for (size_t i = 0; i < before.size() && i < after.size(); ++i)
-            if (before[i] != after[i])
-                changed.push_back(i);
-        return changed;
-    }
-    // Every changed byte of the experiment lies in one of the fields [offset, offset + size).
-    void expectOnlyFieldsChanged(const std::vector<std::pair<size_t, size_t>>& fields) const
-    {
-        const std::string after = sheettest::bytesOf(app()->m_activeExperiment);
-        for (size_t i : changedBytes(recordBefore, after)) {
-            bool inField = false;
-            for (auto [offset, size] : fields)
-                inField = inField || (i >= offset && i < offset + size);
-            EXPECT_TRUE(inField) << "byte " << i << " of the experiment changed";
-        }
-    }
     // The acquisition's set-up as the library was given it (the last one).
     std::vector<int64_t> lastSetup() const
     {

@@ -63,6 +63,15 @@ TEST_F(SpeedPageTest, ListsAndTextsOfACameraWithTwoPorts)
     EXPECT_EQ(items(IDC_SPEED_SPEED), (Texts{"500", "250"}));
     EXPECT_EQ(items(IDC_SPEED_GAIN), (Texts{"1", "2", "3", "4"}));
     EXPECT_EQ(s.itemText(IDC_SPEED_VALID_GAINS), "1,2,3,4");
+
+    // A camera switch fills the lists from the new camera's record.
+    switchTo(OddCamera);
+    EXPECT_EQ(items(IDC_SPEED_PORT), (Texts{"1"}));
+    EXPECT_EQ(items(IDC_SPEED_SPEED), (Texts{"10000"}));
+    EXPECT_EQ(s.listIndex(IDC_SPEED_PORT), 0);
+    EXPECT_EQ(s.listIndex(IDC_SPEED_SPEED), 0);
+    EXPECT_EQ(items(IDC_SPEED_GAIN), (Texts{"1"}));
+    EXPECT_EQ(s.itemText(IDC_SPEED_GAIN), "1");
 }
 
 TEST_F(SpeedPageTest, APortChangeStartsFromTheCamerasSpeedAndGainOnThatPort)
