@@ -38,13 +38,6 @@ CameraRegion videoRegion(uint16_t ccdWidth, uint16_t ccdHeight)
 
 namespace {
 
-double secondsBetween(int64_t from, int64_t to)
-{
-    const int64_t f = fw::clock().frequency() > 0 ? fw::clock().frequency() : 1;
-    const int64_t d = to - from;
-    return double(d / f) + double(d % f) / double(f);
-}
-
 bool hasActiveImageView(CVantorApp* app)
 {
     fw::MdiFrame* frame = app->mainWindow();
@@ -232,7 +225,7 @@ void CVantorDoc::RunFocusCircular()
         const int64_t now = fw::clock().counter();
         if (!isNew) {
             if (m_pCamera->exposureMode == ExposureTimed &&
-                secondsBetween(lastNewFrame, now) >
+                fw::secondsBetween(lastNewFrame, now) >
                     m_pCamera->readoutAllowance + m_pCamera->exposureTime) {
                 CamShowError(125, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
                 lib.AbortExposure(m_pCamera->handle, ShutterStateClose);

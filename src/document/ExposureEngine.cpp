@@ -31,13 +31,7 @@ void showDataCollectionError(uint32_t bytes)
     CamShowError(cameraLibrary().GetLastErrorCode(), text);
 }
 
-double secondsSince(int64_t start)
-{
-    const fw::Clock& c = fw::clock();
-    const int64_t f = c.frequency() > 0 ? c.frequency() : 1;
-    const int64_t d = c.counter() - start;
-    return double(d / f) + double(d % f) / double(f);
-}
+double secondsSince(int64_t start) { return fw::secondsBetween(start, fw::clock().counter()); }
 
 }  // namespace
 
