@@ -4,6 +4,7 @@
 
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
+#include "camera/CameraSetpoint.h"
 #include "cameralib/CameraLibrary.h"
 #include "framework/Clock.h"
 #include "framework/MdiFrame.h"
@@ -16,18 +17,6 @@
 #include "resources/DocumentStringIds.h"
 
 #include <algorithm>
-#include <cmath>
-
-int16_t setpointToWrite(double degrees, int16_t lower, int16_t upper)
-{
-    // Clamped before the conversion, so that no value can wrap.
-    const double v = degrees * 100.0;
-    if (std::isnan(v) || v < lower)
-        return lower;
-    if (v > upper)
-        return upper;
-    return int16_t(std::trunc(v));
-}
 
 CameraRegion videoRegion(uint16_t ccdWidth, uint16_t ccdHeight)
 {

@@ -186,10 +186,6 @@ bool subtractBiasFrame(std::vector<MonoPixel>& dark, int32_t rowLength, int32_t 
                        const CameraRegion& darkRegion, const std::vector<MonoPixel>& bias,
                        const StoredRegion& biasRegion);
 
-// The set point written to the camera: degrees x 100 clamped into lower..upper in floating
-// point, then truncated.
-int16_t setpointToWrite(double degrees, int16_t lower, int16_t upper);
-
 // The centred 660 x 500 video window of a chip, at binning 1; a chip narrower or lower than the
 // window gives origin 0 and the chip's size in that direction.
 CameraRegion videoRegion(uint16_t ccdWidth, uint16_t ccdHeight);

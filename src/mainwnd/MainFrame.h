@@ -40,10 +40,6 @@ using OwnedObject = std::unique_ptr<T, void (*)(T*)>;
 inline constexpr int TimerStartup = 110;
 inline constexpr int TimerStartupMs = 1500;
 
-// A set point in degrees Celsius as the camera takes it: hundredths, truncated toward zero and
-// brought into the camera's range [lower, upper] before the 16-bit conversion.
-int16_t CameraSetpoint(double degrees, int16_t lower, int16_t upper);
-
 class CMainFrame : public fw::MdiFrame {
 public:
     CMainFrame();
