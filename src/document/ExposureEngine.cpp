@@ -67,7 +67,7 @@ bool CVantorDoc::StartExposure()
     m_pApp->m_bExposureChanged = 0;
     MonoPixel* start = FrameBufferStart();
     if (!start || m_nAcquireBytes > FrameBufferBytes()) {
-        CamShowError(1, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
+        CamShowError(kCamErrorPixelCount, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
         m_bFailureShown = 1;
         return false;
     }
@@ -137,7 +137,7 @@ bool CVantorDoc::WaitForExposure()
         if (m_pCamera->exposureMode == ExposureTimed &&
             (m_pCamera->readoutAllowance + m_pCamera->exposureTime) * frames < elapsed) {
             progress.reset();
-            CamShowError(125, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
+            CamShowError(kCamErrorTimeout, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
             lib.AbortExposure(handle, ShutterStateClose);
             m_bFailureShown = 1;
             return false;

@@ -128,7 +128,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
     const uint64_t h = uint64_t(std::max<int32_t>(height, 0));
     const uint64_t imageBytes = 2 * w * h * uint64_t(frames);
     if (uint64_t(byteCount) > imageBytes + 2)
-        CamShowError(1, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
+        CamShowError(kCamErrorPixelCount, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
 
     m_pCorrected.assign(size_t(frames), 0);
 
