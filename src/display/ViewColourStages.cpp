@@ -127,7 +127,7 @@ void CVantorView::AutoScaleColor()
     if (auto* main = dynamic_cast<CMainFrame*>(app.mainWindow())) {
         QPointer<CMainFrame> target(main);
         QMetaObject::invokeMethod(
-            main, [target] { if (target) target->OnViewLevelsChanged(1, 0); },
+            main, [target] { if (target) target->OnViewLevelsChanged(); },
             Qt::QueuedConnection);
     }
     if (lv.setSaturated)

@@ -92,7 +92,7 @@ void CVantorView::OnLButtonDown(unsigned, QPoint point)
     if (auto* main = dynamic_cast<CMainFrame*>(m_pApp ? m_pApp->mainWindow() : nullptr)) {
         QPointer<CMainFrame> target(main);
         QMetaObject::invokeMethod(
-            main, [target] { if (target) target->OnBalancePointPicked(1, 0); },
+            main, [target] { if (target) target->OnBalancePointPicked(); },
             Qt::QueuedConnection);
     }
 }

@@ -147,7 +147,7 @@ void CChildFrame::OnSetFocus()
     if (m_pMainFrame) {
         QPointer<CMainFrame> target(m_pMainFrame);
         QMetaObject::invokeMethod(
-            m_pMainFrame, [target] { if (target) target->OnApplyColorSettings(1, 0); },
+            m_pMainFrame, [target] { if (target) target->OnApplyColorSettings(); },
             Qt::QueuedConnection);
     }
 }

@@ -116,12 +116,12 @@ public:
     void OnUpdateLevelsPane(fw::CommandUi& ui);   // PaneLevels (104)
     void OnUpdatePixelPane(fw::CommandUi& ui);    // PanePixel (103)
 
-    // --- Private messages (MainFrameMessage); each returns 0
-    long OnApplyColorSettings(unsigned long wParam, long lParam);
-    long OnViewLevelsChanged(unsigned long wParam, long lParam);
-    long OnStartBalancePick(unsigned long wParam, long lParam);
-    long OnBalancePointPicked(unsigned long wParam, long lParam);
-    long OnExperimentChanged(unsigned long wParam, long lParam);
+    // --- Private messages, delivered from the event loop
+    void OnApplyColorSettings();   // Color Control page changes, image window focus
+    void OnViewLevelsChanged();    // new automatic colour levels (ignored)
+    void OnStartBalancePick();     // White Balance / Black Balance buttons
+    void OnBalancePointPicked();   // the view picked a balance point
+    void OnExperimentChanged();    // the camera property sheet's Apply
 
     // --- Helpers for the other parts
     // The active image window (the MDI area's current sub-window), its view and its document;

@@ -96,27 +96,15 @@ void CMainFrame::OnSequenceControl()
     }
 }
 
-long CMainFrame::OnViewLevelsChanged(unsigned long, long) { return 0; }
+void CMainFrame::OnViewLevelsChanged() {}
 
 // The Color Control page, the balance picks and the Experiment Definition window act through the
 // camera property window and the Experiment Setup window, which do not exist yet: until their
 // classes come, each of these messages is taken and does nothing.
-long CMainFrame::OnApplyColorSettings(unsigned long, long)
-{
-    return 0;
-}
+void CMainFrame::OnApplyColorSettings() {}
 
-long CMainFrame::OnStartBalancePick(unsigned long, long)
-{
-    return 0;
-}
+void CMainFrame::OnStartBalancePick() {}
 
-long CMainFrame::OnBalancePointPicked(unsigned long, long)
-{
-    return 0;
-}
+void CMainFrame::OnBalancePointPicked() {}
 
-long CMainFrame::OnExperimentChanged(unsigned long, long)
-{
-    return 0;
-}
+void CMainFrame::OnExperimentChanged() {}
