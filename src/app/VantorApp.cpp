@@ -280,6 +280,41 @@ void CVantorApp::SetLevelsPane(const std::string& text)
         frame->SetLevelsPaneText(text);
 }
 
+bool CVantorApp::HasCameraPropertySheet() const
+{
+    const CMainFrame* frame = MainFrame();
+    return frame && frame->m_pCamPropFrm;
+}
+
+bool CVantorApp::HasColorCamera() const
+{
+    const CMainFrame* frame = MainFrame();
+    return frame && frame->m_bColorCamera;
+}
+
+namespace {
+// Calls `message` on the main frame from the event loop, when the frame still exists then.
+void postToMainFrame(CMainFrame* frame, void (CMainFrame::*message)())
+{
+    if (!frame)
+        return;
+    QPointer<CMainFrame> target(frame);
+    QMetaObject::invokeMethod(
+        frame, [target, message] { if (target) (target.data()->*message)(); },
+        Qt::QueuedConnection);
+}
+}  // namespace
+
+void CVantorApp::PostViewLevelsChanged()
+{
+    postToMainFrame(MainFrame(), &CMainFrame::OnViewLevelsChanged);
+}
+
+void CVantorApp::PostBalancePointPicked()
+{
+    postToMainFrame(MainFrame(), &CMainFrame::OnBalancePointPicked);
+}
+
 void CVantorApp::BringMainWindowToTop()
 {
     if (CMainFrame* frame = MainFrame())

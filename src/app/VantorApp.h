@@ -89,6 +89,17 @@ public:
     // may be created (the running mode's own command still stops it).
     bool IsRunInProgress() const;
 
+    // --- The main window, as the documents and views reach it
+    CMainFrame* MainFrame() const;                 // null before InitInstance made it
+    void SetLevelsPane(const std::string& text);   // a run text in the levels pane, shown at once
+    void SetOpModeWindow(OperatingMode mode);      // the operating-mode buttons, when it has a window
+    bool HasCameraPropertySheet() const;           // the camera property window exists
+    bool HasColorCamera() const;                   // the open camera has a colour mosaic
+    // Tell the main frame from the event loop that a view's colour levels were worked out, or
+    // that a balance point was picked.
+    void PostViewLevelsChanged();
+    void PostBalancePointPicked();
+
     // --- Members, in declaration order
     int32_t m_nImageWidth = 0;          // size of the image about to be opened or created
     int32_t m_nImageHeight = 0;
@@ -168,12 +179,9 @@ private:
     // four mode buttons enabled and released.
     void BeginRun();
     void EndRun();
-    // The main window (null before InitInstance made it), its toolbar and its panes.
-    CMainFrame* MainFrame() const;
+    // The main window's toolbar.
     void SetToolbarEnabled(int id, bool enabled);
     void SetToolbarChecked(int id, bool checked);
-    void SetOpModeWindow(OperatingMode mode);
-    void SetLevelsPane(const std::string& text);
     void BringMainWindowToTop();
     // The camera record's region := the half's region, each value taken as 16 bits.
     void CopyHalfRegion(SettingsHalf h);

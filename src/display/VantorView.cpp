@@ -8,7 +8,6 @@
 #include "framework/ChildFrame.h"
 #include "framework/MdiFrame.h"
 #include "framework/ToolBar.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 
 #include <QMouseEvent>

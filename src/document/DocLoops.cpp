@@ -13,7 +13,6 @@
 #include "framework/StringTable.h"
 #include "framework/View.h"
 #include "framework/WaitCursor.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/DocumentStringIds.h"
 
 #include <algorithm>
@@ -31,12 +30,6 @@ bool hasActiveImageView(CVantorApp* app)
 {
     fw::MdiFrame* frame = app->mainWindow();
     return frame && frame->activeChild() && frame->activeView();
-}
-
-bool propertySheetExists(CVantorApp* app)
-{
-    auto* frame = dynamic_cast<CMainFrame*>(app->mainWindow());
-    return frame && frame->m_pCamPropFrm;
 }
 
 }  // namespace
@@ -98,7 +91,7 @@ void CVantorDoc::RunContinuous()
             m_pApp->m_nMode == ModeFocus ? SettingsFocus : SettingsAcquire;
         if (m_pApp->m_bSetpointChanged) {
             m_pApp->m_bSetpointChanged = 0;
-            if (propertySheetExists(m_pApp) &&
+            if (m_pApp->HasCameraPropertySheet() &&
                 !lib.SetSetpoint(m_pCamera->handle,
                                  setpointToWrite(half(exp.setPoint, modeHalf),
                                                  m_pCamera->setpointLower,
@@ -111,7 +104,7 @@ void CVantorDoc::RunContinuous()
         if (m_pApp->m_bGainChanged) {
             m_pApp->m_bGainChanged = 0;
             const uint16_t gain = half(exp.multiplicationGain, modeHalf);
-            if (propertySheetExists(m_pApp) &&
+            if (m_pApp->HasCameraPropertySheet() &&
                 !lib.SetParam(m_pCamera->handle, ParamMultiplicationGain, &gain)) {
                 fw::messageBox(res::IDS_GAIN_ERROR);
                 RunFailureExit();
@@ -233,7 +226,7 @@ void CVantorDoc::RunFocusCircular()
 
         if (m_pApp->m_bSetpointChanged) {
             m_pApp->m_bSetpointChanged = 0;
-            if (propertySheetExists(m_pApp)) {
+            if (m_pApp->HasCameraPropertySheet()) {
                 lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
                 if (!lib.SetSetpoint(m_pCamera->handle,
                                      setpointToWrite(half(exp.setPoint, SettingsFocus),
@@ -248,7 +241,7 @@ void CVantorDoc::RunFocusCircular()
         }
         if (m_pApp->m_bGainChanged) {
             m_pApp->m_bGainChanged = 0;
-            if (propertySheetExists(m_pApp)) {
+            if (m_pApp->HasCameraPropertySheet()) {
                 lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
                 const uint16_t gain = half(exp.multiplicationGain, SettingsFocus);
                 if (!lib.SetParam(m_pCamera->handle, ParamMultiplicationGain, &gain)) {

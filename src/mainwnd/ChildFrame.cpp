@@ -7,7 +7,6 @@
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
 #include "mainwnd/MainFrame.h"
-#include "mainwnd/OpModeDlg.h"
 #include "mainwnd/SequenceDlg.h"
 
 #include <QMetaObject>
@@ -30,7 +29,7 @@ double clampedZoom(double zoom)
 CChildFrame::CChildFrame()
 {
     m_pApp = dynamic_cast<CVantorApp*>(fw::app());
-    m_pMainFrame = m_pApp ? dynamic_cast<CMainFrame*>(m_pApp->mainWindow()) : nullptr;
+    m_pMainFrame = m_pApp ? m_pApp->MainFrame() : nullptr;
     if (m_pMainFrame)
         m_pMainFrame->m_nImageWindows += 1;
 }
@@ -111,8 +110,7 @@ void CChildFrame::ActivateFrame(bool firstTime)
     default:
         app.m_nMode = ModeIdle;
         app.m_bReady = 1;
-        if (m_pMainFrame && m_pMainFrame->m_pOpModeDlg && m_pMainFrame->m_pOpModeDlg->hasWindow())
-            m_pMainFrame->m_pOpModeDlg->SetMode(ModeIdle);
+        app.SetOpModeWindow(ModeIdle);
         break;
     }
     // 2.4 An unsaved acquisition makes the framework ask before the window closes.
