@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,20 @@ public:
 private:
     bool IsContinuous() const;         // circular-buffer acquisition: Focus with several frames
     void RunFailureExit();             // the end of a Focus or Scan run by failure
+
+    // A change a Focus or Scan loop takes between two frames.
+    enum class LoopChange { Setpoint, Gain, ReusedWindowTime, Exposure };
+    // How a loop changes its running camera: `pause` before the camera is changed, `setUpAgain`
+    // after it (false: the set-up failed and said so).
+    struct LoopCamera {
+        std::function<void()> pause;
+        std::function<bool(LoopChange)> setUpAgain;
+    };
+    // The set point, multiplication gain and exposure changes since the last frame, taken from
+    // half h in that order; false when one failed (and said so): the loop ends by failure.
+    bool TakeChangesBetweenFrames(SettingsHalf h, bool firstPass, const LoopCamera& camera);
+    // The frames of RunContinuous; false: the run ends by failure.
+    bool RunContinuousFrames();
     void SetRunStatusText(const char* format);   // "... Mode: Image #%ld" with the counter
     void ReturnOpModeToIdle();         // the operating-mode window's buttons, when it exists
 };
