@@ -14,19 +14,6 @@
 #include "mainwnd/SplashWnd.h"
 #include "resources/MainStringIds.h"
 
-#if __has_include("dialogs/ColorBalanceDlg.h")
-#include "dialogs/ColorBalanceDlg.h"
-#define QV_HAVE_COLOR_BALANCE_DLG 1
-#endif
-#if __has_include("dialogs/ExperimentSetupDlg.h")
-#include "dialogs/ExperimentSetupDlg.h"
-#define QV_HAVE_EXPERIMENT_SETUP_DLG 1
-#endif
-#if __has_include("dialogs/ScalingDlg.h")
-#include "dialogs/ScalingDlg.h"
-#define QV_HAVE_SCALING_DLG 1
-#endif
-
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -100,15 +87,8 @@ fw::MenuSpec buildMenus(bool withWindows)
 CMainFrame::CMainFrame()
     : m_pApp(&theApp()), m_pOpModeDlg(std::make_unique<COpModeDlg>(this))
 {
-#ifdef QV_HAVE_COLOR_BALANCE_DLG
-    m_pColorBalanceDlg = makeOwned<CColorBalanceDlg>(this);
-#endif
-#ifdef QV_HAVE_EXPERIMENT_SETUP_DLG
-    m_pExperimentSetupDlg = makeOwned<CExperimentSetupDlg>(this);
-#endif
-#ifdef QV_HAVE_SCALING_DLG
-    m_pScalingDlg = makeOwned<CScalingDlg>(this);
-#endif
+    // The Color Balance, Experiment Setup and Display Scaling objects are made here, with
+    // makeOwned, as their classes land: an include above and one line here each.
     m_bOpModeShown = m_pApp->m_bCameraOpen ? 1 : 0;
     setWindowTitle("QV Image");
     RegisterHandlers();

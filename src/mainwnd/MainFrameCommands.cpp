@@ -7,6 +7,8 @@
 #include "document/VantorDoc.h"
 #include "mainwnd/SequenceDlg.h"
 
+#include <utility>
+
 void CMainFrame::RegisterHandlers()
 {
     CVantorApp* app = m_pApp;
@@ -24,14 +26,9 @@ void CMainFrame::RegisterHandlers()
     update(cmd::Scan, &CMainFrame::OnUpdateScan);
     update(cmd::Video, &CMainFrame::OnUpdateVideo);
     update(cmd::Calibrate, &CMainFrame::OnUpdateCalibrate);
-    update(cmd::CcdInfo, &CMainFrame::OnUpdateCcdInformation);
-    update(cmd::PropertiesAcquire, &CMainFrame::OnUpdateCameraSettingsAcquire);
-    update(cmd::PropertiesFocus, &CMainFrame::OnUpdateCameraSettingsFocus);
 
     onCommand(cmd::OperatingMode, [this] { OnOperatingMode(); });
     update(cmd::OperatingMode, &CMainFrame::OnUpdateOperatingMode);
-    update(cmd::SelectCamera, &CMainFrame::OnUpdateSelectCamera);
-    update(cmd::ExperimentSetup, &CMainFrame::OnUpdateExperimentSetup);
 
     onCommandRange(cmd::FirstExperiment, cmd::LastExperiment,
                    [this](int id) { OnSelectExperiment(id); });
@@ -42,12 +39,6 @@ void CMainFrame::RegisterHandlers()
     onCommand(cmd::ZoomOut, [this] { OnZoomOut(); });
     update(cmd::ZoomIn, &CMainFrame::OnUpdateZoomIn);
     update(cmd::ZoomOut, &CMainFrame::OnUpdateZoomOut);
-    update(cmd::SetRoi, &CMainFrame::OnUpdateSetRoi);
-    update(cmd::SetFullCcd, &CMainFrame::OnUpdateSetFullCcd);
-    update(cmd::Exposure, &CMainFrame::OnUpdateExposure);
-    update(cmd::BrightnessContrast, &CMainFrame::OnUpdateBrightnessContrast);
-    update(cmd::Scaling, &CMainFrame::OnUpdateScaling);
-    update(cmd::MergeRgb, &CMainFrame::OnUpdateMergeRgb);
     onCommand(cmd::SequenceControl, [this] { OnSequenceControl(); });
     update(cmd::SequenceControl, &CMainFrame::OnUpdateSequenceControl);
 
@@ -56,6 +47,26 @@ void CMainFrame::RegisterHandlers()
 
     for (int id : {cmd::HelpTopics, cmd::HelpIndex, cmd::Help, cmd::ContextHelp})
         onCommand(id, [this] { ShowNoHelpFile(); });
+
+    // The commands of windows and modes still to come. Each update handler is taken only once
+    // its command has a handler above; until then the command has none and is disabled, so
+    // that no command looks available that does nothing.
+    const std::pair<int, void (CMainFrame::*)(fw::CommandUi&)> waiting[] = {
+        {cmd::CcdInfo, &CMainFrame::OnUpdateCcdInformation},
+        {cmd::PropertiesAcquire, &CMainFrame::OnUpdateCameraSettingsAcquire},
+        {cmd::PropertiesFocus, &CMainFrame::OnUpdateCameraSettingsFocus},
+        {cmd::SelectCamera, &CMainFrame::OnUpdateSelectCamera},
+        {cmd::ExperimentSetup, &CMainFrame::OnUpdateExperimentSetup},
+        {cmd::SetRoi, &CMainFrame::OnUpdateSetRoi},
+        {cmd::SetFullCcd, &CMainFrame::OnUpdateSetFullCcd},
+        {cmd::Exposure, &CMainFrame::OnUpdateExposure},
+        {cmd::BrightnessContrast, &CMainFrame::OnUpdateBrightnessContrast},
+        {cmd::Scaling, &CMainFrame::OnUpdateScaling},
+        {cmd::MergeRgb, &CMainFrame::OnUpdateMergeRgb},
+    };
+    for (const auto& [id, handler] : waiting)
+        if (hasCommand(id))
+            update(id, handler);
 }
 
 void CMainFrame::OnZoomIn()
