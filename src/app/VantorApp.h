@@ -53,23 +53,23 @@ public:
     void CreateDefaultExperiments();
 
     // --- File Open, recent images, file-type probe, Close All
-    void OnFileOpen();                                     // 57601
-    void OnOpenRecentFile1();                              // 57616
-    void OnOpenRecentFile2();                              // 57617
-    void OnOpenRecentFile3();                              // 57618
-    void OnOpenRecentFile4();                              // 57619
-    void OnUpdateRecentFileMenu(fw::CommandUi& ui);        // 57616, update
+    void OnFileOpen();
+    void OnOpenRecentFile1();
+    void OnOpenRecentFile2();
+    void OnOpenRecentFile3();
+    void OnOpenRecentFile4();
+    void OnUpdateRecentFileMenu(fw::CommandUi& ui);
     void OpenRecentFile(int index);                        // entry 0 to 3
     bool ProbeImageFile(const std::string& path);          // refines m_nOpenFileType, sets the image size
-    void OnCloseAll();                                     // 32778
+    void OnCloseAll();
 
     // --- Acquire command
-    void OnAcquire();                                      // 32773
+    void OnAcquire();
 
     // --- Focus, Scan, Video and the new-image command
-    void OnFocus();                                        // 32771
-    void OnScan();                                         // 32775
-    void OnVideo();                                        // 32802
+    void OnFocus();
+    void OnScan();
+    void OnVideo();
     void NewImage(int32_t width, int32_t height);          // blank image for RGB Merge
 
     // --- Bias and dark frames
@@ -80,10 +80,10 @@ public:
     // Opens a dark file of the program folder and checks that it covers the half's region; on
     // success the file is left open at the display high level and pixelCount holds width x height.
     bool CheckDarkFile(const std::string& name, std::ifstream& file, int64_t& pixelCount);
-    bool OnCalibrate();                                    // 32790; the command path ignores the result
+    bool OnCalibrate();                                    // the command path ignores the result
 
     // --- About box
-    void OnAppAbout();                                     // 57664
+    void OnAppAbout();
 
     // A run or an acquisition command is in progress: no other run may start and no document
     // may be created (the running mode's own command still stops it).
@@ -100,7 +100,7 @@ public:
     void PostViewLevelsChanged();
     void PostBalancePointPicked();
 
-    // --- Members, in declaration order
+    // --- Members
     int32_t m_nImageWidth = 0;          // size of the image about to be opened or created
     int32_t m_nImageHeight = 0;
     OperatingMode m_nMode = ModeIdle;   // what the program is doing (uint8)
