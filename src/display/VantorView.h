@@ -127,9 +127,9 @@ public:
     long OnMouseLeave();                                // returns 0
     void OnLButtonDown(unsigned flags, QPoint point);
     void OnRButtonDown(unsigned flags, QPoint point);
-    void OnColorBalance();                              // 32777, Ctrl+B
+    void OnColorBalance();                              // Ctrl+B
 
-    // --- Members, in declaration order
+    // --- Members
     uint16_t m_wPickedRgb[3] = {};        // red, green, blue of the last balance pick
     uint16_t m_wPickedMono = 0;           // mono value of the last balance pick
     int32_t m_bPickMode = 0;              // the next left click picks a balance point

@@ -96,13 +96,13 @@ public:
     bool WriteBmp(const std::string& path);                       // false: not written
 
     // --- Save commands, save prompt, image information, blank image
-    void OnFileSave();         // 57603
-    void OnFileSaveAs();       // 57604
+    void OnFileSave();
+    void OnFileSaveAs();
     bool SaveModified();       // false keeps the window open
-    void OnImageInfo();        // 32787
+    void OnImageInfo();
     void CreateBlankImage();   // ModeNewImage
 
-    // --- Members, in declaration order
+    // --- Members
     int32_t m_bAllocated = 0;          // the frame buffer is allocated
     int32_t m_nWidth = 0;              // image width as shown
     int32_t m_nHeight = 0;             // image height as shown
@@ -151,7 +151,7 @@ public:
     int32_t m_bColor = 0;              // a colour image (acquired: raw mosaic samples)
     int32_t m_nHistogramSize = 0;      // histogram levels
 
-    // --- Our own additions
+    // --- Acquisition bookkeeping: the region, the axes and the last failure
     // Region the frames in the buffer were acquired with; all zero for images that did not come
     // from the camera (files, blank images), which are therefore never corrected.
     CameraRegion m_acquiredRegion{};
