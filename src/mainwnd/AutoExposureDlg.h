@@ -34,7 +34,7 @@ public:
     bool OnInitDialog();       // clears the cancelled flag, moves to (left, top)
     void OnCancel();           // sets the cancelled flag, hides the window
 
-    // --- Members, in declaration order
+    // --- Members
     std::string m_strExposure = "8";  // shown in control 1024
     int m_nLeft = 0;                  // remembered screen position of the top left corner
     int m_nTop = 0;

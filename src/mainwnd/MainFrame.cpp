@@ -27,7 +27,7 @@ OwnedObject<T> makeOwned(CMainFrame* parent)
     return OwnedObject<T>(new T(parent), [](T* p) { delete p; });
 }
 
-// The menus: without an image window (resource 128) and with one (resource 129).
+// The menus: without an image window and with one.
 fw::MenuSpec buildMenus(bool withWindows)
 {
     using fw::menuItem;
@@ -119,7 +119,7 @@ int CMainFrame::OnCreate()
     if (!m_wndToolBar || !m_wndStatusBar)
         return -1;
 
-    // Toolbar (resource 128): buttons 30 by 15 pixels.
+    // Toolbar: buttons 30 by 15 pixels.
     m_wndToolBar->setIconSize(QSize(30, 15));
     struct Button {
         int id;
@@ -145,7 +145,7 @@ int CMainFrame::OnCreate()
     m_wndStatusBar->addPane(PaneLevels, 180, fw::loadString(res::IDS_PANE_LEVELS_START));
     m_wndStatusBar->addPane(PanePixel, 320, fw::loadString(res::IDS_PANE_PIXEL_START));
 
-    // Accelerators (resource 128).
+    // Accelerators.
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), cmd::FileOpen);
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), cmd::FileSave);
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_P), cmd::FilePrint);

@@ -44,7 +44,7 @@ public:
     void OnVideo();                // click of 32802
     void OnClose();                // clears CMainFrame::m_bOpModeShown, destroys the window
 
-    // --- Members, in declaration order
+    // --- Members
     QPushButton* m_btnVideo = nullptr;    // control 32802
     QPushButton* m_btnScan = nullptr;     // control 1047
     QPushButton* m_btnFocus = nullptr;    // control 1046

@@ -46,7 +46,7 @@ public:
     void OnOK();                             // does nothing: Enter does not close
     void OnCancel();                         // sets the cancel flag; the window stays
 
-    // --- Members, in declaration order
+    // --- Members
     QProgressBar* m_progress = nullptr;          // control 1003
     unsigned m_nCaptionId = DefaultCaptionId;    // window title, string-table id
     int m_nLower = 0;                            // lower bound of the bar
