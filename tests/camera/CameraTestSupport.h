@@ -3,10 +3,12 @@
 #include "camera/CameraAccess.h"
 #include "cameralib/SimCameraFile.h"
 #include "cameralib/SimCameraLibrary.h"
+#include "support/ScopedServices.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,11 +31,10 @@ protected:
         lib->setTimeScale(0.0);
         ASSERT_TRUE(lib->InitLibrary());
         ASSERT_TRUE(lib->InitExposure());
-        setCameraLibrary(lib.get());
+        installed.emplace(lib.get());
         lib->clearCallLog();
     }
     void use(const std::string& text) { use(camerasFrom(text)); }
-    void TearDown() override { setCameraLibrary(nullptr); }
 
     // The calls logged so far as "Name(arg,arg,...)".
     std::vector<std::string> calls() const
@@ -61,6 +62,7 @@ protected:
     }
 
     std::unique_ptr<camlib::SimCameraLibrary> lib;
+    std::optional<qvtest::ScopedCameraLibrary> installed;   // ends before the library
     CameraState cam{};
 };
 

@@ -1,5 +1,6 @@
 // Seconds between two readings of the program's counter.
 #include "framework/Clock.h"
+#include "support/ScopedServices.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,19 @@ private:
 TEST(ClockTest, SecondsBetweenReadingsKeepTheResolutionOfLargeCounters)
 {
     FixedClock clock(3);
-    fw::setClock(&clock);
+    const qvtest::ScopedClock installed(&clock);
     EXPECT_DOUBLE_EQ(fw::secondsBetween(0, 7), 7.0 / 3.0);
     EXPECT_DOUBLE_EQ(fw::secondsBetween(7, 0), -7.0 / 3.0);
     // Far from the start a single tick still counts.
     const int64_t far = int64_t(1) << 62;
     EXPECT_DOUBLE_EQ(fw::secondsBetween(far, far + 1), 1.0 / 3.0);
-    fw::setClock(nullptr);
 }
 
 TEST(ClockTest, ACounterWithoutFrequencyCountsTicksAsSeconds)
 {
     FixedClock clock(0);
-    fw::setClock(&clock);
+    const qvtest::ScopedClock installed(&clock);
     EXPECT_DOUBLE_EQ(fw::secondsBetween(10, 15), 5.0);
-    fw::setClock(nullptr);
 }
 
 }  // namespace
