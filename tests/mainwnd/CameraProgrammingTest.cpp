@@ -186,7 +186,11 @@ TEST_F(CameraProgrammingTest, Error2014OnTheAdcOffsetPassesSilently)
     EXPECT_EQ(sim().callCount("SetAdcOffset"), 1);
     // Nothing was read, so the half keeps its own offset and sends it.
     EXPECT_EQ(app()->m_activeExperiment.adcOffset[0], 555);
-    EXPECT_EQ(sim().callLog()[11].args.back(), 555);
+    for (const SimCall& c : sim().callLog()) {
+        if (c.name == "SetAdcOffset") {
+            EXPECT_EQ(c.args.back(), 555);
+        }
+    }
 }
 
 TEST_F(CameraProgrammingTest, NothingIsSentWhileARunGoesOn)
