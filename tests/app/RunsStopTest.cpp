@@ -86,6 +86,28 @@ protected:
     // The run is over and nothing of it is left behind.
     void expectEnded() { runtest::expectRunEnded(vantor(), mainFrame()); }
 
+    // Runs `r`; after its third frame `change` is made (and the call log cleared), three frames
+    // later the run's own command stops it. False when the run ended before both happened.
+    bool runWithChange(RunKind r, const std::function<void()>& change)
+    {
+        bool changed = false, stopped = false;
+        long counterAtChange = 0;
+        Ticker tick([&] {
+            if (stopped || vantor().m_nImageCounter < 3)
+                return;
+            if (!changed) {
+                change();
+                sim().clearCallLog();
+                counterAtChange = vantor().m_nImageCounter;
+                changed = true;
+            } else if (vantor().m_nImageCounter >= counterAtChange + 3) {
+                stopped = true;
+                vantor().dispatchCommand(runCommandId(r));
+            }
+        });
+        return runCommand(runCommandId(r)) && changed && stopped;
+    }
+
     // The next Acquire makes a complete new image without any message.
     void expectNextAcquireWorks()
     {
@@ -250,26 +272,12 @@ TEST_P(ExposureChangeTest, TakenBeforeTheNextFrame)
     const SettingsHalf h = runHalf(c.run);
     constexpr double kNewTime = 0.25;
 
-    bool changed = false, stopped = false;
-    long counterAtChange = 0;
-    Ticker tick([&] {
-        if (stopped || vantor().m_nImageCounter < 3)
-            return;
-        if (!changed) {
-            // What the property sheet's Apply does for a new exposure.
-            half(experiment().exposureTime, h) = kNewTime;
-            half(experiment().exposureMode, h) = c.mode;
-            vantor().m_bExposureChanged = 1;
-            sim().clearCallLog();
-            counterAtChange = vantor().m_nImageCounter;
-            changed = true;
-        } else if (vantor().m_nImageCounter >= counterAtChange + 3) {
-            stopped = true;
-            vantor().dispatchCommand(runCommandId(c.run));
-        }
-    });
-    ASSERT_TRUE(runCommand(runCommandId(c.run)));
-    ASSERT_TRUE(changed && stopped);
+    ASSERT_TRUE(runWithChange(c.run, [&] {
+        // What the property sheet's Apply does for a new exposure.
+        half(experiment().exposureTime, h) = kNewTime;
+        half(experiment().exposureMode, h) = c.mode;
+        vantor().m_bExposureChanged = 1;
+    }));
 
     EXPECT_DOUBLE_EQ(vantor().m_camera.exposureTime, kNewTime);
     EXPECT_EQ(vantor().m_camera.exposureMode, c.mode);
@@ -369,23 +377,7 @@ TEST_P(CameraWriteChangeTest, AcceptedChangeReachesTheCameraAndTheRunGoesOn)
 {
     const WriteCase c = GetParam();
     useRun(c.run);
-    bool changed = false, stopped = false;
-    long counterAtChange = 0;
-    Ticker tick([&] {
-        if (stopped || vantor().m_nImageCounter < 3)
-            return;
-        if (!changed) {
-            applyChange(c.write, runHalf(c.run));
-            sim().clearCallLog();
-            counterAtChange = vantor().m_nImageCounter;
-            changed = true;
-        } else if (vantor().m_nImageCounter >= counterAtChange + 3) {
-            stopped = true;
-            vantor().dispatchCommand(runCommandId(c.run));
-        }
-    });
-    ASSERT_TRUE(runCommand(runCommandId(c.run)));
-    ASSERT_TRUE(changed && stopped);
+    ASSERT_TRUE(runWithChange(c.run, [&] { applyChange(c.write, runHalf(c.run)); }));
     EXPECT_EQ(vantor().m_bSetpointChanged, 0);
     EXPECT_EQ(vantor().m_bGainChanged, 0);
 

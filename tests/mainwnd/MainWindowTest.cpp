@@ -421,19 +421,15 @@ TEST_F(MainWindowTest, ImageWindowTogglesAreOffAndDisabledWithoutAnImageWindow)
     };
     for (const Toggle& t : toggles) {
         f->*t.flag = 1;
-        f->m_nImageWindows = 1;
-        fw::CommandUi shown(t.id);
-        (f->*t.rule)(shown);
-        EXPECT_TRUE(shown.enabled()) << t.id;
-        EXPECT_TRUE(shown.checked()) << t.id;
-        EXPECT_EQ(f->*t.flag, 1) << t.id;
-
-        f->m_nImageWindows = 0;
-        fw::CommandUi gone(t.id);
-        (f->*t.rule)(gone);
-        EXPECT_FALSE(gone.enabled()) << t.id;
-        EXPECT_FALSE(gone.checked()) << t.id;
-        EXPECT_EQ(f->*t.flag, 0) << t.id;
+        // With an image window the toggle shows its state; the last window gone switches it off.
+        for (const int32_t windows : {1, 0}) {
+            f->m_nImageWindows = windows;
+            fw::CommandUi ui(t.id);
+            (f->*t.rule)(ui);
+            EXPECT_EQ(ui.enabled(), windows != 0) << t.id;
+            EXPECT_EQ(ui.checked(), windows != 0) << t.id;
+            EXPECT_EQ(f->*t.flag, windows) << t.id;
+        }
     }
     // Merge RGB Planes also waits for a run to end.
     f->m_nImageWindows = 1;
