@@ -22,7 +22,7 @@ public:
     ~CAutoExposureDlg() override;
 
     // Framework hooks.
-    void buildWindow(fw::Dialog& window) override;  // template 137
+    void buildWindow(fw::Dialog& window) override;  // the IDD template
     bool onInitDialog() override { return OnInitDialog(); }
     void doDataExchange(fw::DataExchange& dx) override { DoDataExchange(dx); }
     void onCancel() override { OnCancel(); }

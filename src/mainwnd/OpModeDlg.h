@@ -27,7 +27,7 @@ public:
     ~COpModeDlg() override;
 
     // Framework hooks.
-    void buildWindow(fw::Dialog& window) override;  // template 139, buttons not auto-default
+    void buildWindow(fw::Dialog& window) override;  // the IDD template, buttons not auto-default
     bool onInitDialog() override { return OnInitDialog(); }
     void doDataExchange(fw::DataExchange& dx) override { DoDataExchange(dx); }
     void onClose() override { OnClose(); }

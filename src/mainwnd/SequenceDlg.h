@@ -26,7 +26,7 @@ public:
     ~CSequenceDlg() override;
 
     // Framework hooks.
-    void buildWindow(fw::Dialog& window) override;  // template 151, hidden OK button
+    void buildWindow(fw::Dialog& window) override;  // the IDD template, hidden OK button
     bool onInitDialog() override { return OnInitDialog(); }
     void doDataExchange(fw::DataExchange& dx) override { DoDataExchange(dx); }
     void onOK() override { OnOK(); }
