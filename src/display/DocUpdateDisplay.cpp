@@ -24,7 +24,7 @@ void CVantorDoc::UpdateDisplay()
     }
     CVantorApp& app = *appPtr;
     // The active image window's view.
-    auto* main = dynamic_cast<fw::MdiFrame*>(app.mainWindow());
+    fw::MdiFrame* main = app.mainWindow();
     CVantorView* v = main ? dynamic_cast<CVantorView*>(main->activeView()) : nullptr;
     if (!v || !v->m_pDoc) {
         m_nState = DocIdle;

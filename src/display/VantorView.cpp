@@ -100,7 +100,7 @@ void CVantorView::OnInitialUpdate()
         row.clear();
 
     // Bits per pixel of the main window's screen.
-    QWidget* mainWindow = app.mainWindow();
+    fw::MdiFrame* mainWindow = app.mainWindow();
     const QPaintDevice* dc = mainWindow;
     m_nBitsPixel = mainWindow ? mainWindow->depth() : 8;
 
@@ -127,8 +127,8 @@ void CVantorView::OnInitialUpdate()
 
     // Zoom of the half; the zoom buttons it allows are enabled.
     m_dZoom = clampedZoom(half(exp.zoom, h));
-    if (auto* main = dynamic_cast<fw::MdiFrame*>(mainWindow)) {
-        if (fw::ToolBar* bar = main->toolBar()) {
+    if (mainWindow) {
+        if (fw::ToolBar* bar = mainWindow->toolBar()) {
             if (m_dZoom > kZoomMin)
                 bar->setButtonEnabled(cmd::ZoomOut, true);
             if (m_dZoom < kZoomMax)
@@ -286,13 +286,10 @@ void CVantorView::ZoomStep(bool in)
     const int cx = int(m_nWidth * m_dZoom);
     const int cy = int(m_nHeight * m_dZoom);
     fw::ChildFrame* parent = frame();
-    QWidget* mainWindow = m_pApp ? m_pApp->mainWindow() : nullptr;
+    fw::MdiFrame* mainWindow = m_pApp ? m_pApp->mainWindow() : nullptr;
     if (parent && mainWindow && !parent->isMaximized()) {
-        QSize client = mainWindow->size();
-        if (auto* main = dynamic_cast<fw::MdiFrame*>(mainWindow)) {
-            const fw::EdgeRect r = main->clientRect();
-            client = QSize(r.width(), r.height());
-        }
+        const fw::EdgeRect r = mainWindow->clientRect();
+        const QSize client(r.width(), r.height());
         if (cx + 48 < client.width() && cy + 48 < client.height())
             resizeParentToFit(false);
     }
