@@ -188,7 +188,7 @@ CMainFrame* ProgramHarness::mainFrame() const
 {
     if (!app_)
         return nullptr;
-    return dynamic_cast<CMainFrame*>(app_->mainWindow());
+    return app_->MainFrame();
 }
 
 CVantorDoc* ProgramHarness::activeDocument() const
