@@ -14,6 +14,7 @@
 #include "framework/View.h"
 #include "framework/WaitCursor.h"
 #include "resources/DocumentStringIds.h"
+#include "settings/SheetAccess.h"
 
 #include <algorithm>
 
@@ -44,7 +45,8 @@ bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
         if (m_pApp->HasCameraPropertySheet()) {
             camera.pause();
             if (!lib.SetSetpoint(m_pCamera->handle,
-                                 setpointToWrite(half(exp.setPoint, h), m_pCamera->setpointLower,
+                                 setpointToWrite(sheetSetpoint(half(exp.setPoint, h)),
+                                                 m_pCamera->setpointLower,
                                                  m_pCamera->setpointUpper))) {
                 fw::messageBox(res::IDS_SETPOINT_ERROR);
                 return false;
@@ -57,7 +59,7 @@ bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
         m_pApp->m_bGainChanged = 0;
         if (m_pApp->HasCameraPropertySheet()) {
             camera.pause();
-            const uint16_t gain = half(exp.multiplicationGain, h);
+            const uint16_t gain = sheetMultGain(half(exp.multiplicationGain, h));
             if (!lib.SetParam(m_pCamera->handle, ParamMultiplicationGain, &gain)) {
                 fw::messageBox(res::IDS_GAIN_ERROR);
                 return false;

@@ -3,6 +3,8 @@
 #include "mainwnd/MainFrame.h"
 
 #include "app/VantorApp.h"
+#include "dialogs/ColorBalanceDlg.h"
+#include "dialogs/ScalingDlg.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/MessageBox.h"
@@ -87,8 +89,10 @@ fw::MenuSpec buildMenus(bool withWindows)
 CMainFrame::CMainFrame()
     : m_pApp(&theApp()), m_pOpModeDlg(std::make_unique<COpModeDlg>(this))
 {
-    // The Color Balance, Experiment Setup and Display Scaling objects are made here, with
-    // makeOwned, as their classes land: an include above and one line here each.
+    m_pColorBalanceDlg = makeOwned<CColorBalanceDlg>(this);
+    m_pScalingDlg = makeOwned<CScalingDlg>(this);
+    // The Experiment Setup object is made here, with makeOwned, when its class lands: an
+    // include above and one line here.
     m_bOpModeShown = m_pApp->m_bCameraOpen ? 1 : 0;
     setWindowTitle("QV Image");
     RegisterHandlers();

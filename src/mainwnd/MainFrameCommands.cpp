@@ -5,6 +5,7 @@
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
+#include "framework/PrivateMessage.h"
 #include "mainwnd/SequenceDlg.h"
 
 #include <utility>
@@ -26,6 +27,15 @@ void CMainFrame::RegisterHandlers()
     update(cmd::Scan, &CMainFrame::OnUpdateScan);
     update(cmd::Video, &CMainFrame::OnUpdateVideo);
     update(cmd::Calibrate, &CMainFrame::OnUpdateCalibrate);
+    // The camera property window (its pages open as far as they exist).
+    onCommand(cmd::PropertiesAcquire, [this] { OnCameraSettingsAcquire(); });
+    onCommand(cmd::PropertiesFocus, [this] { OnCameraSettingsFocus(); });
+    onCommand(cmd::Exposure, [this] { OnExposure(); });
+    onCommand(cmd::BrightnessContrast, [this] { OnBrightnessContrast(); });
+    fw::onPrivateMessage(this, MsgExperimentChanged, [this](unsigned long, long) {
+        OnExperimentChanged();
+        return 0L;
+    });
 
     onCommand(cmd::OperatingMode, [this] { OnOperatingMode(); });
     update(cmd::OperatingMode, &CMainFrame::OnUpdateOperatingMode);
@@ -39,6 +49,9 @@ void CMainFrame::RegisterHandlers()
     onCommand(cmd::ZoomOut, [this] { OnZoomOut(); });
     update(cmd::ZoomIn, &CMainFrame::OnUpdateZoomIn);
     update(cmd::ZoomOut, &CMainFrame::OnUpdateZoomOut);
+    onCommand(cmd::Scaling, [this] { OnScaling(); });
+    onCommand(cmd::MergeRgb, [this] { OnMergeRgb(); });
+    onCommand(cmd::ColorMatrix, [this] { OnColorMatrix(); });
     onCommand(cmd::SequenceControl, [this] { OnSequenceControl(); });
     update(cmd::SequenceControl, &CMainFrame::OnUpdateSequenceControl);
 
@@ -48,10 +61,10 @@ void CMainFrame::RegisterHandlers()
     for (int id : {cmd::HelpTopics, cmd::HelpIndex, cmd::Help, cmd::ContextHelp})
         onCommand(id, [this] { ShowNoHelpFile(); });
 
-    // The commands of windows and modes still to come. Each update handler is taken only once
-    // its command has a handler above; until then the command has none and is disabled, so
-    // that no command looks available that does nothing.
-    const std::pair<int, void (CMainFrame::*)(fw::CommandUi&)> waiting[] = {
+    // The update rules of the commands of windows and modes. Each is taken only where its
+    // command has a handler above: the command of a window still to come has none and stays
+    // disabled, so that no command looks available that does nothing.
+    const std::pair<int, void (CMainFrame::*)(fw::CommandUi&)> windowCommands[] = {
         {cmd::CcdInfo, &CMainFrame::OnUpdateCcdInformation},
         {cmd::PropertiesAcquire, &CMainFrame::OnUpdateCameraSettingsAcquire},
         {cmd::PropertiesFocus, &CMainFrame::OnUpdateCameraSettingsFocus},
@@ -64,7 +77,7 @@ void CMainFrame::RegisterHandlers()
         {cmd::Scaling, &CMainFrame::OnUpdateScaling},
         {cmd::MergeRgb, &CMainFrame::OnUpdateMergeRgb},
     };
-    for (const auto& [id, handler] : waiting)
+    for (const auto& [id, handler] : windowCommands)
         if (hasCommand(id))
             update(id, handler);
 }

@@ -85,3 +85,12 @@ enum StatusPane : int {
     PaneLevels = 104,   // levels and zoom, experiment name, run texts; 180 wide
     PanePixel = 103,    // cursor readout; 320 wide
 };
+
+// Private messages posted to the main window, always with wParam 1 and lParam 0.
+enum MainFrameMessage : unsigned {
+    MsgApplyColorSettings = 0x400 + 13,   // Color Control page changes, image window focus
+    MsgViewLevelsChanged = 0x400 + 14,    // new automatic colour levels (ignored)
+    MsgStartBalancePick = 0x400 + 15,     // White Balance / Black Balance buttons
+    MsgBalancePointPicked = 0x400 + 16,   // the view picked a balance point
+    MsgExperimentChanged = 0x400 + 17,    // the camera property sheet's Apply
+};

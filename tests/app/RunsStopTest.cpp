@@ -17,6 +17,8 @@
 #include "mainwnd/MainFrame.h"
 #include "mainwnd/OpModeDlg.h"
 #include "resources/CommandIds.h"
+#include "settings/CamPropFrm.h"
+#include "settings/CamPropSht.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -346,31 +348,26 @@ protected:
         RunStopFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The loops pass these changes on only while the camera property window exists; the
-        // window is never used by them, so a stand-in address is enough.
-        mainFrame()->m_pCamPropFrm = reinterpret_cast<CCamPropFrm*>(&sheetStandIn_);
-    }
-    void TearDown() override
-    {
-        if (mainFrame())
-            mainFrame()->m_pCamPropFrm = nullptr;
-        RunStopFixture::TearDown();
+        // The loops pass these changes on only while the camera property window exists.
+        ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
+        ASSERT_NE(mainFrame()->m_pCamPropFrm, nullptr);
     }
 
-    // What the property sheet's Apply does for a new set point (-12.34 degrees) or gain (3).
+    // What the property sheet's Apply leaves for a new set point (-12.34 degrees) or gain (3):
+    // the value in its page and in the half, and the change flag.
     void applyChange(CameraWrite w, SettingsHalf h)
     {
+        CCamPropSht& sheet = *mainFrame()->m_pCamPropFrm->m_pSheet;
         if (w == CameraWrite::Setpoint) {
+            sheet.m_parms.m_dSetpoint = -12.34;
             half(experiment().setPoint, h) = -12.34;
             vantor().m_bSetpointChanged = 1;
         } else {
+            sheet.m_exposure.m_nMultGain = 3;
             half(experiment().multiplicationGain, h) = 3;
             vantor().m_bGainChanged = 1;
         }
     }
-
-private:
-    int sheetStandIn_ = 0;
 };
 
 TEST_P(CameraWriteChangeTest, AcceptedChangeReachesTheCameraAndTheRunGoesOn)

@@ -81,12 +81,11 @@ TEST_F(StartupTest, LibraryThatFailsToInitialiseLeavesAUsableWindowWithoutCamera
     for (int id : {cmd::Focus, cmd::Acquire, cmd::Scan, cmd::Video, cmd::Calibrate, cmd::CcdInfo,
                    cmd::PropertiesAcquire, cmd::PropertiesFocus})
         EXPECT_FALSE(commandEnabled(id)) << id;
-    EXPECT_TRUE(commandEnabled(cmd::OperatingMode));
-    EXPECT_TRUE(updateRuleEnables(cmd::Exposure, &CMainFrame::OnUpdateExposure));
+    for (int id : {cmd::Exposure, cmd::OperatingMode})
+        EXPECT_TRUE(commandEnabled(id)) << id;
     EXPECT_TRUE(updateRuleEnables(cmd::ExperimentSetup, &CMainFrame::OnUpdateExperimentSetup));
     // Commands whose windows are not built yet are disabled rather than doing nothing.
-    for (int id : {cmd::Exposure, cmd::ExperimentSetup, cmd::SelectCamera, cmd::SetRoi,
-                   cmd::SetFullCcd, cmd::BrightnessContrast, cmd::Scaling, cmd::MergeRgb})
+    for (int id : {cmd::ExperimentSetup, cmd::SelectCamera, cmd::SetRoi, cmd::SetFullCcd})
         EXPECT_FALSE(commandEnabled(id)) << id;
 
     // The exit still calls both uninitialisations, shows their failures and returns 1.
