@@ -9,6 +9,7 @@
 #include "camera/CameraAccess.h"
 #include "camera/CameraClock.h"
 #include "cameralib/CameraLibrary.h"
+#include "dialogs/ColorBalanceDlg.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
@@ -313,6 +314,13 @@ void CVantorApp::PostViewLevelsChanged()
 void CVantorApp::PostBalancePointPicked()
 {
     postToMainFrame(MainFrame(), &CMainFrame::OnBalancePointPicked);
+}
+
+void CVantorApp::ToggleColorBalanceWindow()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame && frame->m_pColorBalanceDlg)
+        frame->m_pColorBalanceDlg->ToggleWindow();
 }
 
 void CVantorApp::BringMainWindowToTop()

@@ -99,6 +99,8 @@ public:
     // that a balance point was picked.
     void PostViewLevelsChanged();
     void PostBalancePointPicked();
+    // Shows the main frame's Color Balance window, or takes it away when it is shown.
+    void ToggleColorBalanceWindow();
 
     // --- Members
     int32_t m_nImageWidth = 0;          // size of the image about to be opened or created
