@@ -32,6 +32,7 @@ CMainFrame* mainFrameOf(CVantorApp* app)
 CVantorDoc::CVantorDoc()
 {
     m_pApp = &theApp();
+    ConnectFileCommands();
     CMainFrame* frame = mainFrameOf(m_pApp);
     m_pSequenceDlg = std::make_unique<CSequenceDlg>(frame);
 
