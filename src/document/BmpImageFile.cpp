@@ -28,14 +28,33 @@ bool headersPresent(std::span<const uint8_t> bytes)
     return bytes.size() >= size_t(kBmpHeadersSize) && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
+// Pixels follow the headers; a larger info header moves them to the stored offset.
+uint64_t pixelStart(std::span<const uint8_t> bytes)
+{
+    const uint32_t offset = u32(bytes, 10);
+    return offset >= uint32_t(kBmpHeadersSize) ? offset : kBmpHeadersSize;
+}
+
+// The file holds every row of the size it gives (the last row need not carry its padding).
+bool rowsPresent(std::span<const uint8_t> bytes, int64_t w, int64_t h)
+{
+    return pixelStart(bytes) + uint64_t(bmpRowBytes(w)) * uint64_t(h - 1) + uint64_t(3 * w) <=
+           bytes.size();
+}
+
 }  // namespace
 
 bool probeBmpImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height)
 {
     if (!headersPresent(bytes))
         return false;
-    width = std::llabs(int64_t(int32_t(u32(bytes, 18))));
-    height = std::llabs(int64_t(int32_t(u32(bytes, 22))));
+    const int64_t w = std::llabs(int64_t(int32_t(u32(bytes, 18))));
+    const int64_t h = std::llabs(int64_t(int32_t(u32(bytes, 22))));
+    // The size is checked as the reader checks it.
+    if (!imageSizeAcceptable(w, h) || !rowsPresent(bytes, w, h))
+        return false;
+    width = w;
+    height = h;
     return true;
 }
 
@@ -46,13 +65,13 @@ bool readNamed(std::span<const uint8_t> bytes, BmpImage& image, std::string& err
 {
     image = BmpImage{};
     error.clear();
-    int64_t w = 0, h = 0;
-    if (!probeBmpImage(bytes, w, h)) {
+    if (!headersPresent(bytes)) {
         error = imageFileMessage(res::IDS_BMP_UNSUPPORTED, name);
         return false;
     }
+    const int64_t w = std::llabs(int64_t(int32_t(u32(bytes, 18))));
+    const int64_t h = std::llabs(int64_t(int32_t(u32(bytes, 22))));
     const bool topDown = int32_t(u32(bytes, 22)) < 0;
-    const uint32_t offset = u32(bytes, 10);
     const uint32_t infoSize = u32(bytes, 14);
     const uint16_t bits = u16(bytes, 28);
     const uint32_t compression = u32(bytes, 30);
@@ -64,11 +83,9 @@ bool readNamed(std::span<const uint8_t> bytes, BmpImage& image, std::string& err
         error = imageFileMessage(res::IDS_IMAGE_BAD_SIZE, name, w, h);
         return false;
     }
-    // Pixels follow the headers; a larger info header moves them to the stored offset.
-    const uint64_t start = offset >= uint32_t(kBmpHeadersSize) ? offset : kBmpHeadersSize;
+    const uint64_t start = pixelStart(bytes);
     const uint64_t R = uint64_t(bmpRowBytes(w));
-    // The last row need not carry its padding.
-    if (start + R * uint64_t(h - 1) + uint64_t(3 * w) > bytes.size()) {
+    if (!rowsPresent(bytes, w, h)) {
         error = imageFileMessage(res::IDS_IMAGE_TRUNCATED, name);
         return false;
     }
