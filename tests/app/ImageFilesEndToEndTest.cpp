@@ -16,6 +16,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/Pump.h"
 #include "mainwnd/MainFrame.h"
+#include "mainwnd/SequenceDlg.h"
 #include "resources/CommandIds.h"
 
 #include <QTemporaryDir>
@@ -873,6 +874,107 @@ TEST_F(ImageFiles, ImageInformationChangesMarkTheImageUnsaved)
     ASSERT_TRUE(readRawImage(path("i.img"), content, error)) << error;
     EXPECT_EQ(content.user, "me");
     modal = nullptr;
+}
+
+TEST_F(ImageFiles, SequenceShownInSequenceControlIsSavedAsOnePagePerFrame)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.sequenceFrames[0] = 3;
+    e.imageType[0] = ImageRaw;
+    e.exposureTime[0] = 0.1;
+    e.autoExposure[0] = 0;
+    e.reuseWindow[0] = 0;
+    e.saveOnClose[0] = 0;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    CVantorDoc* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_nFrames, 3);
+    ASSERT_EQ(doc->m_bSequenceShown, 1);
+    const size_t n = size_t(doc->m_nWidth) * doc->m_nHeight;
+    const std::vector<uint16_t> frames(doc->m_pPixels.begin(), doc->m_pPixels.begin() + 3 * n);
+    const std::string base = doc->title().substr(0, doc->title().find(' '));
+    ASSERT_TRUE(saveAs(doc, path("seq.tif"), 1, 2));
+    // The proposed name leaves out the frame suffix of the title.
+    EXPECT_EQ(fileDialogs().requests().back().fileName, base);
+    TiffImage image;
+    std::string error;
+    ASSERT_EQ(readTiffFile(path("seq.tif"), image, error), TiffRead) << error;
+    ASSERT_EQ(image.frames, 3);
+    EXPECT_TRUE(image.mono == frames);
+    EXPECT_FALSE(std::equal(frames.begin(), frames.begin() + n, frames.begin() + n));   // frames differ
+    std::filesystem::copy_file(path("seq.tif"), path("seq-copy.tif"));
+    CVantorDoc* back = open(path("seq-copy.tif"), 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_nFrames, 3);
+    EXPECT_TRUE(std::equal(frames.begin(), frames.end(), back->m_pPixels.begin()));
+}
+
+// A rotated image: the mono files keep the camera's rows and read back into the same picture;
+// the 24-bit files hold the picture as it is shown, not mirrored.
+TEST_F(ImageFiles, RotatedImageIsWrittenAsShown)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    CVantorDoc* doc = acquire();
+    ASSERT_NE(doc, nullptr);
+    doc->onCloseDocument();
+    fw::runPendingDestruction();
+    e.rotation[0] = 1;
+    e.imageType[0] = ImageRaw;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    CVantorView* view = viewOf(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(doc->m_bAxesExchanged, 1);
+    ASSERT_TRUE(view->m_nOrientation & 1);
+    const int w = doc->m_nWidth, h = doc->m_nHeight;
+    ASSERT_NE(w, h);
+    const std::vector<uint32_t> bits = view->m_pDisplayBits;
+
+    ASSERT_TRUE(saveAs(doc, path("r.bmp"), 3));
+    BmpImage bmp;
+    std::string error;
+    ASSERT_TRUE(readBmpFile(path("r.bmp"), bmp, error)) << error;
+    ASSERT_EQ(bmp.width, w);
+    ASSERT_EQ(bmp.height, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Odd codes are drawn mirrored left to right.
+            const uint32_t s = bits[size_t(y) * w + (w - 1 - x)];
+            ASSERT_EQ(bmp.rgb[size_t(y) * w + x].red, (s >> 16) & 0xFF) << x << "," << y;
+        }
+
+    ASSERT_TRUE(saveAs(doc, path("r.tif"), 1, 2));
+    TiffImage tif;
+    ASSERT_EQ(readTiffFile(path("r.tif"), tif, error), TiffRead) << error;
+    EXPECT_EQ(tif.width, doc->CameraRowLength());
+    EXPECT_EQ(tif.height, doc->CameraRows());
+    std::filesystem::copy_file(path("r.tif"), path("r-copy.tif"));
+    CVantorDoc* back = open(path("r-copy.tif"), 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_nWidth, w);
+    EXPECT_EQ(back->m_nHeight, h);
+    EXPECT_TRUE(viewOf(back)->m_pDisplayBits == bits);
+}
+
+TEST_F(ImageFiles, TiffKeepsTheWholeDescriptionAndTheRawFile119Bytes)
+{
+    CVantorDoc* doc = acquire();
+    ASSERT_NE(doc, nullptr);
+    std::string description(200, 'a');
+    description.replace(118, 2, "é");   // a character across the 119-byte boundary
+    doc->m_strDescription = description;
+    ASSERT_TRUE(saveAs(doc, path("d.tif"), 1, 2));
+    ASSERT_TRUE(saveAs(doc, path("d.img"), 4));
+    TiffImage tif;
+    std::string error;
+    ASSERT_EQ(readTiffFile(path("d.tif"), tif, error), TiffRead) << error;
+    EXPECT_EQ(tif.description, description);
+    RawImageContent raw;
+    ASSERT_TRUE(readRawImage(path("d.img"), raw, error)) << error;
+    EXPECT_EQ(raw.description, description.substr(0, 118));   // cut before the character
 }
 
 }  // namespace
