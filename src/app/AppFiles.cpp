@@ -123,23 +123,30 @@ bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int
     }
 }
 
-// A path as the File menu shows it: at most 30 characters, keeping the file name.
+// A path as the File menu shows it, at most 30 characters: the root, "..." in place of the
+// leading folders, and as many of the last folders as fit before the file's name; a name too
+// long for that is shown alone.
 std::string shortenedPath(const std::string& path)
 {
     constexpr size_t kMax = 30;
     if (path.size() <= kMax)
         return path;
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t first = path.find('/', 1);
-    if (first != std::string::npos && first < slash) {
-        std::string s = path.substr(0, first + 1) + ".../" + name;
+    const std::string root = path.starts_with('/') ? "/" : "";
+    std::vector<std::string> parts;
+    size_t from = root.size();
+    for (size_t slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1)
+        parts.push_back(path.substr(from, slash - from));
+    const std::string name = path.substr(from);
+    // Drop folders from the front until the rest fits.
+    for (size_t first = 1; first <= parts.size(); ++first) {
+        std::string s = root + "...";
+        for (size_t i = first; i < parts.size(); ++i)
+            s += "/" + parts[i];
+        s += "/" + name;
         if (s.size() <= kMax)
             return s;
     }
-    if (name.size() <= kMax)
-        return name;
-    return name.substr(0, kMax);
+    return name;
 }
 
 }  // namespace

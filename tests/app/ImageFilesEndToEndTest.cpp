@@ -977,4 +977,24 @@ TEST_F(ImageFiles, TiffKeepsTheWholeDescriptionAndTheRawFile119Bytes)
     EXPECT_EQ(raw.description, description.substr(0, 118));   // cut before the character
 }
 
+TEST_F(ImageFiles, RecentMenuShowsPathsOfAtMostThirtyCharacters)
+{
+    struct Case {
+        const char* entry;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"/data/run.tif", "&1 /data/run.tif"},
+                          Case{"/data/a/b/c/d/e/f/g/h/image.tif", "&1 /.../a/b/c/d/e/f/g/h/image.tif"},
+                          Case{"/home/someone/images/2026/december/run-long-name.tif",
+                               "&1 /.../run-long-name.tif"},
+                          Case{"/x/a-file-name-far-too-long-for-the-menu.tif",
+                               "&1 a-file-name-far-too-long-for-the-menu.tif"}}) {
+        app()->m_pImageMRU->add(c.entry);
+        const fw::CommandUi ui = mainFrame()->commandState(cmd::RecentFile1);
+        ASSERT_TRUE(ui.text());
+        EXPECT_EQ(*ui.text(), c.shown);
+        EXPECT_TRUE(ui.enabled());
+    }
+}
+
 }  // namespace
