@@ -213,9 +213,11 @@ void CVantorApp::OnUpdateRecentFileMenu(fw::CommandUi& ui)
             const std::string& entry = m_pImageMRU->entry(i);
             if (entry.empty())
                 break;
-            fw::addMenuCommand(ui.menu, cmd::RecentFile1 + i,
-                               "&" + std::to_string(i + 1) + " " + shortenedPath(entry), *frame,
-                               before);
+            std::string text = "&";
+            text += char('1' + i);
+            text += ' ';
+            text += shortenedPath(entry);
+            fw::addMenuCommand(ui.menu, cmd::RecentFile1 + i, text, *frame, before);
         }
     }
     const std::string& first = m_pImageMRU->entry(0);

@@ -57,13 +57,20 @@ toff_t memSeek(thandle_t h, toff_t off, int whence)
 
 int memClose(thandle_t) { return 0; }
 toff_t memSize(thandle_t h) { return static_cast<MemoryStream*>(h)->bytes.size(); }
-int memMap(thandle_t, void**, toff_t*) { return 0; }
+// The buffer serves as the library's mapped file, so that pixels are copied only once.
+int memMap(thandle_t h, void** base, toff_t* size)
+{
+    auto* m = static_cast<MemoryStream*>(h);
+    *base = const_cast<uint8_t*>(m->bytes.data());
+    *size = m->bytes.size();
+    return 1;
+}
 void memUnmap(thandle_t, void*, toff_t) {}
 
 TIFF* openMemory(MemoryStream& stream)
 {
     quietLibrary();
-    return TIFFClientOpen("memory", "rm", &stream, memRead, memWrite, memSeek, memClose, memSize,
+    return TIFFClientOpen("memory", "r", &stream, memRead, memWrite, memSeek, memClose, memSize,
                           memMap, memUnmap);
 }
 
@@ -174,7 +181,12 @@ int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string
             return TiffUnsupported;
         }
         for (uint32_t r = 0; r < l.height; ++r) {
-            if (TIFFReadScanline(tif, row.data(), r, 0) < 0) {
+            // 16-bit mono rows go straight into the frames.
+            uint8_t* target = (!colour && l.bits == 16)
+                                  ? reinterpret_cast<uint8_t*>(image.mono.data() +
+                                                               (f * l.height + r) * size_t(l.width))
+                                  : row.data();
+            if (TIFFReadScanline(tif, target, r, 0) < 0) {
                 error = imageFileMessage(res::IDS_IMAGE_TRUNCATED, name);
                 return TiffUnsupported;
             }
@@ -183,8 +195,6 @@ int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string
                 uint16_t* out = image.mono.data() + (f * l.height + r) * size_t(l.width);
                 if (l.bits == 8)
                     std::copy(in, in + l.width, out);
-                else
-                    std::memcpy(out, in, size_t(rowBytes));
                 continue;
             }
             Rgb48Pixel* out = image.rgb.data() + size_t(r) * l.width;

@@ -593,7 +593,8 @@ TEST_F(ColourImageFiles, ColourImageRoundTripsInEveryFormat)
         ImageFileType type;
     };
     for (const Case& c : {Case{"c48.tif", 1, 4, FileTypeTiff48}, Case{"c24.tif", 1, 3, FileTypeTiff24},
-                          Case{"c16.tif", 1, 2, FileTypeTiff16}, Case{"c.bmp", 3, 0, FileTypeBmp},
+                          Case{"c16.tif", 1, 2, FileTypeTiff16}, Case{"c8.tif", 1, 1, FileTypeTiff8},
+                          Case{"c.img", 4, 0, FileTypeImg}, Case{"c.bmp", 3, 0, FileTypeBmp},
                           Case{"c.jpg", 2, 0, FileTypeJpeg}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(saveAs(doc, path(c.name), c.filter, c.tiff));
@@ -604,7 +605,8 @@ TEST_F(ColourImageFiles, ColourImageRoundTripsInEveryFormat)
         ASSERT_NE(back, nullptr);
         ASSERT_EQ(back->m_nWidth, w);
         ASSERT_EQ(back->m_nHeight, h);
-        EXPECT_EQ(back->m_bColor & 0xFF, c.type == FileTypeTiff16 ? 0 : 1);
+        // The mono TIFFs hold the raw mosaic counts; the raw file keeps its colour flag.
+        EXPECT_EQ(back->m_bColor & 0xFF, c.type == FileTypeTiff16 || c.type == FileTypeTiff8 ? 0 : 1);
         double jpegError = 0;
         for (size_t i = 0; i < rgb.size(); ++i) {
             const Rgb48Pixel got = back->m_pRgb[i];
@@ -614,7 +616,11 @@ TEST_F(ColourImageFiles, ColourImageRoundTripsInEveryFormat)
                 ASSERT_TRUE(got.red == rgb[i].red && got.green == rgb[i].green && got.blue == rgb[i].blue) << i;
                 break;
             case FileTypeTiff16:
+            case FileTypeImg:
                 ASSERT_EQ(back->m_pFrame[i], doc->m_pFrame[i]) << i;   // the raw mosaic counts
+                break;
+            case FileTypeTiff8:
+                ASSERT_EQ(back->m_pFrame[i], (doc->m_pFrame[i] >> 4) & 0xFF) << i;
                 break;
             case FileTypeJpeg:
                 jpegError += std::abs(int(got.red) - int((s >> 16) & 0xFF));
