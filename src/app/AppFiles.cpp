@@ -86,8 +86,7 @@ ImageFileType typeForRecentPath(const std::string& path)
 bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int64_t& height)
 {
     // Devices, FIFOs and folders are refused before anything waits on them.
-    std::vector<uint8_t> bytes;
-    if (readFileBytes(path, bytes) != FileBytesResult::Read)
+    if (!isRegularFile(path))
         return false;
     switch (type) {
     case FileTypeAny:
@@ -96,7 +95,7 @@ bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int
     case FileTypeTiff24:
     case FileTypeTiff48: {
         TiffProbe probe;
-        if (probeTiffImage(bytes, probe)) {
+        if (probeTiffFile(path, probe)) {
             type = static_cast<ImageFileType>(probe.kind);
             width = probe.width;
             height = probe.height;
@@ -115,9 +114,9 @@ bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int
         return true;
     }
     case FileTypeJpeg:
-        return probeJpegImage(bytes, width, height);
+        return probeJpegFile(path, width, height);
     case FileTypeBmp:
-        return probeBmpImage(bytes, width, height);
+        return probeBmpFile(path, width, height);
     default:
         return false;
     }

@@ -36,26 +36,41 @@ uint64_t pixelStart(std::span<const uint8_t> bytes)
 }
 
 // The file holds every row of the size it gives (the last row need not carry its padding).
-bool rowsPresent(std::span<const uint8_t> bytes, int64_t w, int64_t h)
+bool rowsPresent(std::span<const uint8_t> bytes, int64_t w, int64_t h, uint64_t fileSize)
 {
     return pixelStart(bytes) + uint64_t(bmpRowBytes(w)) * uint64_t(h - 1) + uint64_t(3 * w) <=
-           bytes.size();
+           fileSize;
 }
 
-}  // namespace
-
-bool probeBmpImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height)
+bool probeHeaders(std::span<const uint8_t> bytes, uint64_t fileSize, int64_t& width,
+                  int64_t& height)
 {
     if (!headersPresent(bytes))
         return false;
     const int64_t w = std::llabs(int64_t(int32_t(u32(bytes, 18))));
     const int64_t h = std::llabs(int64_t(int32_t(u32(bytes, 22))));
     // The size is checked as the reader checks it.
-    if (!imageSizeAcceptable(w, h) || !rowsPresent(bytes, w, h))
+    if (!imageSizeAcceptable(w, h) || !rowsPresent(bytes, w, h, fileSize))
         return false;
     width = w;
     height = h;
     return true;
+}
+
+}  // namespace
+
+bool probeBmpImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height)
+{
+    return probeHeaders(bytes, bytes.size(), width, height);
+}
+
+bool probeBmpFile(const std::string& path, int64_t& width, int64_t& height)
+{
+    std::vector<uint8_t> start;
+    uint64_t fileSize = 0;
+    if (readFileStart(path, kBmpHeadersSize, start, fileSize) != FileBytesResult::Read)
+        return false;
+    return probeHeaders(start, fileSize, width, height);
 }
 
 namespace {
@@ -85,7 +100,7 @@ bool readNamed(std::span<const uint8_t> bytes, BmpImage& image, std::string& err
     }
     const uint64_t start = pixelStart(bytes);
     const uint64_t R = uint64_t(bmpRowBytes(w));
-    if (!rowsPresent(bytes, w, h)) {
+    if (!rowsPresent(bytes, w, h, bytes.size())) {
         error = imageFileMessage(res::IDS_IMAGE_TRUNCATED, name);
         return false;
     }

@@ -21,6 +21,7 @@ constexpr int64_t bmpRowBytes(int64_t width) { return (3 * width + 3) / 4 * 4; }
 
 // The size the headers give, as absolute values; false without "BM" and both headers.
 bool probeBmpImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height);
+bool probeBmpFile(const std::string& path, int64_t& width, int64_t& height);
 bool readBmpImage(std::span<const uint8_t> bytes, BmpImage& image, std::string& error);
 bool readBmpFile(const std::string& path, BmpImage& image, std::string& error);
 

@@ -3,6 +3,8 @@
 #include "framework/StringTable.h"
 #include "resources/DocumentStringIds.h"
 
+#include <algorithm>
+#include <new>
 #include <utility>
 
 #include <cerrno>
@@ -22,51 +24,98 @@ bool isRegularFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-FileBytesResult readFileBytes(const std::string& path, std::vector<uint8_t>& bytes,
-                              uint64_t maxBytes)
+int openRegularFile(const std::string& path, FileBytesResult& why)
 {
-    bytes.clear();
     // Non-blocking, so that opening a FIFO cannot wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return FileBytesResult::CannotOpen;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return FileBytesResult::CannotOpen;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        why = FileBytesResult::CannotOpen;
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return FileBytesResult::NotRegular;
+        why = FileBytesResult::NotRegular;
+        return -1;
     }
-    if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes) {
-        ::close(fd);
-        return FileBytesResult::TooLarge;
-    }
-    try {
-        bytes.resize(size_t(st.st_size));
-    } catch (const std::bad_alloc&) {
-        ::close(fd);
-        return FileBytesResult::TooLarge;
-    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    why = FileBytesResult::Read;
+    return fd;
+}
+
+namespace {
+
+// Reads up to `count` bytes; false on a read error.
+bool readUpTo(int fd, size_t count, std::vector<uint8_t>& bytes)
+{
+    bytes.resize(count);
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (done < count) {
+        const ssize_t n = ::read(fd, bytes.data() + done, count - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            ::close(fd);
-            bytes.clear();
-            return FileBytesResult::ReadFailed;
-        }
+        if (n < 0)
+            return false;
         if (n == 0)
             break;
         done += size_t(n);
     }
-    ::close(fd);
     // A file that shrank while it was read is taken as far as it went.
     bytes.resize(done);
-    return FileBytesResult::Read;
+    return true;
+}
+
+FileBytesResult readOpened(int fd, size_t count, std::vector<uint8_t>& bytes)
+{
+    try {
+        const bool ok = readUpTo(fd, count, bytes);
+        ::close(fd);
+        if (!ok)
+            bytes.clear();
+        return ok ? FileBytesResult::Read : FileBytesResult::ReadFailed;
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        bytes.clear();
+        return FileBytesResult::TooLarge;
+    }
+}
+
+}  // namespace
+
+FileBytesResult readFileBytes(const std::string& path, std::vector<uint8_t>& bytes,
+                              uint64_t maxBytes)
+{
+    bytes.clear();
+    FileBytesResult why;
+    const int fd = openRegularFile(path, why);
+    if (fd < 0)
+        return why;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 0 || uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return FileBytesResult::TooLarge;
+    }
+    return readOpened(fd, size_t(st.st_size), bytes);
+}
+
+FileBytesResult readFileStart(const std::string& path, size_t count, std::vector<uint8_t>& bytes,
+                              uint64_t& fileSize)
+{
+    bytes.clear();
+    fileSize = 0;
+    FileBytesResult why;
+    const int fd = openRegularFile(path, why);
+    if (fd < 0)
+        return why;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+        ::close(fd);
+        return FileBytesResult::ReadFailed;
+    }
+    fileSize = uint64_t(st.st_size);
+    return readOpened(fd, size_t(std::min<uint64_t>(count, fileSize)), bytes);
 }
 
 std::string imageFileMessage(int id, const std::string& path, int64_t a, int64_t b)

@@ -24,6 +24,11 @@ bool isRegularFile(const std::string& path);
 // Reads the whole file. Refuses anything but a regular file without blocking on it.
 FileBytesResult readFileBytes(const std::string& path, std::vector<uint8_t>& bytes,
                               uint64_t maxBytes = kImageMaxFileBytes);
+// Reads at most `count` bytes from the start of a regular file and gives its length.
+FileBytesResult readFileStart(const std::string& path, size_t count, std::vector<uint8_t>& bytes,
+                              uint64_t& fileSize);
+// Opens a regular file for reading (without blocking on anything else); -1 with the reason.
+int openRegularFile(const std::string& path, FileBytesResult& why);
 
 // A string-table text with %1 := path and %2, %3 := the numbers.
 std::string imageFileMessage(int id, const std::string& path, int64_t a = 0, int64_t b = 0);

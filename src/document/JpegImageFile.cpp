@@ -106,6 +106,12 @@ bool decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly)
 
 }  // namespace
 
+bool probeJpegFile(const std::string& path, int64_t& width, int64_t& height)
+{
+    std::vector<uint8_t> bytes;
+    return readFileBytes(path, bytes) == FileBytesResult::Read && probeJpegImage(bytes, width, height);
+}
+
 bool probeJpegImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height)
 {
     JpegImage image;
@@ -133,7 +139,8 @@ bool readJpegFile(const std::string& path, JpegImage& image, std::string& error)
     const FileBytesResult got = readFileBytes(path, bytes);
     if (got != FileBytesResult::Read) {
         image = JpegImage{};
-        error = fileBytesMessage(got, path);
+        error = got == FileBytesResult::CannotOpen ? fw::loadString(res::IDS_INVALID_FILE)
+                                                   : fileBytesMessage(got, path);
         return false;
     }
     if (readJpegImage(bytes, image, error))

@@ -17,6 +17,7 @@ struct JpegImage {
 
 // The size from the header; false when it is not a readable JPEG header.
 bool probeJpegImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height);
+bool probeJpegFile(const std::string& path, int64_t& width, int64_t& height);
 bool readJpegImage(std::span<const uint8_t> bytes, JpegImage& image, std::string& error);
 bool readJpegFile(const std::string& path, JpegImage& image, std::string& error);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -235,24 +236,55 @@ int readTiffImage(std::span<const uint8_t> bytes, TiffImage& image, std::string&
     return code;
 }
 
+namespace {
+
+// The file through the library's own file access (mapped where it can be).
+TIFF* openFile(const std::string& path, std::string& error)
+{
+    quietLibrary();
+    FileBytesResult why;
+    const int fd = openRegularFile(path, why);
+    if (fd < 0) {
+        error = fileBytesMessage(why, path);
+        return nullptr;
+    }
+    TIFF* tif = TIFFFdOpen(fd, path.c_str(), "r");
+    if (!tif)
+        ::close(fd);
+    return tif;
+}
+
+TiffProbe probeOpened(TIFF* tif)
+{
+    Layout l = layoutOf(tif);
+    while (TIFFReadDirectory(tif))
+        l = layoutOf(tif);
+    TIFFClose(tif);
+    return TiffProbe{l.width, l.height, kindOf(l)};
+}
+
+}  // namespace
+
 int readTiffFile(const std::string& path, TiffImage& image, std::string& error)
 {
     image = TiffImage{};
-    std::vector<uint8_t> bytes;
-    const FileBytesResult got = readFileBytes(path, bytes);
-    if (got != FileBytesResult::Read) {
-        error = fileBytesMessage(got, path);
+    error.clear();
+    TIFF* tif = openFile(path, error);
+    if (!tif)
         return TiffNotTiff;
-    }
-    MemoryStream stream{bytes, 0};
-    TIFF* tif = openMemory(stream);
-    if (!tif) {
-        error.clear();
-        return TiffNotTiff;
-    }
     const int code = readOpened(tif, path, image, error);
     TIFFClose(tif);
     return code;
+}
+
+bool probeTiffFile(const std::string& path, TiffProbe& probe)
+{
+    std::string error;
+    TIFF* tif = openFile(path, error);
+    if (!tif)
+        return false;
+    probe = probeOpened(tif);
+    return true;
 }
 
 bool probeTiffImage(std::span<const uint8_t> bytes, TiffProbe& probe)
@@ -261,13 +293,7 @@ bool probeTiffImage(std::span<const uint8_t> bytes, TiffProbe& probe)
     TIFF* tif = openMemory(stream);
     if (!tif)
         return false;
-    Layout l = layoutOf(tif);
-    while (TIFFReadDirectory(tif))
-        l = layoutOf(tif);
-    TIFFClose(tif);
-    probe.width = l.width;
-    probe.height = l.height;
-    probe.kind = kindOf(l);
+    probe = probeOpened(tif);
     return true;
 }
 

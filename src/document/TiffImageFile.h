@@ -52,6 +52,7 @@ int readTiffImage(std::span<const uint8_t> bytes, TiffImage& image, std::string&
 int readTiffFile(const std::string& path, TiffImage& image, std::string& error);
 // False when the library cannot open it as a TIFF.
 bool probeTiffImage(std::span<const uint8_t> bytes, TiffProbe& probe);
+bool probeTiffFile(const std::string& path, TiffProbe& probe);
 
 // One page to write: mono counts for the mono kinds, packed red-green-blue bytes for TiffRgb24,
 // colour pixels for TiffRgb48; width x height of them.
