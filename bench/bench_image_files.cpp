@@ -33,20 +33,20 @@ std::string tempFile(const char* name)
     return (std::filesystem::temp_directory_path() / name).string();
 }
 
-TiffWriteSpec tiffSpec()
+TiffWriteJob tiffJob()
 {
-    TiffWriteSpec spec;
-    spec.kind = TiffMono16;
-    spec.width = kSide;
-    spec.height = kSide;
-    spec.description = "benchmark";
-    spec.dateTime = "2026:01:01 00:00:00";
-    spec.page = [](int32_t) {
+    TiffWriteJob job;
+    job.kind = TiffMono16;
+    job.width = kSide;
+    job.height = kSide;
+    job.description = "benchmark";
+    job.dateTime = "2026:01:01 00:00:00";
+    job.page = [](int32_t) {
         TiffPage page;
         page.mono = pixels();
         return page;
     };
-    return spec;
+    return job;
 }
 
 RawImageContent rawContent()
@@ -72,10 +72,10 @@ void BM_Memcpy(benchmark::State& state)
 void BM_WriteTiff16(benchmark::State& state)
 {
     const std::string p = tempFile("qv-bench.tif");
-    const TiffWriteSpec spec = tiffSpec();
+    const TiffWriteJob job = tiffJob();
     std::string error;
     for (auto _ : state)
-        if (!writeTiffFile(p, spec, error))
+        if (!writeTiffFile(p, job, error))
             state.SkipWithError(error.c_str());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * 2));
 }
@@ -84,7 +84,7 @@ void BM_ReadTiff16(benchmark::State& state)
 {
     const std::string p = tempFile("qv-bench.tif");
     std::string error;
-    writeTiffFile(p, tiffSpec(), error);
+    writeTiffFile(p, tiffJob(), error);
     for (auto _ : state) {
         TiffImage image;
         if (readTiffFile(p, image, error) != TiffRead)

@@ -2,26 +2,26 @@
 
 #include "framework/Dialog.h"
 
-void buildControls(fw::Dialog& dialog, std::span<const ControlSpec> controls)
+void buildControls(fw::Dialog& dialog, std::span<const ControlEntry> controls)
 {
-    for (const ControlSpec& c : controls) {
+    for (const ControlEntry& c : controls) {
         switch (c.kind) {
-        case ControlSpec::Label:
+        case ControlEntry::Label:
             dialog.addLabel(c.id, c.text, c.x, c.y, c.w, c.h);
             break;
-        case ControlSpec::Edit:
+        case ControlEntry::Edit:
             dialog.addEdit(c.id, c.x, c.y, c.w, c.h);
             break;
-        case ControlSpec::MultiLineEdit:
+        case ControlEntry::MultiLineEdit:
             dialog.addMultiLineEdit(c.id, c.x, c.y, c.w, c.h);
             break;
-        case ControlSpec::Button:
-        case ControlSpec::DefaultButton:
-            dialog.addButton(c.id, c.text, c.x, c.y, c.w, c.h, c.kind == ControlSpec::DefaultButton);
+        case ControlEntry::Button:
+        case ControlEntry::DefaultButton:
+            dialog.addButton(c.id, c.text, c.x, c.y, c.w, c.h, c.kind == ControlEntry::DefaultButton);
             break;
-        case ControlSpec::Radio:
-        case ControlSpec::FirstRadio:
-            dialog.addRadio(c.id, c.text, c.x, c.y, c.w, c.h, c.kind == ControlSpec::FirstRadio);
+        case ControlEntry::Radio:
+        case ControlEntry::FirstRadio:
+            dialog.addRadio(c.id, c.text, c.x, c.y, c.w, c.h, c.kind == ControlEntry::FirstRadio);
             break;
         }
     }

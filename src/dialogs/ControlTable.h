@@ -7,7 +7,7 @@ namespace fw {
 class Dialog;
 }
 
-struct ControlSpec {
+struct ControlEntry {
     enum Kind { Label, Edit, MultiLineEdit, Button, DefaultButton, Radio, FirstRadio };
     Kind kind;
     int id;          // the program's control id; -1 for a static label
@@ -16,4 +16,4 @@ struct ControlSpec {
 };
 
 // Adds every control of the table to the dialog, in order.
-void buildControls(fw::Dialog& dialog, std::span<const ControlSpec> controls);
+void buildControls(fw::Dialog& dialog, std::span<const ControlEntry> controls);

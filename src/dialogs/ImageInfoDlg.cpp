@@ -6,13 +6,13 @@
 namespace {
 
 // Template 130, "Image Information", 162 x 124 units.
-constexpr ControlSpec kControls[] = {
-    {ControlSpec::Label, -1, "&User", 7, 7, 60, 8},
-    {ControlSpec::Edit, CImageInfoDlg::IdUser, "", 7, 17, 147, 14},
-    {ControlSpec::Label, -1, "&Description", 7, 40, 60, 8},
-    {ControlSpec::MultiLineEdit, CImageInfoDlg::IdDescription, "", 7, 50, 147, 48},
-    {ControlSpec::DefaultButton, fw::IdOk, "&OK", 7, 103, 50, 14},
-    {ControlSpec::Button, fw::IdCancel, "&Cancel", 104, 103, 50, 14},
+constexpr ControlEntry kControls[] = {
+    {ControlEntry::Label, -1, "&User", 7, 7, 60, 8},
+    {ControlEntry::Edit, CImageInfoDlg::IdUser, "", 7, 17, 147, 14},
+    {ControlEntry::Label, -1, "&Description", 7, 40, 60, 8},
+    {ControlEntry::MultiLineEdit, CImageInfoDlg::IdDescription, "", 7, 50, 147, 48},
+    {ControlEntry::DefaultButton, fw::IdOk, "&OK", 7, 103, 50, 14},
+    {ControlEntry::Button, fw::IdCancel, "&Cancel", 104, 103, 50, 14},
 };
 
 }  // namespace

@@ -9,17 +9,17 @@
 namespace {
 
 // Template 152, "Select TIFF Format", 186 x 95 units, centred.
-constexpr ControlSpec kControls[] = {
-    {ControlSpec::FirstRadio, CTiffFormatDlg::Id8Bit, "8 Bit TIFF (Monochrome - reduced resolution)",
+constexpr ControlEntry kControls[] = {
+    {ControlEntry::FirstRadio, CTiffFormatDlg::Id8Bit, "8 Bit TIFF (Monochrome - reduced resolution)",
      7, 7, 172, 10},
-    {ControlSpec::Radio, CTiffFormatDlg::Id16Bit, "16 Bit TIFF (Monochrome - full resolution)", 7,
+    {ControlEntry::Radio, CTiffFormatDlg::Id16Bit, "16 Bit TIFF (Monochrome - full resolution)", 7,
      22, 172, 10},
-    {ControlSpec::Radio, CTiffFormatDlg::Id24Bit, "24 Bit TIFF (Color - reduced resolution)", 7, 37,
+    {ControlEntry::Radio, CTiffFormatDlg::Id24Bit, "24 Bit TIFF (Color - reduced resolution)", 7, 37,
      172, 10},
-    {ControlSpec::Radio, CTiffFormatDlg::Id48Bit, "48 Bit TIFF (Color - full resolution)", 7, 52,
+    {ControlEntry::Radio, CTiffFormatDlg::Id48Bit, "48 Bit TIFF (Color - full resolution)", 7, 52,
      172, 10},
-    {ControlSpec::DefaultButton, fw::IdOk, "OK", 7, 74, 50, 14},
-    {ControlSpec::Button, fw::IdCancel, "Cancel", 129, 74, 50, 14},
+    {ControlEntry::DefaultButton, fw::IdOk, "OK", 7, 74, 50, 14},
+    {ControlEntry::Button, fw::IdCancel, "Cancel", 129, 74, 50, 14},
 };
 
 }  // namespace

@@ -142,56 +142,56 @@ bool CVantorDoc::ReadBmp(const std::string& path)
 bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
 {
     fw::WaitCursor wait;
-    TiffWriteSpec spec;
-    spec.kind = static_cast<TiffKind>(std::clamp<int>(type, FileTypeTiff8, FileTypeTiff48));
-    spec.description = m_strDescription;
-    spec.dateTime = m_strDateTime;
-    spec.user = m_strUser;
-    spec.pages = std::max(m_nFrames, 1);
+    TiffWriteJob job;
+    job.kind = static_cast<TiffKind>(std::clamp<int>(type, FileTypeTiff8, FileTypeTiff48));
+    job.description = m_strDescription;
+    job.dateTime = m_strDateTime;
+    job.user = m_strUser;
+    job.pages = std::max(m_nFrames, 1);
     std::string error;
     std::vector<uint32_t> shown;
     std::vector<uint8_t> rgb8;
-    switch (spec.kind) {
+    switch (job.kind) {
     case TiffMono8:
     case TiffMono16:
         // The rows as the buffer holds them, like the raw file.
-        spec.width = CameraRowLength();
-        spec.height = CameraRows();
+        job.width = CameraRowLength();
+        job.height = CameraRows();
         if (!m_bAllocated || !m_pFrame) {
             fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
             return false;
         }
         break;
     case TiffRgb24:
-        if (!displayedPixels(*this, shown, spec.width, spec.height)) {
+        if (!displayedPixels(*this, shown, job.width, job.height)) {
             fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
             return false;
         }
         break;
     case TiffRgb48:
-        spec.width = CameraRowLength();
-        spec.height = CameraRows();
-        if (int64_t(m_pRgb.size()) < int64_t(std::max(spec.width, 0)) * std::max(spec.height, 0)) {
+        job.width = CameraRowLength();
+        job.height = CameraRows();
+        if (int64_t(m_pRgb.size()) < int64_t(std::max(job.width, 0)) * std::max(job.height, 0)) {
             fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
             return false;
         }
         break;
     }
-    const size_t pixels = size_t(std::max(spec.width, 0)) * size_t(std::max(spec.height, 0));
-    spec.page = [&](int32_t page) {
+    const size_t pixels = size_t(std::max(job.width, 0)) * size_t(std::max(job.height, 0));
+    job.page = [&](int32_t page) {
         // With the Sequence Control window shown each page shows its own frame first.
-        if (m_bSequenceShown && m_pSequenceDlg && spec.pages > 1) {
+        if (m_bSequenceShown && m_pSequenceDlg && job.pages > 1) {
             m_pSequenceDlg->m_nFrameNumber = page;
             m_pSequenceDlg->ShowFrame();
-            if (spec.kind == TiffRgb24) {
+            if (job.kind == TiffRgb24) {
                 int32_t w = 0, h = 0;
-                if (!displayedPixels(*this, shown, w, h) || w != spec.width || h != spec.height)
+                if (!displayedPixels(*this, shown, w, h) || w != job.width || h != job.height)
                     shown.assign(pixels, 0);
                 rgb8.clear();
             }
         }
         TiffPage p;
-        switch (spec.kind) {
+        switch (job.kind) {
         case TiffMono8:
         case TiffMono16:
             if (m_pFrame && uint64_t(m_pFrame - m_pPixels.data()) + pixels <= m_pPixels.size())
@@ -208,7 +208,7 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
         }
         return p;
     };
-    if (!writeTiffFile(path, spec, error)) {
+    if (!writeTiffFile(path, job, error)) {
         fw::messageBox(error);
         return false;
     }

@@ -297,12 +297,12 @@ bool probeTiffImage(std::span<const uint8_t> bytes, TiffProbe& probe)
     return true;
 }
 
-bool writeTiffFile(const std::string& path, const TiffWriteSpec& spec, std::string& error)
+bool writeTiffFile(const std::string& path, const TiffWriteJob& job, std::string& error)
 {
     quietLibrary();
     error.clear();
-    if (!imageSizeAcceptable(spec.width, spec.height) || spec.pages < 1 || !spec.page) {
-        error = imageFileMessage(res::IDS_RAW_INVALID_IMAGE, path, spec.width, spec.height);
+    if (!imageSizeAcceptable(job.width, job.height) || job.pages < 1 || !job.page) {
+        error = imageFileMessage(res::IDS_RAW_INVALID_IMAGE, path, job.width, job.height);
         return false;
     }
     TIFF* tif = TIFFOpen(path.c_str(), "w");
@@ -310,36 +310,36 @@ bool writeTiffFile(const std::string& path, const TiffWriteSpec& spec, std::stri
         error = imageFileMessage(res::IDS_IMAGE_CANNOT_CREATE, path);
         return false;
     }
-    const bool mono = spec.kind == TiffMono8 || spec.kind == TiffMono16;
-    const bool wide = spec.kind == TiffMono16 || spec.kind == TiffRgb48;
-    const size_t w = size_t(spec.width), pixels = w * size_t(spec.height);
+    const bool mono = job.kind == TiffMono8 || job.kind == TiffMono16;
+    const bool wide = job.kind == TiffMono16 || job.kind == TiffRgb48;
+    const size_t w = size_t(job.width), pixels = w * size_t(job.height);
     const size_t samples = mono ? 1 : 3;
     std::vector<uint8_t> row(w * samples * (wide ? 2 : 1));
     bool ok = true;
-    for (int32_t p = 0; ok && p < spec.pages; ++p) {
-        const TiffPage page = spec.page(p);
+    for (int32_t p = 0; ok && p < job.pages; ++p) {
+        const TiffPage page = job.page(p);
         const size_t have = mono ? page.mono.size()
-                                 : (spec.kind == TiffRgb24 ? page.rgb8.size() / 3 : page.rgb48.size());
+                                 : (job.kind == TiffRgb24 ? page.rgb8.size() / 3 : page.rgb48.size());
         if (have < pixels) {
             ok = false;
             break;
         }
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(spec.width));
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(spec.height));
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(job.width));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(job.height));
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(wide ? 16 : 8));
         TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
                      uint16_t(mono ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB));
-        TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, spec.description.c_str());
+        TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, job.description.c_str());
         TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
         TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(spec.height));
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(job.height));
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-        TIFFSetField(tif, TIFFTAG_DATETIME, spec.dateTime.c_str());
-        TIFFSetField(tif, TIFFTAG_ARTIST, spec.user.c_str());
-        for (int32_t r = 0; ok && r < spec.height; ++r) {
+        TIFFSetField(tif, TIFFTAG_DATETIME, job.dateTime.c_str());
+        TIFFSetField(tif, TIFFTAG_ARTIST, job.user.c_str());
+        for (int32_t r = 0; ok && r < job.height; ++r) {
             const size_t at = size_t(r) * w;
-            switch (spec.kind) {
+            switch (job.kind) {
             case TiffMono8:
                 for (size_t x = 0; x < w; ++x)
                     row[x] = tiff8Sample(page.mono[at + x]);
@@ -356,7 +356,7 @@ bool writeTiffFile(const std::string& path, const TiffWriteSpec& spec, std::stri
             }
             ok = TIFFWriteScanline(tif, row.data(), uint32_t(r), 0) == 1;
         }
-        if (ok && spec.pages > 1)
+        if (ok && job.pages > 1)
             ok = TIFFWriteDirectory(tif) == 1;
     }
     if (ok)

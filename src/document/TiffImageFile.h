@@ -62,7 +62,7 @@ struct TiffPage {
     std::span<const Rgb48Pixel> rgb48;
 };
 
-struct TiffWriteSpec {
+struct TiffWriteJob {
     TiffKind kind = TiffMono16;
     int32_t width = 0;
     int32_t height = 0;
@@ -76,7 +76,7 @@ struct TiffWriteSpec {
 
 // Writes the file; false with a message when it cannot be created or written (a partial file
 // may be left behind).
-bool writeTiffFile(const std::string& path, const TiffWriteSpec& spec, std::string& error);
+bool writeTiffFile(const std::string& path, const TiffWriteJob& job, std::string& error);
 
 // The 8-bit sample of a count: bits 4 to 11.
 constexpr uint8_t tiff8Sample(uint16_t count) { return uint8_t(count >> 4); }

@@ -163,11 +163,11 @@ protected:
         std::vector<uint8_t> rgb8(counts.size() * 3, 9);
         for (size_t i = 0; i < counts.size(); ++i)
             counts[i] = uint16_t(i * 13);
-        TiffWriteSpec spec;
-        spec.kind = kind;
-        spec.width = w;
-        spec.height = h;
-        spec.page = [&](int32_t) {
+        TiffWriteJob job;
+        job.kind = kind;
+        job.width = w;
+        job.height = h;
+        job.page = [&](int32_t) {
             TiffPage page;
             page.mono = counts;
             page.rgb8 = rgb8;
@@ -175,7 +175,7 @@ protected:
             return page;
         };
         std::string error;
-        ASSERT_TRUE(writeTiffFile(p, spec, error)) << error;
+        ASSERT_TRUE(writeTiffFile(p, job, error)) << error;
     }
     void writeRaw(const std::string& p, int w, int h)
     {

@@ -75,24 +75,24 @@ protected:
     bool writeMono(const std::string& p, TiffKind kind, int w, int h, int pages,
                    const std::string& description = "desc", const std::string& user = "user")
     {
-        TiffWriteSpec spec;
-        spec.kind = kind;
-        spec.width = w;
-        spec.height = h;
-        spec.pages = pages;
-        spec.description = description;
-        spec.user = user;
-        spec.dateTime = "2026:12:15 10:11:12";
+        TiffWriteJob job;
+        job.kind = kind;
+        job.width = w;
+        job.height = h;
+        job.pages = pages;
+        job.description = description;
+        job.user = user;
+        job.dateTime = "2026:12:15 10:11:12";
         std::vector<std::vector<uint16_t>> data;
         for (int i = 0; i < pages; ++i)
             data.push_back(monoPattern(w, h, i));
-        spec.page = [&](int32_t i) {
+        job.page = [&](int32_t i) {
             TiffPage page;
             page.mono = data[size_t(i)];
             return page;
         };
         std::string error;
-        const bool ok = writeTiffFile(p, spec, error);
+        const bool ok = writeTiffFile(p, job, error);
         EXPECT_TRUE(ok) << error;
         return ok;
     }
@@ -124,14 +124,14 @@ TEST_F(ImageCodecs, MonoTiffRoundTripsExactlyWithItsTextsAndPages)
 TEST_F(ImageCodecs, EightBitTiffKeepsBitsFourToEleven)
 {
     const std::string p = path("mono8.tif");
-    TiffWriteSpec spec;
-    spec.kind = TiffMono8;
-    spec.width = 4;
-    spec.height = 1;
+    TiffWriteJob job;
+    job.kind = TiffMono8;
+    job.width = 4;
+    job.height = 1;
     const std::vector<uint16_t> counts{4095, 4096, 1000, 65535};
-    spec.page = [&](int32_t) { TiffPage page; page.mono = counts; return page; };
+    job.page = [&](int32_t) { TiffPage page; page.mono = counts; return page; };
     std::string error;
-    ASSERT_TRUE(writeTiffFile(p, spec, error)) << error;
+    ASSERT_TRUE(writeTiffFile(p, job, error)) << error;
     TiffImage image;
     ASSERT_EQ(readTiffFile(p, image, error), TiffRead) << error;
     EXPECT_EQ(image.kind, TiffMono8);
@@ -149,18 +149,18 @@ TEST_F(ImageCodecs, ColourTiffsRoundTripWithChannelLevels)
         rgb8[i] = uint8_t(i * 11 + 3);
     for (TiffKind kind : {TiffRgb24, TiffRgb48}) {
         const std::string p = path(kind == TiffRgb24 ? "c24.tif" : "c48.tif");
-        TiffWriteSpec spec;
-        spec.kind = kind;
-        spec.width = w;
-        spec.height = h;
-        spec.page = [&](int32_t) {
+        TiffWriteJob job;
+        job.kind = kind;
+        job.width = w;
+        job.height = h;
+        job.page = [&](int32_t) {
             TiffPage page;
             page.rgb8 = rgb8;
             page.rgb48 = rgb48;
             return page;
         };
         std::string error;
-        ASSERT_TRUE(writeTiffFile(p, spec, error)) << error;
+        ASSERT_TRUE(writeTiffFile(p, job, error)) << error;
         TiffImage image;
         ASSERT_EQ(readTiffFile(p, image, error), TiffRead) << error;
         EXPECT_EQ(image.kind, kind);
@@ -225,14 +225,14 @@ TEST_F(ImageCodecs, PythonReadersSeeThePixelsWritten)
     EXPECT_NE(out.find("uint16 (30, 50) True True"), std::string::npos) << out;
 
     const std::string rgb = path("py24.tif");
-    TiffWriteSpec spec;
-    spec.kind = TiffRgb24;
-    spec.width = 3;
-    spec.height = 2;
+    TiffWriteJob job;
+    job.kind = TiffRgb24;
+    job.width = 3;
+    job.height = 2;
     const std::vector<uint8_t> bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-    spec.page = [&](int32_t) { TiffPage page; page.rgb8 = bytes; return page; };
+    job.page = [&](int32_t) { TiffPage page; page.rgb8 = bytes; return page; };
     std::string error;
-    ASSERT_TRUE(writeTiffFile(rgb, spec, error)) << error;
+    ASSERT_TRUE(writeTiffFile(rgb, job, error)) << error;
     const std::string out24 = run(std::string(kPython) +
                                   " -c \"import tifffile,sys;a=tifffile.imread(sys.argv[1]);"
                                   "print(a.shape,a.flatten().tolist())\" " + q(rgb));
@@ -530,11 +530,11 @@ TEST_F(ImageCodecs, WritersReportFilesThatCannotBeMade)
 {
     const std::string missing = path("no-such-folder/x");
     std::string error;
-    TiffWriteSpec spec;
-    spec.width = spec.height = 4;
+    TiffWriteJob job;
+    job.width = job.height = 4;
     std::vector<uint16_t> counts(16);
-    spec.page = [&](int32_t) { TiffPage p; p.mono = counts; return p; };
-    EXPECT_FALSE(writeTiffFile(missing + ".tif", spec, error));
+    job.page = [&](int32_t) { TiffPage p; p.mono = counts; return p; };
+    EXPECT_FALSE(writeTiffFile(missing + ".tif", job, error));
     EXPECT_EQ(error, "Cannot create the file " + missing + ".tif. The image has not been saved.");
     std::vector<uint32_t> px(16);
     EXPECT_FALSE(writeBmpFile(missing + ".bmp", 4, 4, px, error));
@@ -545,9 +545,9 @@ TEST_F(ImageCodecs, WritersReportFilesThatCannotBeMade)
     // A full device: no byte goes out, and that is said.
     if (std::filesystem::exists("/dev/full")) {
         std::vector<uint16_t> big(512 * 512);
-        spec.width = spec.height = 512;
-        spec.page = [&](int32_t) { TiffPage p; p.mono = big; return p; };
-        EXPECT_FALSE(writeTiffFile("/dev/full", spec, error));
+        job.width = job.height = 512;
+        job.page = [&](int32_t) { TiffPage p; p.mono = big; return p; };
+        EXPECT_FALSE(writeTiffFile("/dev/full", job, error));
         EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
         EXPECT_FALSE(writeBmpFile("/dev/full", 4, 4, px, error));
         EXPECT_EQ(error, "Error writing the file /dev/full. The image has not been saved.");
