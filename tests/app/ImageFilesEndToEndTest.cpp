@@ -1003,4 +1003,16 @@ TEST_F(ImageFiles, RecentMenuShowsPathsOfAtMostThirtyCharacters)
     }
 }
 
+TEST_F(ImageFiles, BlankImageForAMergeHoldsNoMonoPixels)
+{
+    app()->m_nImageWidth = 8;
+    app()->m_nImageHeight = 4;
+    app()->m_nMode = ModeNewImage;
+    auto* doc = dynamic_cast<CVantorDoc*>(app()->newDocument());
+    app()->m_nMode = ModeIdle;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->m_bAllocated);
+    EXPECT_FALSE(doc->HasMonoPixels());
+}
+
 }  // namespace
