@@ -740,16 +740,20 @@ TEST_F(ImageFiles, SavesThatCannotBeWrittenAreReportedAndLeaveTheImageUnsaved)
         for (int i = 0; i < 4; ++i)
             EXPECT_NE(app()->m_pImageMRU->entry(i), missing + c.name);
     }
-    // A folder that cannot be written.
-    std::filesystem::create_directory(path("locked"));
-    std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(path("locked").c_str(), W_OK) != 0) {
-        messages().expect("Cannot create the file " + path("locked/x.tif") + ". The image has not been saved.");
-        EXPECT_FALSE(saveAs(doc, path("locked/x.tif"), 1, 2));
+    // A folder that cannot be written (under a plain file, so that it holds for root too).
+    std::ofstream(path("plain")) << "x";
+    messages().expect("Cannot create the file " + path("plain/x.tif") + ". The image has not been saved.");
+    EXPECT_FALSE(saveAs(doc, path("plain/x.tif"), 1, 2));
+    messages().verify();
+    EXPECT_EQ(doc->m_bUnsaved, 1);
+    // The full disk.
+    if (std::filesystem::exists("/dev/full")) {
+        messages().expect("Error writing the file /dev/full. The image has not been saved.");
+        EXPECT_FALSE(saveAs(doc, "/dev/full", 3));
         messages().verify();
         EXPECT_EQ(doc->m_bUnsaved, 1);
+        EXPECT_NE(app()->m_pImageMRU->entry(0), "/dev/full");
     }
-    std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_all);
 }
 
 TEST_F(ImageFiles, TheSaveQuestionOnClosingAnImageWindow)

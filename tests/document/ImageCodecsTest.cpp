@@ -556,4 +556,65 @@ TEST_F(ImageCodecs, WritersReportFilesThatCannotBeMade)
     }
 }
 
+// Mutated copies of good files (bytes changed, cut short, sizes rewritten) read from memory:
+// whatever the reader decides, it stays inside its buffers and what it returns is whole.
+TEST_F(ImageCodecs, MutatedFilesAreReadWholeOrRefused)
+{
+    ASSERT_TRUE(writeMono(path("m.tif"), TiffMono16, 24, 16, 2));
+    std::vector<uint32_t> px = displayPattern(24, 16);
+    std::vector<uint8_t> rgb(24 * 16 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = uint8_t(i * 7);
+    std::string error;
+    ASSERT_TRUE(writeBmpFile(path("m.bmp"), 24, 16, px, error));
+    ASSERT_TRUE(writeJpegFile(path("m.jpg"), 24, 16, rgb, 75, error));
+    std::mt19937 random(2026);
+    int refused = 0, read = 0;
+    for (const char* name : {"m.tif", "m.bmp", "m.jpg"}) {
+        const std::vector<uint8_t> good = bytesOf(readAll(path(name)));
+        for (int round = 0; round < 2000; ++round) {
+            std::vector<uint8_t> bytes = good;
+            const int changes = 1 + int(random() % 8);
+            for (int c = 0; c < changes; ++c)
+                bytes[random() % bytes.size()] = uint8_t(random());
+            if (round % 4 == 0)
+                bytes.resize(random() % bytes.size());
+            std::string message;
+            bool ok = false;
+            if (name[2] == 't') {
+                TiffImage image;
+                ok = readTiffImage(bytes, image, message) == TiffRead;
+                if (ok) {
+                    const size_t n = size_t(image.width) * image.height;
+                    EXPECT_TRUE(image.mono.size() == n * size_t(image.frames) || image.rgb.size() == n);
+                }
+                TiffProbe probe;
+                probeTiffImage(bytes, probe);
+            } else if (name[2] == 'b') {
+                BmpImage image;
+                ok = readBmpImage(bytes, image, message);
+                if (ok) {
+                    EXPECT_EQ(image.rgb.size(), size_t(image.width) * image.height);
+                }
+            } else {
+                JpegImage image;
+                ok = readJpegImage(bytes, image, message);
+                if (ok) {
+                    EXPECT_EQ(image.rgb.size(), size_t(image.width) * image.height);
+                }
+                int64_t w = 0, h = 0;
+                probeJpegImage(bytes, w, h);
+            }
+            (ok ? read : refused) += 1;
+            // Every refusal says why (a buffer that is no TIFF at all has nobody to tell).
+            if (!ok && name[2] != 't') {
+                EXPECT_FALSE(message.empty()) << name << " round " << round;
+            }
+        }
+    }
+    // Both outcomes occur: the mutations reach the readers' checks and their pixel paths.
+    EXPECT_GT(refused, 500);
+    EXPECT_GT(read, 500);
+}
+
 }  // namespace
