@@ -375,6 +375,18 @@ TEST_F(ImageFiles, DamagedFilesThatPassTheProbeAreRefusedWithAMessage)
     messages().verify();
     EXPECT_EQ(documentCount(), 0u);
 
+    // A compressed TIFF passes the probe; the reader refuses it, and so does the raw reader.
+    ASSERT_EQ(run(std::string(kPython) + " -c \"import tifffile,numpy,sys;"
+                  "tifffile.imwrite(sys.argv[1],numpy.ones((16,16),numpy.uint16),compression='zlib')\" " +
+                  q(path("packed.tif"))),
+              "");
+    messages().expect(path("packed.tif") + " is not a TIFF file this program reads: uncompressed, 8 or "
+                      "16 bits per sample, grey or RGB.");
+    fileDialogs().choose(path("packed.tif"), 1);
+    ASSERT_TRUE(runCommand(cmd::FileOpen));
+    messages().verify();
+    EXPECT_EQ(documentCount(), 0u);
+
     // A TIFF with its directory first, cut inside its pixels.
     ASSERT_EQ(run(std::string(kPython) + " -c \"import tifffile,numpy,sys;"
                   "tifffile.imwrite(sys.argv[1],numpy.ones((64,64),numpy.uint16))\" " + q(path("short.tif"))),
