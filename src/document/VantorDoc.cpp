@@ -26,6 +26,7 @@ constexpr uint64_t kMaxFrameBufferBytes = uint64_t(1) << 33;
 CVantorDoc::CVantorDoc()
 {
     m_pApp = &theApp();
+    ConnectFileCommands();
     fw::MdiFrame* frame = m_pApp->mainWindow();
     m_pSequenceDlg = std::make_unique<CSequenceDlg>(frame);
 
@@ -197,6 +198,8 @@ void CVantorDoc::CreateBlankImage()
                uint32_t(std::min<int64_t>(2 * int64_t(std::max(m_pApp->m_nImageWidth, 0)) *
                                               std::max(m_pApp->m_nImageHeight, 0),
                                           UINT32_MAX)));
+    // The caller fills the colour buffer; the frame buffer holds no counts of its own.
+    m_bColourOnly = 1;
     updateAllViews();
 }
 
