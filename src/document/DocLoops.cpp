@@ -238,9 +238,7 @@ void CVantorDoc::RunFocusCircular()
             if (m_pCamera->exposureMode == ExposureTimed &&
                 fw::secondsBetween(lastNewFrame, now) >
                     m_pCamera->readoutAllowance + m_pCamera->exposureTime) {
-                CamShowError(kCamErrorTimeout,
-                             fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
-                lib.AbortExposure(m_pCamera->handle, ShutterStateClose);
+                ReportTimeout();
                 return failureEnd();
             }
         } else {

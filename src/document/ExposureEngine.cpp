@@ -62,6 +62,12 @@ bool CVantorDoc::SetupExposure(bool allocate)
     return true;
 }
 
+void CVantorDoc::ReportTimeout()
+{
+    CamShowError(kCamErrorTimeout, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
+    cameraLibrary().AbortExposure(m_pCamera->handle, ShutterStateClose);
+}
+
 bool CVantorDoc::StartExposure()
 {
     m_pApp->m_bExposureChanged = 0;
@@ -137,8 +143,7 @@ bool CVantorDoc::WaitForExposure()
         if (m_pCamera->exposureMode == ExposureTimed &&
             (m_pCamera->readoutAllowance + m_pCamera->exposureTime) * frames < elapsed) {
             progress.reset();
-            CamShowError(kCamErrorTimeout, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
-            lib.AbortExposure(handle, ShutterStateClose);
+            ReportTimeout();
             m_bFailureShown = 1;
             return false;
         }

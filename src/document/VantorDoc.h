@@ -179,6 +179,7 @@ private:
     void ConnectFileCommands();        // the save commands and Image Information
     bool IsContinuous() const;         // circular-buffer acquisition: Focus with several frames
     void RunFailureExit();             // the end of a Focus or Scan run by failure
+    void ReportTimeout();              // "TIMEOUT: ..." with its code; the exposure aborted
 
     // A change a Focus or Scan loop takes between two frames.
     enum class LoopChange { Setpoint, Gain, ReusedWindowTime, Exposure };
