@@ -84,6 +84,8 @@ public:
     // --- Commands
     void OnCcdInformation();                      // 32797
     void OnExperimentSetup();                     // 32785
+    // Closes an open Experiment Setup window as its Cancel does (Definition window first).
+    void CloseExperimentSetup();
     void OnZoomIn();                              // 32789
     void OnZoomOut();                             // 32791
     void OnSetRoi();                              // 32801

@@ -40,6 +40,7 @@ void CMainFrame::RegisterHandlers()
     update(cmd::OperatingMode, &CMainFrame::OnUpdateOperatingMode);
     update(cmd::SelectCamera, &CMainFrame::OnUpdateSelectCamera);
     update(cmd::ExperimentSetup, &CMainFrame::OnUpdateExperimentSetup);
+    onCommand(cmd::ExperimentSetup, [this] { OnExperimentSetup(); });
 
     onCommandRange(cmd::FirstExperiment, cmd::LastExperiment,
                    [this](int id) { OnSelectExperiment(id); });
@@ -123,11 +124,6 @@ long CMainFrame::OnStartBalancePick(unsigned long, long)
 }
 
 long CMainFrame::OnBalancePointPicked(unsigned long, long)
-{
-    return 0;
-}
-
-long CMainFrame::OnExperimentChanged(unsigned long, long)
 {
     return 0;
 }
