@@ -43,9 +43,12 @@ void CExperimentDlg::buildWindow(fw::Dialog& window)
     dlgframe::captionWithCloseBox(window);
     window.setObjectName("experiment_definition");
     if (auto* box = window.controlAs<QPlainTextEdit>(IdSummary)) {
-        // Tab stops every 32 dialog units, as a window's text control has them.
+        // Tab stops every 32 dialog units, as a window's text control has them; long lines
+        // wrap (the box scrolls only vertically).
         box->setTabStopDistance(fw::duToPixelsX(32));
-        box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
     window.onClicked(IdAcquireProperties, [this] { OnAcquireSettings(); });
     window.onClicked(IdFocusProperties, [this] { OnFocusSettings(); });

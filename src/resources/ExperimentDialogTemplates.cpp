@@ -38,7 +38,7 @@ const DialogTemplate& experimentDefinitionTemplate()
         ctl(ControlKind::Button, IdFocusProperties, "&Focus Properties...", 97, 232, 86, 14),
         ctl(ControlKind::Button, IdGeneralDefaults, "&General Defaults", 7, 251, 86, 14),
         ctl(ControlKind::Button, IdBrightfieldDefaults, "&Brightfield Defaults", 97, 251, 86, 14),
-        ctl(ControlKind::Button, IdFluorescenceDefaults, "F&luorescence Defaults", 7, 269, 86, 14),
+        ctl(ControlKind::Button, IdFluorescenceDefaults, "F&luorescence Defaults", 7, 269, 100, 14),
         ctl(ControlKind::DefaultButton, fw::IdOk, "&OK", 7, 291, 50, 14),
         ctl(ControlKind::Button, fw::IdCancel, "&Cancel", 133, 291, 50, 14),
     }};
