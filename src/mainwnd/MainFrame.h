@@ -86,6 +86,7 @@ public:
     void OnExperimentSetup();                     // 32785
     // Closes an open Experiment Setup window as its Cancel does (Definition window first).
     void CloseExperimentSetup();
+    bool ExperimentSetupOpen() const;
     void OnZoomIn();                              // 32789
     void OnZoomOut();                             // 32791
     void OnSetRoi();                              // 32801

@@ -24,6 +24,11 @@ void CMainFrame::CloseExperimentSetup()
         m_pExperimentSetupDlg->OnCancel();
 }
 
+bool CMainFrame::ExperimentSetupOpen() const
+{
+    return m_pExperimentSetupDlg && m_pExperimentSetupDlg->hasWindow();
+}
+
 long CMainFrame::OnExperimentChanged(unsigned long, long)
 {
     CExperimentSetupDlg* setup = m_pExperimentSetupDlg.get();

@@ -56,6 +56,10 @@ TEST_F(ExperimentSetupTest, TheCommandTogglesTheWindowWhichListsTheTableByTheLow
     EXPECT_TRUE(enabled(CExperimentSetupDlg::IdModify));
     EXPECT_TRUE(enabled(CExperimentSetupDlg::IdRemove));
     EXPECT_FALSE(checked(cmd::ExperimentSetup)) << "never checked";
+    // The experiment items wait while the window works on its copy of the table.
+    for (int id = cmd::FirstExperiment; id < cmd::FirstExperiment + 3; ++id)
+        EXPECT_FALSE(commandEnabled(id)) << id;
+    EXPECT_TRUE(checked(cmd::FirstExperiment)) << "the current one keeps its check";
 
     // The Definition window takes the same place.
     pressSetup(CExperimentSetupDlg::IdModify);
@@ -66,6 +70,7 @@ TEST_F(ExperimentSetupTest, TheCommandTogglesTheWindowWhichListsTheTableByTheLow
     ASSERT_TRUE(runCommand(cmd::ExperimentSetup));
     EXPECT_FALSE(setup().hasWindow());
     EXPECT_FALSE(definition().hasWindow());
+    EXPECT_TRUE(commandEnabled(cmd::FirstExperiment + 1));
     ASSERT_TRUE(runCommand(cmd::ExperimentSetup));
     EXPECT_TRUE(setup().hasWindow()) << "the same command opens it again";
 }
