@@ -5,6 +5,7 @@
 #include "dialogs/ExperimentDefaults.h"
 #include "dialogs/ExperimentSetupDlg.h"
 #include "dialogs/ExperimentSummary.h"
+#include "dialogs/ExperimentWorkingCopy.h"
 #include "app/DefaultExperiments.h"
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
@@ -80,7 +81,7 @@ bool CExperimentDlg::OnInitDialog()
             m_strName = std::string(experimentName(*m_pRecord));
             m_backup = *m_pRecord;
         }
-        app.m_activeExperiment = *m_pRecord;
+        SetWorkingCopy(*m_pRecord);
     }
     updateData(false);
     return true;
@@ -130,7 +131,7 @@ void CExperimentDlg::ApplyDefaults(int set)
             m_pRecord->serialOrigin[m] = 0;
         }
     }
-    app.m_activeExperiment = *m_pRecord;
+    SetWorkingCopy(*m_pRecord);
     UpdateSummary();
 }
 

@@ -3,6 +3,7 @@
 #include "app/VantorApp.h"
 #include "dialogs/CaptionFrame.h"
 #include "dialogs/ExperimentDlg.h"
+#include "dialogs/ExperimentWorkingCopy.h"
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
@@ -170,18 +171,16 @@ void CExperimentSetupDlg::OnOK()
     const int cam = experimentCameraNumber(app.m_nLastCamera);
     if (m_nCurrentSlot >= 0) {
         app.m_nCurrentExperiment[cam] = kFirstExperimentId + m_nCurrentSlot;
-        app.m_activeExperiment = m_records[m_nCurrentSlot];
+        SetWorkingCopy(m_records[m_nCurrentSlot]);
     } else {
         app.m_nCurrentExperiment[cam] = 0;
-        app.m_activeExperiment = m_backup;
+        SetWorkingCopy(m_backup);
     }
     app.SaveExperiments(app.m_nLastCamera, app.m_cExperimentLetter);
     CMainFrame* frame = mainFrame();
     if (frame)
         frame->RebuildExperimentMenu();
     app.m_nSettingsMode = SettingsNone;
-    if (frame)
-        frame->m_nProgrammedHalf = SettingsNone;
     m_pDefinition->Dismiss();
     hide();
     destroyWindow();
@@ -189,7 +188,7 @@ void CExperimentSetupDlg::OnOK()
 
 void CExperimentSetupDlg::OnCancel()
 {
-    theApp().m_activeExperiment = m_backup;
+    SetWorkingCopy(m_backup);
     m_pDefinition->Dismiss();
     hide();
     destroyWindow();

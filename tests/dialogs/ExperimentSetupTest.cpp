@@ -3,6 +3,7 @@
 // current experiment after OK and after Cancel.
 #include "ExperimentDialogFixture.h"
 
+#include "cameralib/SimCameraLibrary.h"
 #include "dialogs/ExperimentSummary.h"
 #include "framework/MessageBox.h"
 #include "resources/ExperimentDialogTemplates.h"
@@ -511,4 +512,32 @@ TEST_F(ExperimentSetupTest, SwitchingCameraWithSetupOpenSavesTheCurrentExperimen
     EXPECT_EQ(file.substr(25, 584), active);
     for (int i = 1; i < 3; ++i)
         EXPECT_EQ(file.substr(25 + size_t(i) * 584, 584), bytesOf(before[size_t(i)])) << i;
+}
+
+TEST_F(ExperimentSetupTest, AfterADefinitionWasTriedTheNextRunProgramsTheCameraAgain)
+{
+    auto acquire = [this] {
+        ASSERT_TRUE(runCommand(cmd::Acquire));
+        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    };
+    acquire();
+    ASSERT_EQ(mainFrame()->m_nProgrammedHalf, SettingsAcquire);
+    const int programmed = sim().callCount("SetSpeedIndex");
+    acquire();
+    ASSERT_EQ(sim().callCount("SetSpeedIndex"), programmed) << "the camera holds the half";
+
+    // Brightfield's defaults become the working copy; an image is taken with them.
+    openSetup();
+    selectRow(2);
+    pressSetup(CExperimentSetupDlg::IdModify);
+    EXPECT_EQ(mainFrame()->m_nProgrammedHalf, SettingsNone);
+    pressDefinition(CExperimentDlg::IdFluorescenceDefaults);
+    acquire();
+    EXPECT_EQ(sim().callCount("SetSpeedIndex"), programmed + 1);
+    // Cancel puts General back: the camera is programmed from it again.
+    pressSetup(fw::IdCancel);
+    EXPECT_EQ(mainFrame()->m_nProgrammedHalf, SettingsNone);
+    acquire();
+    EXPECT_EQ(sim().callCount("SetSpeedIndex"), programmed + 2);
+    EXPECT_EQ(std::string(experimentName(app()->m_activeExperiment)), "General");
 }
