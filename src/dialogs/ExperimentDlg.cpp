@@ -1,12 +1,12 @@
 #include "dialogs/ExperimentDlg.h"
 
+#include "app/DefaultExperiments.h"
 #include "app/VantorApp.h"
 #include "dialogs/CaptionFrame.h"
 #include "dialogs/ExperimentDefaults.h"
 #include "dialogs/ExperimentSetupDlg.h"
 #include "dialogs/ExperimentSummary.h"
 #include "dialogs/ExperimentWorkingCopy.h"
-#include "app/DefaultExperiments.h"
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
 #include "mainwnd/MainFrame.h"
@@ -21,7 +21,7 @@ namespace {
 
 CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(theApp().mainWindow()); }
 
-// The box shows line breaks as the text control of a window does: "\r\n" is one break.
+// The summary's "\r\n" line ends as the box shows them: one break each.
 QString shownText(const std::string& text)
 {
     QString s = QString::fromStdString(text);
@@ -44,8 +44,7 @@ void CExperimentDlg::buildWindow(fw::Dialog& window)
     dlgframe::captionWithCloseBox(window);
     window.setObjectName("experiment_definition");
     if (auto* box = window.controlAs<QPlainTextEdit>(IdSummary)) {
-        // Tab stops every 32 dialog units, as a window's text control has them; long lines
-        // wrap (the box scrolls only vertically).
+        // Tab stops every 32 dialog units; long lines wrap, the box scrolls only vertically.
         box->setTabStopDistance(fw::duToPixelsX(32));
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
