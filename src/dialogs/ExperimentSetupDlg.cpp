@@ -53,6 +53,7 @@ bool CExperimentSetupDlg::OnInitDialog()
     m_pApp = &theApp();
     CVantorApp& app = *m_pApp;
     m_backup = app.m_activeExperiment;
+    m_bWorkingCopyLent = false;
     fw::ToolWindow::onInitDialog();   // placement at the main window's lower right
 
     m_nCount = std::clamp(app.m_nExperiments, 0, kExperimentSlots);
@@ -97,6 +98,7 @@ void CExperimentSetupDlg::OnAdd()
     }
     m_pDefinition->m_pRecord = &m_records[m_nCount];
     m_pDefinition->m_bNew = 1;
+    m_bWorkingCopyLent = true;
     m_pDefinition->Create();
     m_pDefinition->UpdateSummary();
 }
@@ -116,6 +118,7 @@ void CExperimentSetupDlg::OnModify()
     }
     m_pDefinition->m_pRecord = &m_records[selected];
     m_pDefinition->m_bNew = 0;
+    m_bWorkingCopyLent = true;
     m_pDefinition->Create();
     m_pDefinition->UpdateSummary();
 }
@@ -165,16 +168,19 @@ void CExperimentSetupDlg::OnOK()
     CVantorApp& app = theApp();
     app.m_nExperiments = m_nCount;
     std::copy(m_records, m_records + m_nCount, app.m_experiments);
-    // The same experiment stays current, at its new place, or none when it was removed; the
-    // working copy becomes that experiment again, so that the save stores nothing foreign in
-    // its slot.
+    // The same experiment stays current, at its new place, or none when it was removed. After a
+    // definition used the working copy, it becomes that experiment again (or what it was), so
+    // that the save stores nothing foreign in the current slot; otherwise it still is the
+    // current experiment's own, which the save stores as usual.
     const int cam = experimentCameraNumber(app.m_nLastCamera);
     if (m_nCurrentSlot >= 0) {
         app.m_nCurrentExperiment[cam] = kFirstExperimentId + m_nCurrentSlot;
-        SetWorkingCopy(m_records[m_nCurrentSlot]);
+        if (m_bWorkingCopyLent)
+            SetWorkingCopy(m_records[m_nCurrentSlot]);
     } else {
         app.m_nCurrentExperiment[cam] = 0;
-        SetWorkingCopy(m_backup);
+        if (m_bWorkingCopyLent)
+            SetWorkingCopy(m_backup);
     }
     app.SaveExperiments(app.m_nLastCamera, app.m_cExperimentLetter);
     CMainFrame* frame = mainFrame();

@@ -64,4 +64,5 @@ public:
 private:
     void FillList();
     int m_nCurrentSlot = -1;
+    bool m_bWorkingCopyLent = false;   // a definition has used the working copy since opening
 };

@@ -224,17 +224,24 @@ TEST_F(ExperimentSetupTest, CancelAfterAddModifyAndRemoveLeavesTableMenuFileAndW
     EXPECT_FALSE(fileBytes());
 }
 
-TEST_F(ExperimentSetupTest, OkWithoutChangesKeepsTheWorkingCopysChangesOfTheCurrentExperiment)
+TEST_F(ExperimentSetupTest, OkWithoutADefinitionKeepsTheWorkingCopysChangesOfTheCurrentExperiment)
 {
-    app()->m_activeExperiment.exposureTime[0] = 3.5;   // applied in the property window
-    const std::string active = bytesOf(app()->m_activeExperiment);
-    openSetup();
-    pressSetup(fw::IdOk);
-    EXPECT_EQ(bytesOf(app()->m_activeExperiment), active);
-    EXPECT_EQ(bytesOf(app()->m_experiments[0]), active);
-    const auto file = fileBytes();
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file->substr(25, 584), active);
+    // Changes applied in the property window before the window opened and while it is open.
+    for (bool whileOpen : {false, true}) {
+        SCOPED_TRACE(whileOpen);
+        if (!whileOpen)
+            app()->m_activeExperiment.exposureTime[0] = 3.5;
+        openSetup();
+        if (whileOpen)
+            app()->m_activeExperiment.exposureTime[1] = 0.125;
+        const std::string active = bytesOf(app()->m_activeExperiment);
+        pressSetup(fw::IdOk);
+        EXPECT_EQ(bytesOf(app()->m_activeExperiment), active);
+        EXPECT_EQ(bytesOf(app()->m_experiments[0]), active);
+        const auto file = fileBytes();
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->substr(25, 584), active);
+    }
 }
 
 TEST_F(ExperimentSetupTest, RemovingBeforeTheCurrentKeepsEveryOtherExperimentAndTheCurrentOne)
