@@ -367,3 +367,18 @@ TEST_F(RegionPageTest, ARegionOfInterestStoredSinceThePageWasMadeComesBackOnItsB
     click(r, IDC_REGION_FRINGE);
     EXPECT_EQ(shown(), (region::Rect{132, 92, 76, 36}));
 }
+
+TEST_F(RegionPageTest, TheCircularBufferRuleKeepsARegionAtTheChipsEdgeOnTheChip)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    half(e.circularBuffer, SettingsFocus) = 1;
+    setRegionOfInterest({1023, 5, 1, 1});
+    ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
+    EnableApply();
+    pressApply();
+    EXPECT_EQ(half(e.serialOrigin, SettingsFocus), 1022);
+    EXPECT_EQ(half(e.serialSize, SettingsFocus), 2) << "an even pixel count";
+    EXPECT_EQ(half(e.parallelSize, SettingsFocus), 1);
+    EXPECT_EQ(shown(), (region::Rect{1022, 5, 2, 1}));
+    EXPECT_EQ(app()->m_camera.region.serialOrigin, 1022);
+}
