@@ -42,6 +42,8 @@ void CMainFrame::RegisterHandlers()
     onCommand(cmd::ZoomOut, [this] { OnZoomOut(); });
     update(cmd::ZoomIn, &CMainFrame::OnUpdateZoomIn);
     update(cmd::ZoomOut, &CMainFrame::OnUpdateZoomOut);
+    onCommand(cmd::SetRoi, [this] { OnSetRoi(); });
+    onCommand(cmd::SetFullCcd, [this] { OnSetFullCcd(); });
     update(cmd::SetRoi, &CMainFrame::OnUpdateSetRoi);
     update(cmd::SetFullCcd, &CMainFrame::OnUpdateSetFullCcd);
     update(cmd::Exposure, &CMainFrame::OnUpdateExposure);
@@ -98,20 +100,10 @@ void CMainFrame::OnSequenceControl()
 
 long CMainFrame::OnViewLevelsChanged(unsigned long, long) { return 0; }
 
-// The Color Control page, the balance picks and the Experiment Definition window act through the
-// camera property window and the Experiment Setup window, which do not exist yet: until their
-// classes come, each of these messages is taken and does nothing.
+// The Color Control page and the Experiment Definition window act through the camera property
+// window and the Experiment Setup window, which do not exist yet: until their classes come, each
+// of these messages is taken and does nothing. The balance pick messages: MainFrameRegion.cpp.
 long CMainFrame::OnApplyColorSettings(unsigned long, long)
-{
-    return 0;
-}
-
-long CMainFrame::OnStartBalancePick(unsigned long, long)
-{
-    return 0;
-}
-
-long CMainFrame::OnBalancePointPicked(unsigned long, long)
 {
     return 0;
 }
