@@ -203,10 +203,12 @@ void RectTracker::draw(QPainter& painter) const
     // The outline runs on the rectangle's inside pixels.
     const QRect outline(r.left, r.top, std::max(0, r.width() - 1), std::max(0, r.height() - 1));
     if (m_nStyle & DottedLine) {
-        // White under black dots: visible on dark and light images alike.
+        // Black dashes over white: visible on dark, light and noisy images alike.
         painter.setPen(QPen(Qt::white, 0, Qt::SolidLine));
         painter.drawRect(outline);
-        painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        QPen dashes(Qt::black, 0, Qt::CustomDashLine);
+        dashes.setDashPattern({4.0, 4.0});
+        painter.setPen(dashes);
         painter.drawRect(outline);
     } else if (m_nStyle & SolidLine) {
         painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));

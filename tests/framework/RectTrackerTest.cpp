@@ -137,6 +137,23 @@ TEST(RectTrackerTest, DrawsItsOutlineOnTheInsidePixelsOnly)
     EXPECT_EQ(image.pixel(15, 20), gray);   // inside stays
     EXPECT_EQ(image.pixel(25, 20), gray);   // right edge is exclusive
     EXPECT_EQ(image.pixel(15, 30), gray);
+
+    // Dotted: black dashes over white along the edge, the inside untouched.
+    image.fill(Qt::gray);
+    {
+        QPainter p(&image);
+        RectTracker(EdgeRect{5, 10, 25, 30}, RectTracker::DottedLine).draw(p);
+    }
+    int blackCount = 0, whiteCount = 0;
+    for (int x = 5; x < 25; ++x) {
+        const QRgb c = image.pixel(x, 10);
+        blackCount += c == black;
+        whiteCount += c == qRgb(255, 255, 255);
+    }
+    EXPECT_GT(blackCount, 4);
+    EXPECT_GT(whiteCount, 4);
+    EXPECT_EQ(blackCount + whiteCount, 20);
+    EXPECT_EQ(image.pixel(15, 20), gray);
 }
 
 }  // namespace
