@@ -419,3 +419,24 @@ TEST_F(MouseInteractionTest, BalancePickHandsThePickedLevelsToTheColorControlPag
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MouseInteractionTest, SetRoiTwiceWithoutACurrentExperimentGivesTheWholeChip)
+{
+    plainImages(0);
+    ASSERT_NE(acquire(), nullptr);
+    vantor().m_nCurrentExperiment[vantor().m_nLastCamera] = 0;
+    for (int h = 0; h < 2; ++h) {
+        experiment().serialOrigin[h] = 10;
+        experiment().serialSize[h] = 20;
+    }
+    ASSERT_TRUE(runCommand(cmd::SetRoi));
+    ASSERT_TRUE(runCommand(cmd::SetRoi));
+    EXPECT_EQ(experiment().regionChoice[0], 6);
+    EXPECT_EQ(experiment().regionChoice[1], 6);
+    EXPECT_EQ(region(0), (HalfRegion{0, 1392, 0, 1040}));
+    EXPECT_EQ(region(1), (HalfRegion{0, 1392, 0, 1040}));
+}
+
+}  // namespace
