@@ -201,7 +201,8 @@ public:
     int64_t CameraPixelUnder(QPoint point) const;
 
     // --- Region of interest and balance pick
-    // The band being dragged in ROI mode (client coordinates, within the image); null: none.
+    // The band being dragged in ROI mode (client coordinates, never before the image's first
+    // pixel); null: none.
     std::unique_ptr<fw::RectTracker> m_pDragTracker;
     void PickBalancePoint(QPoint point);
     void BeginRegionDrag(QPoint point);
