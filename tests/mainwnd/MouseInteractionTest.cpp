@@ -63,6 +63,13 @@ struct HalfRegion {
 
 class MouseInteractionTest : public qvtest::ProgramFixture {
 protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o;
+        o.callLogLimit = camlib::kTestCallLogLimit;  // the drag tests read the library's calls
+        return o;
+    }
+
     CVantorApp& vantor() { return *app(); }
     ExperimentRecord& experiment() { return vantor().m_activeExperiment; }
 
