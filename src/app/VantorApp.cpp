@@ -101,6 +101,8 @@ bool CVantorApp::InitInstance()
         return false;
     }
 
+    frame->setAcceptDroppedFiles(true);
+
     m_cExperimentLetter = 'A';
     LoadExperiments(m_nLastCamera, 'A');
     frame->RebuildExperimentMenu();

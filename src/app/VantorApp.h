@@ -62,6 +62,7 @@ public:
     void OpenRecentFile(int index);                        // entry 0 to 3
     bool ProbeImageFile(const std::string& path);          // refines m_nOpenFileType, sets the image size
     void OnCloseAll();                                     // 32778
+    void OpenDroppedFile(const std::string& path);         // typed by its path, then probed
 
     // --- Acquire command
     void OnAcquire();                                      // 32773

@@ -32,6 +32,7 @@ CMainFrame* mainFrameOf(CVantorApp* app)
 CVantorDoc::CVantorDoc()
 {
     m_pApp = &theApp();
+    ConnectFileCommands();
     CMainFrame* frame = mainFrameOf(m_pApp);
     m_pSequenceDlg = std::make_unique<CSequenceDlg>(frame);
 
@@ -203,6 +204,8 @@ void CVantorDoc::CreateBlankImage()
                uint32_t(std::min<int64_t>(2 * int64_t(std::max(m_pApp->m_nImageWidth, 0)) *
                                               std::max(m_pApp->m_nImageHeight, 0),
                                           UINT32_MAX)));
+    // The caller fills the colour buffer; the frame buffer holds no counts of its own.
+    m_bColourOnly = 1;
     updateAllViews();
 }
 

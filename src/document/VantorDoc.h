@@ -50,7 +50,7 @@ public:
     // Framework hooks.
     bool onOpenDocument(const std::string& path) override { return OnOpenDocument(path); }
     bool onSaveDocument(const std::string& path) override { return OnSaveDocument(path); }
-    // The save prompt (SaveModified) is connected together with the save commands.
+    bool saveModified() override { return SaveModified(); }
 
     // --- Buffers
     // Allocates or keeps the frame buffer for width x height x m_nFrames pixels, the colour
@@ -93,6 +93,7 @@ public:
     bool WriteTiff(const std::string& path, ImageFileType type);  // false: not written
     bool WriteJpeg(const std::string& path, int quality);         // false: not written
     bool WriteBmp(const std::string& path);                       // false: not written
+    bool WriteRaw(const std::string& path);                       // false: not written
 
     // --- Save commands, save prompt, image information, blank image
     void OnFileSave();         // 57603
@@ -100,6 +101,9 @@ public:
     bool SaveModified();       // false keeps the window open
     void OnImageInfo();        // 32787
     void CreateBlankImage();   // ModeNewImage
+    // Save and Save As; false when nothing was saved (cancelled or failed, and reported).
+    bool SaveImage();
+    bool SaveImageAs();
 
     // --- Members, in declaration order
     int32_t m_bAllocated = 0;          // the frame buffer is allocated
@@ -156,6 +160,11 @@ public:
     CameraRegion m_acquiredRegion{};
     int32_t m_bAxesExchanged = 0;      // width and height were exchanged for an odd rotation
     int32_t m_bFailureShown = 0;       // the last acquisition step failed and said so
+    std::string m_strReadError;        // why the last TIFF read refused the file; empty: none
+    int32_t m_bColourOnly = 0;         // the pixels live only in the colour buffer (colour files)
+
+    // The frame buffer holds counts of its own (not only a colour image read from a file).
+    bool HasMonoPixels() const { return m_bAllocated && m_pFrame && !m_bColourOnly; }
 
     // Bytes the frame buffer can receive from the camera (the spare pixel excluded).
     uint64_t FrameBufferBytes() const;
@@ -166,6 +175,7 @@ public:
     int32_t CameraRows() const { return m_bAxesExchanged ? m_nWidth : m_nHeight; }
 
 private:
+    void ConnectFileCommands();        // the save commands and Image Information
     bool IsContinuous() const;         // circular-buffer acquisition: Focus with several frames
     void RunFailureExit();             // the end of a Focus or Scan run by failure
     void SetRunStatusText(const char* format);   // "... Mode: Image #%ld" with the counter

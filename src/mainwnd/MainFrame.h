@@ -56,6 +56,7 @@ public:
     // Framework hooks.
     void onTimer(int id) override { OnTimer(id); }
     void onClose() override { OnClose(); }
+    void onDropFiles(const std::vector<std::string>& paths) override;  // opened through the probe
 
     // --- Creation, camera bring-up, camera selection, closing
     // Initial window rectangle for a screen of that size: x 100, y 50, 4/5 by 5/6 of it.

@@ -71,7 +71,10 @@ void ProgramHarness::prepare(const ProgramOptions& options)
     oldProgramDir_ = currentEnv("QVIMAGE_PROGRAM_DIR");
     oldConfigHome_ = currentEnv("XDG_CONFIG_HOME");
     setenv("QVIMAGE_PROGRAM_DIR", programDir_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", configFolder_->path().toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME",
+           options_.configHome.empty() ? configFolder_->path().toLocal8Bit().constData()
+                                       : options_.configHome.c_str(),
+           1);
 
     fw::Profile::setRegistryKey("QVImageV052");
     for (const auto& [key, value] : options_.profileInts)

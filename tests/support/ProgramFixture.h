@@ -61,6 +61,8 @@ struct ProgramOptions {
     bool fireStartupTimer = true;
     // start() hides the splash window so that the first key or click is not swallowed.
     bool hideSplash = true;
+    // A configuration folder of the test's own, kept over a restart; empty: a private one.
+    std::string configHome;
 };
 
 // The program harness without a test base, for fixtures of one's own.
