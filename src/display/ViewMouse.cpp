@@ -1,7 +1,7 @@
-// The mouse over the image: the readout under the cursor, the balance pick and the region of
-// interest dragged in ROI mode. Positions are image pixels of the screen as drawn, turned into
-// camera pixels with the screen maps, so that the value reported and the region stored are
-// those of the pixel the user sees.
+// The mouse over the image: the readout under the cursor, the balance pick, the region of
+// interest dragged in ROI mode and Image Information on a right click. Positions are image
+// pixels of the screen as drawn, turned into camera pixels with the screen maps, so that the
+// value reported and the region stored are those of the pixel the user sees.
 #include "display/VantorView.h"
 
 #include "app/ExperimentRecord.h"
@@ -213,6 +213,13 @@ void CVantorView::StoreDraggedRegion(const fw::EdgeRect& band)
     }
 }
 
+void CVantorView::OnRButtonDown(unsigned, QPoint)
+{
+    // Image Information on the image; during an acquisition a right click does nothing.
+    if (m_pDoc && m_pApp && m_pApp->m_nMode == ModeIdle)
+        m_pDoc->OnImageInfo();
+}
+
 void CVantorView::mouseMoveEvent(QMouseEvent* event)
 {
     OnMouseMove(unsigned(event->buttons()), event->position().toPoint());
@@ -223,6 +230,8 @@ void CVantorView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         OnLButtonDown(unsigned(event->buttons()), event->position().toPoint());
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(unsigned(event->buttons()), event->position().toPoint());
     fw::View::mousePressEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include "cameralib/SimCameraLibrary.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
+#include "framework/Dialog.h"
 #include "framework/DocTemplate.h"
 #include "framework/RectTracker.h"
 #include "framework/StatusBar.h"
@@ -15,9 +16,11 @@
 #include "mainwnd/ColorControlLink.h"
 #include "mainwnd/MainFrame.h"
 #include "mainwnd/MainFrameMessages.h"
+#include "dialogs/ImageInfoDlg.h"
 #include "resources/CommandIds.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -444,6 +447,77 @@ TEST_F(MouseInteractionTest, SetRoiTwiceWithoutACurrentExperimentGivesTheWholeCh
     EXPECT_EQ(experiment().regionChoice[1], 6);
     EXPECT_EQ(region(0), (HalfRegion{0, 1392, 0, 1040}));
     EXPECT_EQ(region(1), (HalfRegion{0, 1392, 0, 1040}));
+}
+
+}  // namespace
+
+namespace {
+
+void rightClick(CVantorView* view, QPoint p)
+{
+    sendMouse(view, QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
+    sendMouse(view, QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
+}
+
+TEST_F(MouseInteractionTest, RightClickOpensImageInformationOnlyWhileIdle)
+{
+    plainImages(0);
+    CVantorView* view = acquire();
+    ASSERT_NE(view, nullptr);
+    CVantorDoc* doc = mainFrame()->ActiveImageDocument();
+    doc->m_strUser = "Ann";
+    doc->m_strDescription = "Slide 4";
+    doc->m_bUnsaved = 0;
+    doc->setModified(false);
+
+    // OK without changes: nothing is marked.
+    int opened = 0;
+    onModalDialog([&](fw::Dialog& d) {
+        ++opened;
+        EXPECT_EQ(d.itemText(CImageInfoDlg::IdUser), "Ann");
+        EXPECT_EQ(d.itemText(CImageInfoDlg::IdDescription), "Slide 4");
+        return int(fw::IdOk);
+    });
+    rightClick(view, QPoint(20, 20));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(doc->m_bInfoChanged, 0);
+    EXPECT_EQ(doc->m_bUnsaved, 0);
+    EXPECT_FALSE(doc->isModified());
+
+    // A changed description is taken and marks the image.
+    onModalDialog([&](fw::Dialog& d) {
+        ++opened;
+        d.setItemText(CImageInfoDlg::IdDescription, "Slide 5");
+        d.onOK();
+        return d.endedWith();
+    });
+    rightClick(view, QPoint(20, 20));
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(doc->m_strDescription, "Slide 5");
+    EXPECT_EQ(doc->m_bInfoChanged, 1);
+    EXPECT_EQ(doc->m_bUnsaved, 1);
+
+    // While Focus runs a right click opens nothing.
+    onModalDialog([&](fw::Dialog&) {
+        ++opened;
+        return int(fw::IdCancel);
+    });
+    QTimer timer;
+    bool clicked = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (clicked || vantor().m_nImageCounter < 2)
+            return;
+        clicked = true;
+        if (CVantorView* running = mainFrame()->ActiveImageView())
+            rightClick(running, QPoint(10, 10));
+        vantor().dispatchCommand(cmd::Focus);
+    });
+    timer.start(1);
+    ASSERT_TRUE(runCommand(cmd::Focus));
+    timer.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(vantor().m_nMode, ModeIdle);
 }
 
 }  // namespace
