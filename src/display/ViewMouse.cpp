@@ -10,8 +10,6 @@
 #include "display/RegionOfInterest.h"
 #include "document/VantorDoc.h"
 #include "framework/RectTracker.h"
-#include "mainwnd/MainFrame.h"
-#include "mainwnd/MainFrameMessages.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -47,15 +45,9 @@ int64_t CVantorView::CameraPixelUnder(QPoint point) const
     return CameraPixelAt(at.x(), at.y());
 }
 
-CMainFrame* CVantorView::MainFrame() const
-{
-    return dynamic_cast<CMainFrame*>(m_pApp ? m_pApp->mainWindow() : nullptr);
-}
-
 bool CVantorView::RoiModeOn() const
 {
-    const CMainFrame* main = MainFrame();
-    return main && main->m_bRoiMode;
+    return m_pApp && m_pApp->IsRoiMode();
 }
 
 void CVantorView::OnMouseMove(unsigned, QPoint point)
@@ -132,7 +124,9 @@ void CVantorView::PickBalancePoint(QPoint point)
     }
     std::copy(std::begin(best), std::end(best), std::begin(m_wPickedRgb));
     m_wPickedMono = bestMono;
-    PostBalancePointPicked(MainFrame(), this);
+    m_bPickPosted = 1;
+    if (m_pApp)
+        m_pApp->PostBalancePointPicked();
 }
 
 void CVantorView::BeginRegionDrag(QPoint point)

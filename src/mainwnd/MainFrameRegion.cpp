@@ -91,21 +91,23 @@ void CMainFrame::RestoreRegion()
     setWholeChip(e, app.m_camera);
 }
 
-long CMainFrame::OnStartBalancePick(unsigned long, long)
+void CMainFrame::OnStartBalancePick()
 {
     if (!m_pColorControl || !m_pColorControl->ColorControlHasWindow())
-        return 0;
+        return;
     if (CVantorView* view = ActiveImageView())
         view->m_bPickMode = 1;
-    return 0;
 }
 
-long CMainFrame::OnBalancePointPicked(unsigned long, long)
+void CMainFrame::OnBalancePointPicked()
 {
+    // The levels go on only from the view that made the pick.
+    CVantorView* view = ActiveImageView();
+    if (!view || !view->m_bPickPosted)
+        return;
+    view->m_bPickPosted = 0;
     if (!m_pColorControl || !m_pColorControl->ColorControlHasWindow())
-        return 0;
-    if (const CVantorView* view = ActiveImageView())
-        m_pColorControl->SetBalancePoint(view->m_wPickedRgb[0], view->m_wPickedRgb[1],
-                                         view->m_wPickedRgb[2], view->m_wPickedMono);
-    return 0;
+        return;
+    m_pColorControl->SetBalancePoint(view->m_wPickedRgb[0], view->m_wPickedRgb[1],
+                                     view->m_wPickedRgb[2], view->m_wPickedMono);
 }

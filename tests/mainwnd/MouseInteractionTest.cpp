@@ -10,12 +10,12 @@
 #include "document/VantorDoc.h"
 #include "framework/Dialog.h"
 #include "framework/DocTemplate.h"
+#include "framework/PrivateMessage.h"
 #include "framework/RectTracker.h"
 #include "framework/StatusBar.h"
 #include "mainwnd/ChildFrame.h"
 #include "mainwnd/ColorControlLink.h"
 #include "mainwnd/MainFrame.h"
-#include "mainwnd/MainFrameMessages.h"
 #include "dialogs/ImageInfoDlg.h"
 #include "resources/CommandIds.h"
 
@@ -380,18 +380,18 @@ TEST_F(MouseInteractionTest, BalancePickHandsThePickedLevelsToTheColorControlPag
     FakeColorControl page;
 
     // Before the page exists, neither message does anything.
-    PostMainFrameMessage(mainFrame(), MsgStartBalancePick);
+    fw::postPrivateMessage(mainFrame(), MsgStartBalancePick, 1, 0);
     pump();
     EXPECT_EQ(view->m_bPickMode, 0);
 
     mainFrame()->m_pColorControl = &page;
     page.hasWindow = false;
-    PostMainFrameMessage(mainFrame(), MsgStartBalancePick);
+    fw::postPrivateMessage(mainFrame(), MsgStartBalancePick, 1, 0);
     pump();
     EXPECT_EQ(view->m_bPickMode, 0);
 
     page.hasWindow = true;
-    PostMainFrameMessage(mainFrame(), MsgStartBalancePick);
+    fw::postPrivateMessage(mainFrame(), MsgStartBalancePick, 1, 0);
     EXPECT_EQ(view->m_bPickMode, 0);  // posted: nothing before the event loop runs
     pump();
     ASSERT_EQ(view->m_bPickMode, 1);
