@@ -3,6 +3,7 @@
 // focus, and the close guard.
 #include "mainwnd/ChildFrame.h"
 
+#include "app/LoopDocument.h"
 #include "app/VantorApp.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
@@ -93,8 +94,9 @@ void CChildFrame::ActivateFrame(bool firstTime)
     doc->UpdateDisplay();
     // 2.3 Focus and Scan run their loop inside this activation.
     switch (app.m_nMode) {
-    case ModeFocus:
+    case ModeFocus: {
         m_bRunningLoop = true;
+        LoopDocumentMark looping(doc);
         if (half(app.m_activeExperiment.circularBuffer, SettingsFocus))
             doc->RunFocusCircular();
         else
@@ -102,12 +104,15 @@ void CChildFrame::ActivateFrame(bool firstTime)
         if (self)
             m_bRunningLoop = false;
         break;
-    case ModeScan:
+    }
+    case ModeScan: {
         m_bRunningLoop = true;
+        LoopDocumentMark looping(doc);
         doc->RunContinuous();
         if (self)
             m_bRunningLoop = false;
         break;
+    }
     default:
         app.m_nMode = ModeIdle;
         app.m_bReady = 1;
