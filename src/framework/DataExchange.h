@@ -3,6 +3,11 @@
 // and formatted in the C locale, doubles with "%.15g". Saving stops at the first bad field: the
 // standard message is shown, the focus goes to that field and its text is selected; every later
 // exchange of the same pass does nothing.
+//
+// One validation box at a time: while the box of a failed field is open (its focus change can
+// set off another kill-focus exchange), a further failure is recorded as a failure but shows no
+// box and moves no focus.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,13 +43,20 @@ public:
 
     // Reports a bad field with `message` (for checks of the dialog's own).
     void fail(int id, const std::string& message);
+    // Runs before the message of the first bad field (a sheet brings the field's page to the
+    // front, so that the message and the focus land where the user sees them).
+    void beforeFailureMessage(std::function<void(int id)> action) { beforeMessage_ = std::move(action); }
 
 private:
     Dialog& dialog_;
     bool save_;
     bool failed_ = false;
     int failedId_ = 0;
+    std::function<void(int)> beforeMessage_;
 };
+
+// True while the box of a failed field is open.
+bool validationBoxPending();
 
 // Parsing and formatting as the exchange does it (C locale, surrounding blanks allowed).
 bool parseInt(const std::string& text, int& value);

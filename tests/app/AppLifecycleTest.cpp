@@ -51,6 +51,7 @@ protected:
         setenv("QVIMAGE_PROGRAM_DIR", folder.path().toLocal8Bit().constData(), 1);
         fw::Profile::setRegistryKey("QVImageV052");
         sim.setTimeScale(0.0);
+        sim.setCallLogLimit(camlib::kTestCallLogLimit);
         setCameraLibrary(&sim);
     }
     void TearDown() override

@@ -27,6 +27,7 @@ protected:
     {
         lib = std::make_unique<camlib::SimCameraLibrary>(std::move(set));
         lib->setTimeScale(0.0);
+        lib->setCallLogLimit(camlib::kTestCallLogLimit);
         ASSERT_TRUE(lib->InitLibrary());
         ASSERT_TRUE(lib->InitExposure());
         setCameraLibrary(lib.get());

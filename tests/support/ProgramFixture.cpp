@@ -88,6 +88,7 @@ void ProgramHarness::prepare(const ProgramOptions& options)
     sim_ = std::make_unique<camlib::SimCameraLibrary>(cameras);
     sim_->setTimeScale(options_.timeScale);
     sim_->setFixedFrameTime(options_.fixedFrameTime);
+    sim_->setCallLogLimit(options_.callLogLimit);
     if (options_.drivenClock) {
         fw::setClock(&manualClock_);
         libClock_ = std::make_unique<FrameworkLibClock>();

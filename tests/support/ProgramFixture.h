@@ -13,6 +13,7 @@
 // cameras file, profile values, library faults) override programOptions() or set
 // startAtSetUp = false and call start() themselves after their preparations.
 #include "cameralib/LibClock.h"
+#include "cameralib/SimHarness.h"
 #include "framework/Clock.h"
 #include "framework/Command.h"
 #include "framework/testing/GTestRecorder.h"
@@ -49,6 +50,8 @@ struct ProgramOptions {
     double fixedFrameTime = -1.0;
     // The program's clock and the library's clock are one manual clock, moved by advanceClock().
     bool drivenClock = false;
+    // The simulated library's call log keeps at most this many calls; 0: off, as in the program.
+    size_t callLogLimit = camlib::kTestCallLogLimit;
     // Profile values written before start-up (section "QV IMAGE PARAMETERS"), by key.
     std::map<std::string, int> profileInts;
     std::map<std::string, std::string> profileStrings;
