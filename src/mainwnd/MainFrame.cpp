@@ -12,6 +12,7 @@
 #include "mainwnd/ChildFrame.h"
 #include "mainwnd/OpModeDlg.h"
 #include "mainwnd/SplashWnd.h"
+#include "mainwnd/StatusPaneTexts.h"
 #include "resources/MainStringIds.h"
 
 #if __has_include("dialogs/ColorBalanceDlg.h")
@@ -164,6 +165,9 @@ int CMainFrame::OnCreate()
     // Status bar: the message pane, then the levels pane and the pixel pane.
     m_wndStatusBar->addPane(PaneLevels, 180, fw::loadString(res::IDS_PANE_LEVELS_START));
     m_wndStatusBar->addPane(PanePixel, 320, fw::loadString(res::IDS_PANE_PIXEL_START));
+    // The widths were given for a smaller font: each pane is at least as wide as its widest text.
+    m_wndStatusBar->fitPane(PaneLevels, levelsPaneWidestTexts());
+    m_wndStatusBar->fitPane(PanePixel, pixelPaneWidestTexts());
 
     // Accelerators (resource 128).
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), cmd::FileOpen);
