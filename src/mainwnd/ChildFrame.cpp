@@ -10,9 +10,11 @@
 #include "mainwnd/MainFrame.h"
 #include "mainwnd/OpModeDlg.h"
 #include "mainwnd/SequenceDlg.h"
+#include "resources/ProgramIcons.h"
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -30,6 +32,7 @@ double clampedZoom(double zoom)
 
 CChildFrame::CChildFrame()
 {
+    setWindowIcon(res::programIcon());
     m_pApp = dynamic_cast<CVantorApp*>(fw::app());
     m_pMainFrame = m_pApp ? dynamic_cast<CMainFrame*>(m_pApp->mainWindow()) : nullptr;
     if (m_pMainFrame)
@@ -47,14 +50,14 @@ CChildFrame::~CChildFrame()
     }
 }
 
-QSize CChildFrame::PreCreateWindow(const QSize& mainClient)
+QSize CChildFrame::PreCreateWindow(const QSize& workspace)
 {
     if (!m_pApp)
         return {};
     const CVantorApp& app = *m_pApp;
     // 1.
-    const int cw = mainClient.width();
-    const int ch = mainClient.height();
+    const int cw = workspace.width();
+    const int ch = workspace.height();
     // 2. Image extent.
     int w = 16, h = 16;
     if (app.m_nMode != ModeBias) {
@@ -63,17 +66,19 @@ QSize CChildFrame::PreCreateWindow(const QSize& mainClient)
         w = int(app.m_nImageWidth * zoom);
         h = int(app.m_nImageHeight * zoom);
     }
-    // 3, 4.
-    const bool widthFits = cw >= w + 48;
-    int cx = widthFits ? w + 12 : 4 * cw / 5;
-    int cy;
-    if (ch < h + 48) {
-        cy = 5 * ch / 6;
-        if (widthFits)
-            cx += 18;   // room for the vertical scroll bar
-    } else {
-        cy = h + 32;
-    }
+    // 3, 4. The frame is the image plus this frame's own decorations, so that the view's client
+    // area is exactly the image; where the workspace is too small, a share of it, with room for
+    // the scroll bar that then appears across the other direction.
+    const QSize deco = decorationSize();
+    const int bar = style() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 16;
+    const bool widthFits = cw >= w + deco.width() + kWorkspaceSlackX;
+    const bool heightFits = ch >= h + deco.height() + kWorkspaceSlackY;
+    int cx = widthFits ? w + deco.width() : 4 * cw / 5;
+    int cy = heightFits ? h + deco.height() : 5 * ch / 6;
+    if (!heightFits && widthFits)
+        cx += bar;
+    if (!widthFits && heightFits)
+        cy += bar;
     // 5. The position is the framework's.
     return QSize(cx, cy);
 }

@@ -14,6 +14,7 @@
 #include "mainwnd/SplashWnd.h"
 #include "mainwnd/StatusPaneTexts.h"
 #include "resources/MainStringIds.h"
+#include "resources/ProgramIcons.h"
 
 #if __has_include("dialogs/ColorBalanceDlg.h")
 #include "dialogs/ColorBalanceDlg.h"
@@ -28,6 +29,7 @@
 #define QV_HAVE_SCALING_DLG 1
 #endif
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -111,7 +113,10 @@ CMainFrame::CMainFrame()
     m_pScalingDlg = makeOwned<CScalingDlg>(this);
 #endif
     m_bOpModeShown = m_pApp->m_bCameraOpen ? 1 : 0;
-    setWindowTitle("QV Image");
+    setFrameTitle("QV Image");
+    // The program's icon for the main window and every window without one of its own.
+    QGuiApplication::setWindowIcon(res::programIcon());
+    setWindowIcon(res::programIcon());
     RegisterHandlers();
 }
 
@@ -157,7 +162,10 @@ int CMainFrame::OnCreate()
         {cmd::Exposure, "Exposure", true},   {cmd::HelpTopics, "Help", false},
     };
     for (const Button& b : buttons) {
-        m_wndToolBar->addButton(b.id, b.text);
+        // Our own drawings; the words are the tooltips.
+        QAction* button = m_wndToolBar->addButton(b.id, b.text, res::toolbarIcon(b.id));
+        if (button->toolTip().isEmpty() || button->toolTip() == button->iconText())
+            button->setToolTip(QString::fromUtf8(b.text));
         if (b.separatorAfter)
             m_wndToolBar->addSeparator();
     }
