@@ -62,6 +62,8 @@ TEST_F(RealTimeDocFixture, TwoSecondExposureWithADeferredDestructionMakesFewPoll
     ASSERT_TRUE(doc->SetupExposure(true));
     QPointer<QObject> doomed(new QObject);
     QTimer::singleShot(50, [&] { fw::destroyLater(doomed); });
+    // Room for every poll of a spinning wait, so that one is counted, not cut off.
+    sim().setCallLogLimit(1000000);
     sim().clearCallLog();
     ASSERT_TRUE(doc->StartExposure());
 
