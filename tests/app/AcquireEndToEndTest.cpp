@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <numeric>
+#include <sys/stat.h>
 
 namespace {
 
@@ -479,6 +480,19 @@ TEST_F(DarkFileSearchTest, FilesThatDoNotServeTheRegionArePassedOver)
     writeDark("zDrkA002.img", acquireRegion(), 10000, 500);   // ends before its pixels
     writeDark("zDrkA003.img", acquireRegion(), 0);            // no exposure to scale by
     writeDark("zDrkB004.img", acquireRegion(), 10000);        // another camera's
+    writeDark("zDrkA006.img", acquireRegion(), -10000);       // negative exposure
+    // Covers the region but reaches past the chip's right and bottom edges.
+    StoredRegion offChip = acquireRegion();
+    offChip.serialSize = int32_t(vantor().m_camera.ccdWidth) - offChip.serialOrigin + 16;
+    offChip.parallelSize = int32_t(vantor().m_camera.ccdHeight) - offChip.parallelOrigin + 8;
+    writeDark("zDrkA007.img", offChip, 10000);
+    // Starts left of the chip.
+    StoredRegion negative = acquireRegion();
+    negative.serialOrigin -= 64;
+    negative.serialSize += 64;
+    writeDark("zDrkA008.img", negative, 10000);
+    // A FIFO is never opened: opening it would wait for a writer.
+    ASSERT_EQ(::mkfifo((programDir() + "/zDrkA000.img").c_str(), 0600), 0);
     messages().expect(kNotFound);
     messages().expect(kCalibratePrompt, fw::MsgIcon::Warning, fw::MsgButtons::OkCancel,
                       fw::MsgAnswer::Cancel);
