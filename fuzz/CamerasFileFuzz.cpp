@@ -1,6 +1,7 @@
 // The cameras file of the simulated library: every camera the parser accepts is opened through
 // the camera library interface, and frames are taken at every port, speed and accepted gain,
-// with the shutter open and closed, at binning 1 and with a larger binning.
+// with the shutter open and closed, at binning 1 and with a larger binning, and from the circular
+// buffer.
 #include "FuzzSupport.h"
 
 #include "cameralib/CameraLibrary.h"
@@ -40,6 +41,33 @@ void takeFrame(CameraLibrary& lib, int16_t h, uint16_t width, uint16_t height, u
     if (status == StatusDone && arrived != bytes)
         fuzz::fail("a finished frame delivered another byte count");
     lib.GetFinalStatus(h, &status, &arrived);
+}
+
+// A few frames of the circular buffer over the same small region.
+void takeContinuous(CameraLibrary& lib, int16_t h, uint16_t width, uint16_t height)
+{
+    const uint16_t w = std::min(width, kRegionEdge), ht = std::min(height, kRegionEdge);
+    if (w == 0 || ht == 0)
+        return;
+    const LibraryRegion region{0, uint16_t(w - 1), 1, 0, uint16_t(ht - 1), 1};
+    uint32_t frameBytes = 0;
+    if (!lib.SetupContinuous(h, 1, &region, 0, 10, &frameBytes, 0))
+        return;
+    if (frameBytes == 0 || frameBytes > kMaxFrameBytes)
+        fuzz::fail("a small region asks for a large circular-buffer frame");
+    std::vector<uint16_t> buffer(size_t(frameBytes), 0);  // two frames' worth of bytes
+    if (!lib.StartContinuous(h, buffer.data(), 2 * frameBytes))
+        return;
+    for (int i = 0; i < 3; ++i) {
+        void* frame = nullptr;
+        if (lib.GetNewestFrame(h, &frame) && frame) {
+            const auto* p = static_cast<const uint8_t*>(frame);
+            const auto* begin = reinterpret_cast<const uint8_t*>(buffer.data());
+            if (p < begin || p + frameBytes > begin + 2 * size_t(frameBytes))
+                fuzz::fail("the newest frame lies outside the circular buffer");
+        }
+    }
+    lib.StopContinuous(h, ShutterStateClose);
 }
 
 void exerciseCamera(CameraLibrary& lib, int16_t index)
@@ -86,6 +114,7 @@ void exerciseCamera(CameraLibrary& lib, int16_t index)
                 takeFrame(lib, h, width, height, 1, 100);
                 lib.SetShutterOpenMode(h, 0);
                 takeFrame(lib, h, width, height, 4, 0);
+                takeContinuous(lib, h, width, height);
             }
         }
     }
