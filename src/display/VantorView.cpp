@@ -58,6 +58,7 @@ CVantorView::CVantorView()
     onCommand(cmd::FilePrint, [this] { OnFilePrint(); });
     onCommand(cmd::FilePrintDirect, [this] { OnFilePrintDirect(); });
     onCommand(cmd::FilePrintPreview, [this] { OnFilePrintPreview(); });
+    onCommand(cmd::ColorBalance, [this] { OnColorBalance(); });
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
 }

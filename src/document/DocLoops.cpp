@@ -14,6 +14,7 @@
 #include "framework/WaitCursor.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/DocumentStringIds.h"
+#include "settings/SheetAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,7 +119,7 @@ void CVantorDoc::RunContinuous()
             m_pApp->m_bSetpointChanged = 0;
             if (propertySheetExists(m_pApp) &&
                 !lib.SetSetpoint(m_pCamera->handle,
-                                 setpointToWrite(half(exp.setPoint, modeHalf),
+                                 setpointToWrite(sheetSetpoint(half(exp.setPoint, modeHalf)),
                                                  m_pCamera->setpointLower,
                                                  m_pCamera->setpointUpper))) {
                 fw::messageBox(res::IDS_SETPOINT_ERROR);
@@ -128,7 +129,7 @@ void CVantorDoc::RunContinuous()
         }
         if (m_pApp->m_bGainChanged) {
             m_pApp->m_bGainChanged = 0;
-            const uint16_t gain = half(exp.multiplicationGain, modeHalf);
+            const uint16_t gain = sheetMultGain(half(exp.multiplicationGain, modeHalf));
             if (propertySheetExists(m_pApp) &&
                 !lib.SetParam(m_pCamera->handle, ParamMultiplicationGain, &gain)) {
                 fw::messageBox(res::IDS_GAIN_ERROR);
@@ -253,7 +254,7 @@ void CVantorDoc::RunFocusCircular()
             if (propertySheetExists(m_pApp)) {
                 lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
                 if (!lib.SetSetpoint(m_pCamera->handle,
-                                     setpointToWrite(half(exp.setPoint, SettingsFocus),
+                                     setpointToWrite(sheetSetpoint(half(exp.setPoint, SettingsFocus)),
                                                      m_pCamera->setpointLower,
                                                      m_pCamera->setpointUpper))) {
                     fw::messageBox(res::IDS_SETPOINT_ERROR);
@@ -267,7 +268,7 @@ void CVantorDoc::RunFocusCircular()
             m_pApp->m_bGainChanged = 0;
             if (propertySheetExists(m_pApp)) {
                 lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
-                const uint16_t gain = half(exp.multiplicationGain, SettingsFocus);
+                const uint16_t gain = sheetMultGain(half(exp.multiplicationGain, SettingsFocus));
                 if (!lib.SetParam(m_pCamera->handle, ParamMultiplicationGain, &gain)) {
                     fw::messageBox(res::IDS_GAIN_ERROR);
                     return failureEnd();

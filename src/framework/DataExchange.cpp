@@ -109,6 +109,16 @@ std::string msgMaxChars(int maxChars)
     return replaceArgs("Please enter no more than %1 characters.", std::to_string(maxChars));
 }
 
+namespace {
+bool& boxPending()
+{
+    static bool pending = false;
+    return pending;
+}
+}  // namespace
+
+bool validationBoxPending() { return boxPending(); }
+
 DataExchange::DataExchange(Dialog& dialog, bool save) : dialog_(dialog), save_(save) {}
 
 void DataExchange::fail(int id, const std::string& message)
@@ -117,6 +127,13 @@ void DataExchange::fail(int id, const std::string& message)
         return;
     failed_ = true;
     failedId_ = id;
+    if (boxPending())
+        return;
+    // Pending until the focus is back on the field: that move fires kill-focus handlers too.
+    boxPending() = true;
+    struct Clear {
+        ~Clear() { boxPending() = false; }
+    } clear;
     messageBox(message, MsgIcon::Warning, MsgButtons::Ok);
     QWidget* w = dialog_.control(id);
     if (!w)

@@ -3,6 +3,10 @@
 // and formatted in the C locale, doubles with "%.15g". Saving stops at the first bad field: the
 // standard message is shown, the focus goes to that field and its text is selected; every later
 // exchange of the same pass does nothing.
+//
+// One validation box at a time: while the box of a failed field is open (its focus change can
+// set off another kill-focus exchange), a further failure is recorded as a failure but shows no
+// box and moves no focus.
 #include <string>
 #include <vector>
 
@@ -45,6 +49,9 @@ private:
     bool failed_ = false;
     int failedId_ = 0;
 };
+
+// True while the box of a failed field is open.
+bool validationBoxPending();
 
 // Parsing and formatting as the exchange does it (C locale, surrounding blanks allowed).
 bool parseInt(const std::string& text, int& value);

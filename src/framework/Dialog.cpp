@@ -1,6 +1,8 @@
 #include "framework/Dialog.h"
 
 #include "framework/DataExchange.h"
+#include "framework/DialogTemplate.h"
+#include "framework/UpDown.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSlider>
 
 #include <cmath>
 
@@ -41,6 +46,20 @@ Dialog::~Dialog() = default;
 
 void Dialog::setModalRunner(ModalRunner runner) { modalRunner() = std::move(runner); }
 
+Dialog::ModalRunner Dialog::modalRunnerInForce() { return modalRunner(); }
+
+ScopedModalHook::ScopedModalHook(std::function<void(Dialog&)> act)
+    : previous_(Dialog::modalRunnerInForce())
+{
+    Dialog::setModalRunner([this, act = std::move(act)](Dialog& d) {
+        ++runs_;
+        act(d);
+        return d.endedWith() != 0 ? d.endedWith() : IdCancel;
+    });
+}
+
+ScopedModalHook::~ScopedModalHook() { Dialog::setModalRunner(previous_); }
+
 void Dialog::setTemplateSize(int widthDu, int heightDu)
 {
     setFixedSize(duToPixelsX(widthDu), duToPixelsY(heightDu));
@@ -52,8 +71,10 @@ QWidget* Dialog::place(int id, QWidget* widget, int x, int y, int w, int h)
 {
     widget->setParent(this);
     widget->setGeometry(duToPixels(x, y, w, h));
-    if (id > 0)
+    if (id > 0) {
         controls_[id] = widget;
+        widget->setObjectName(QStringLiteral("ctl_%1").arg(id));
+    }
     return widget;
 }
 
@@ -303,7 +324,11 @@ void Dialog::onOK()
 
 void Dialog::onCancel() { endDialog(IdCancel); }
 
-void Dialog::endDialog(int result) { QDialog::done(result); }
+void Dialog::endDialog(int result)
+{
+    endedWith_ = result;
+    QDialog::done(result);
+}
 
 void Dialog::initialise()
 {
@@ -316,6 +341,7 @@ void Dialog::initialise()
 int Dialog::runModal()
 {
     initialise();
+    endedWith_ = 0;
     if (modalRunner())
         return modalRunner()(*this);
     setWindowModality(Qt::ApplicationModal);

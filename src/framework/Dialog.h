@@ -1,14 +1,24 @@
 #pragma once
 // Dialogs laid out in dialog units. The base units are fixed so that every machine gets the
 // same pixels: x pixels = du * 6 / 4, y pixels = du * 13 / 8 (rounded to nearest), the units of
-// an 8-point sans-serif font at 96 dpi. Controls are kept by id; notifications and data
-// exchange go by id too.
+// an 8-point sans-serif font at 96 dpi. Controls are kept by id (objectName "ctl_<id>");
+// notifications and data exchange go by id too. A dialog is built either control by control
+// (the add... calls) or from a DialogTemplate (createFromTemplate, see DialogTemplate.h).
+//
+// Notification rules:
+// - onClicked fires for the user's clicks (and click()), never for a check set by code;
+// - onChange fires for typed text and for a different text set by code, never for the same text;
+// - onSelChange fires for the user's choices in a list or drop-down only;
+// - onKillFocus fires when the control loses the focus, also when the window deactivates;
+// - onScroll fires while a slider is dragged or stepped by the user, never for setSliderPos;
+// - onStep fires for each step of an up-down control with +1 (up) or -1 (down).
 #include "framework/Timers.h"
 
 #include <QDialog>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -20,10 +30,13 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 
 namespace fw {
 
 class DataExchange;
+class UpDown;
+struct DialogTemplate;
 
 constexpr int IdOk = 1;
 constexpr int IdCancel = 2;
@@ -60,8 +73,16 @@ public:
     QComboBox* addComboBox(int id, int x, int y, int w, int h);
     QListWidget* addListBox(int id, int x, int y, int w, int h);
     QGroupBox* addGroupBox(int id, const std::string& text, int x, int y, int w, int h);
+    // A trackbar; a vertical one has its minimum at the top.
+    QSlider* addSlider(int id, bool vertical, int x, int y, int w, int h);
+    // An up-down control without a buddy.
+    UpDown* addUpDown(int id, int x, int y, int w, int h);
     // Any other widget.
     QWidget* addControl(int id, QWidget* widget, int x, int y, int w, int h);
+
+    // Builds the template: size, title and every control in template order (tab order, group
+    // boxes behind their controls, label mnemonics focusing the next control, list data).
+    void createFromTemplate(const DialogTemplate& tpl);
 
     QWidget* control(int id) const;
     template <typename T>
@@ -77,6 +98,23 @@ public:
     // Selection of a list or combo box; setting it sends no selection notification.
     int listIndex(int id) const;
     void setListIndex(int id, int index);
+    // List contents of a list or drop-down; items are shown as they stand.
+    void setListItems(int id, const std::vector<std::string>& items);
+    void addListItem(int id, const std::string& item);
+    // Deletes one item; the list is left with no selection.
+    void deleteListItem(int id, int index);
+    int listCount(int id) const;
+    std::string listItemText(int id, int index) const;
+    // Checks the button `index` of `ids` and clears the others; -1 clears them all.
+    void setRadioChoice(const std::vector<int>& ids, int index);
+    // Index of the checked button of `ids`, -1 for none.
+    int radioChoice(const std::vector<int>& ids) const;
+    // Sliders: range and position set by code send no notification.
+    void setSliderRange(int id, int min, int max);
+    void setSliderPos(int id, int pos);
+    int sliderPos(int id) const;
+    void showItem(int id, bool shown);
+    bool isItemEnabled(int id) const;
 
     // Notifications. onChange: an edit's text changed (typed, or replaced by a different
     // text). onSelChange: the user chose in a list or combo box (never for code). onClicked: a
@@ -85,6 +123,8 @@ public:
     void onChange(int id, std::function<void()> handler);
     void onSelChange(int id, std::function<void()> handler);
     void onKillFocus(int id, std::function<void()> handler);
+    void onScroll(int id, std::function<void()> handler);
+    void onStep(int id, std::function<void(int delta)> handler);
 
     // Data exchange: load (save = false) puts values into the controls; save reads and
     // validates them and stops at the first bad field. Returns false when a field was bad.
@@ -107,6 +147,9 @@ public:
     // and press its controls (onOK, onCancel) and returns the result. Null restores the loop.
     using ModalRunner = std::function<int(Dialog&)>;
     static void setModalRunner(ModalRunner runner);
+    static ModalRunner modalRunnerInForce();
+    // The id the dialog was last ended with (endDialog), 0 when it has not been ended.
+    int endedWith() const { return endedWith_; }
 
     TimerSet& timers() { return timers_; }
     virtual void onTimer(int /*id*/) {}
@@ -126,7 +169,25 @@ private:
     bool autoDefault_ = true;
     bool initialised_ = false;
     bool settingList_ = false;
+    int endedWith_ = 0;
     TimerSet timers_;
+};
+
+// The modal hook for tests: while it lives, every runModal gives the initialised dialog to
+// `act`, which fills and presses its controls and ends it with endDialog(id) (or onOK,
+// onCancel); runModal then returns that id, IdCancel when `act` did not end the dialog.
+// The hook in force before is restored when it goes.
+class ScopedModalHook {
+public:
+    explicit ScopedModalHook(std::function<void(Dialog&)> act);
+    ~ScopedModalHook();
+    ScopedModalHook(const ScopedModalHook&) = delete;
+    ScopedModalHook& operator=(const ScopedModalHook&) = delete;
+    int runs() const { return runs_; }
+
+private:
+    Dialog::ModalRunner previous_;
+    int runs_ = 0;
 };
 
 }  // namespace fw

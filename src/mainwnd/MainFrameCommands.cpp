@@ -5,6 +5,7 @@
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
+#include "framework/PrivateMessage.h"
 #include "mainwnd/SequenceDlg.h"
 
 void CMainFrame::RegisterHandlers()
@@ -27,6 +28,13 @@ void CMainFrame::RegisterHandlers()
     update(cmd::CcdInfo, &CMainFrame::OnUpdateCcdInformation);
     update(cmd::PropertiesAcquire, &CMainFrame::OnUpdateCameraSettingsAcquire);
     update(cmd::PropertiesFocus, &CMainFrame::OnUpdateCameraSettingsFocus);
+    // The camera property window (its pages open as far as they exist).
+    onCommand(cmd::PropertiesAcquire, [this] { OnCameraSettingsAcquire(); });
+    onCommand(cmd::PropertiesFocus, [this] { OnCameraSettingsFocus(); });
+    onCommand(cmd::Exposure, [this] { OnExposure(); });
+    onCommand(cmd::BrightnessContrast, [this] { OnBrightnessContrast(); });
+    fw::onPrivateMessage(this, MsgExperimentChanged,
+                         [this](unsigned long w, long l) { return OnExperimentChanged(w, l); });
 
     onCommand(cmd::OperatingMode, [this] { OnOperatingMode(); });
     update(cmd::OperatingMode, &CMainFrame::OnUpdateOperatingMode);
@@ -48,6 +56,9 @@ void CMainFrame::RegisterHandlers()
     update(cmd::BrightnessContrast, &CMainFrame::OnUpdateBrightnessContrast);
     update(cmd::Scaling, &CMainFrame::OnUpdateScaling);
     update(cmd::MergeRgb, &CMainFrame::OnUpdateMergeRgb);
+    onCommand(cmd::Scaling, [this] { OnScaling(); });
+    onCommand(cmd::MergeRgb, [this] { OnMergeRgb(); });
+    onCommand(cmd::ColorMatrix, [this] { OnColorMatrix(); });
     onCommand(cmd::SequenceControl, [this] { OnSequenceControl(); });
     update(cmd::SequenceControl, &CMainFrame::OnUpdateSequenceControl);
 

@@ -13,6 +13,7 @@
 #include "mainwnd/OpModeDlg.h"
 #include "resources/CameraStringIds.h"
 #include "resources/MainStringIds.h"
+#include "settings/CamPropFrm.h"
 
 #include <cstdio>
 
@@ -138,8 +139,9 @@ void CMainFrame::SelectCamera(int chosen)
     app.m_pDark.clear();
     app.m_biasRegion = StoredRegion{};
     app.m_darkRegion = StoredRegion{};
-    // The camera property window's pages are refreshed from the new camera by the sheet once it
-    // exists (it reads the record when shown).
+    // The camera property window's pages take the new camera.
+    if (m_pCamPropFrm)
+        m_pCamPropFrm->OnCameraSwitched();
 }
 
 void CMainFrame::OnClose()

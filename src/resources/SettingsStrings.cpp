@@ -1,3 +1,4 @@
+#include "resources/SettingsStringIds.h"
 #include "resources/Strings.h"
 #include "framework/StringTable.h"
 
@@ -5,6 +6,13 @@ namespace res {
 
 void registerSettingsStrings()
 {
+    fw::addString(IDS_PROPERTY_SHEET, "Property Sheet");
+    fw::addString(IDS_IMAGE_TYPE_NORMAL, "Normal");
+    fw::addString(IDS_IMAGE_TYPE_RAW, "Raw (uncorrected)");
+    fw::addString(IDS_IMAGE_TYPE_DARK, "Dark");
+    fw::addString(IDS_IMAGE_TYPE_BIAS, "Bias");
+    fw::addString(IDS_SHEET_APPLY, "&Apply");
+    fw::addString(IDS_SHEET_CLOSE, "&Close");
 }
 
 }  // namespace res

@@ -1,5 +1,8 @@
 #include "resources/Strings.h"
 
+#include "resources/DialogTemplates.h"
+#include "resources/ImageDialogTemplates.h"
+
 namespace res {
 
 void registerStrings()
@@ -11,6 +14,9 @@ void registerStrings()
     registerMainStrings();
     registerSettingsStrings();
     registerDialogStrings();
+    registerImageDialogStrings();
+    registerImageDialogTemplates();   // the image dialogs' templates with the texts
+    registerDialogTemplates();
 }
 
 }  // namespace res

@@ -13,5 +13,6 @@ void registerDisplayStrings(); // image display           (ids 4000-4999)
 void registerMainStrings();    // main window             (ids 5000-5999, and 103, 104, 108)
 void registerSettingsStrings();// camera settings         (ids 6000-6999)
 void registerDialogStrings();  // image/experiment dialogs(ids 7000-7999)
+void registerImageDialogStrings();  // Color Balance, Color Matrix, Scaling, RGB Merge (7100-7199)
 
 }  // namespace res

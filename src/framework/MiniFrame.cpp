@@ -1,0 +1,44 @@
+#include "framework/MiniFrame.h"
+
+#include <QCloseEvent>
+
+namespace fw {
+
+MiniFrame::MiniFrame(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::CustomizeWindowHint)
+{
+}
+
+void MiniFrame::setClient(QWidget* child)
+{
+    client_ = child;
+    child->setParent(this);
+    child->move(0, 0);
+    setFixedSize(child->size());
+    child->show();
+}
+
+void MiniFrame::centreOver(QWidget* over)
+{
+    QWidget* ref = over ? over : parentWidget();
+    if (!ref)
+        return;
+    const QRect r = ref->frameGeometry();
+    move(r.center() - QPoint(width() / 2, height() / 2));
+}
+
+void MiniFrame::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    onClose();
+}
+
+void MiniFrame::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        onActivated();
+}
+
+}  // namespace fw

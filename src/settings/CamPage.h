@@ -1,0 +1,23 @@
+#pragma once
+// What every page of the camera property sheet shares: its loaded flag, and reading its
+// controls with the failed field reported back (Apply stops at a refused value).
+#include "app/AppTypes.h"
+#include "framework/PropertySheet.h"
+
+class CVantorApp;
+
+class CCamPage : public fw::PropertyPage {
+    Q_OBJECT
+public:
+    explicit CCamPage(const fw::DialogTemplate& tpl) : fw::PropertyPage(tpl) {}
+
+    // Reads the controls into the members; false (and the failed control's id) when a value was
+    // refused: the framework has shown its message then and put the focus on the field.
+    bool ReadPage(int* failedId = nullptr);
+
+    bool m_bInitialized = false;   // the controls have been loaded at least once
+    SettingsHalf m_nHalf = SettingsAcquire;   // the half the sheet shows (set at every show)
+};
+
+// Enables the sheet's Apply button when the camera property window exists; otherwise nothing.
+void EnableApply();

@@ -1,0 +1,70 @@
+#pragma once
+// The camera property sheet: seven pages that edit one half of the active experiment, its own
+// Apply and Close buttons, and the temperature refresh of the CCD Parameters page.
+#include "app/AppTypes.h"
+#include "framework/PropertySheet.h"
+#include "settings/Exposure.h"
+#include "settings/Preference.h"
+#include "settings/PropParms.h"
+#include "settings/PropRegion.h"
+#include "settings/PropShutter.h"
+#include "settings/PropSpeed.h"
+#include "settings/RGBAdjust.h"
+
+class CCamPropSht : public fw::PropertySheet {
+    Q_OBJECT
+public:
+    enum Page { PageExposure = 0, PageRegion, PageSpeed, PageShutter, PageParms, PageColor, PagePreferences };
+    static constexpr int IdApply = 113;
+    static constexpr int IdClose = 114;
+    static constexpr int TimerTemperature = 111;
+    // The temperature refresh's interval; tests shorten it.
+    static inline int s_temperatureIntervalMs = 20000;
+
+    explicit CCamPropSht(QWidget* parent = nullptr);
+
+    // Members in the order of the sheet's record.
+    CPropRegion m_region;
+    CPropSpeed m_speed;
+    CPropShutter m_shutter;
+    CPropParms m_parms;
+    CExposure m_exposure;
+    CRGBAdjust m_rgb;
+    CPreference m_pref;
+
+    // The half the window shows and names in its caption: Apply and Close work on it.
+    SettingsHalf m_nShownHalf = SettingsAcquire;
+    void SetShownHalf(SettingsHalf h);
+
+    void OnApply();
+    void OnCloseButton();
+    // Puts the camera's current temperature on the CCD Parameters page; reads no other field.
+    void RefreshTemperature();
+    // The camera's temperature in degrees when a camera is open, nothing runs and it can be read.
+    static std::optional<double> ReadTemperature();
+    void StartTemperatureTimer();
+    // Enables Apply, except while a show loads the pages (what the loading writes into the
+    // boxes is no change of the user's).
+    void EnableApplyButton()
+    {
+        if (!m_bLoading)
+            enableButton(IdApply, true);
+    }
+    bool m_bLoading = false;
+
+protected:
+    void onInitSheet() override;
+    void onButton(int id) override;
+    void onTimer(int id) override;
+
+private:
+    int pageIndex(const fw::PropertyPage* page) const;
+    bool ReadPages();
+    void StorePreferences(SettingsHalf m);
+    void StoreRegion(SettingsHalf m);
+    void StoreSpeed(SettingsHalf m);
+    void StoreShutter(SettingsHalf m);
+    void StoreParms(SettingsHalf m);
+    void StoreExposure(SettingsHalf m);
+    void StoreColor(SettingsHalf m);
+};
