@@ -35,7 +35,7 @@ for t in "${targets[@]}"; do
   if [ -d "$top/fuzz/corpus/$t" ]; then seeds=("$top/fuzz/corpus/$t"); fi
   echo "== fuzz_$t for ${seconds}s"
   if ! "$out/fuzz/fuzz_$t" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
+      -max_len=16384 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
       >"$out/fuzz_$t.log" 2>&1; then
     failed+=("$t")
     tail -n 60 "$out/fuzz_$t.log"
