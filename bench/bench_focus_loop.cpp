@@ -125,7 +125,6 @@ void BM_FocusLoop(benchmark::State& state)
     const uint64_t generatedBefore = g_sim->framesGenerated();
     for (auto _ : state) {
         counted += focusRun(kFramesPerRun);
-        g_sim->clearCallLog();   // the log is not to grow over the runs
     }
     state.counters["framesShown/s"] = benchmark::Counter(double(counted), benchmark::Counter::kIsRate);
     state.counters["framesPerRun"] = double(counted) / double(state.iterations());
@@ -181,7 +180,6 @@ void BM_CameraFrame(benchmark::State& state)
         lib.GetFinalStatus(cam.handle, &status, &done);
         benchmark::DoNotOptimize(frame.data());
     }
-    g_sim->clearCallLog();
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CameraFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

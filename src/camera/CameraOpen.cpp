@@ -30,6 +30,25 @@ bool readSerialText(CameraLibrary& lib, CameraState* cam)
     return true;
 }
 
+// The gain probing leaves the last gain that any speed accepted; when speed s refuses it, the
+// camera is set to the lowest gain speed s accepts, so that it can expose as it is.
+bool leaveAcceptedGain(CameraLibrary& lib, CameraState* cam, uint32_t p, int16_t s, int16_t* gain)
+{
+    const SpeedEntry& speed = cam->ports[p].speeds[s];
+    const int g = *gain & 0xFF;
+    if (g >= 1 && g <= kMaxGainIndex && speed.gainValid[g])
+        return true;
+    for (int16_t lowest = 1; lowest <= kMaxGainIndex; ++lowest) {
+        if (!speed.gainValid[lowest])
+            continue;
+        if (!lib.SetGainIndex(cam->handle, lowest))
+            return false;
+        *gain = lowest;
+        return true;
+    }
+    return true;   // the speed accepts no gain the port reports: nothing better to choose
+}
+
 bool readPorts(CameraLibrary& lib, CameraState* cam)
 {
     const int16_t h = cam->handle;
@@ -70,6 +89,8 @@ bool readPorts(CameraLibrary& lib, CameraState* cam)
 
         int16_t gain = 0;
         if (!lib.GetGainIndex(h, &gain))
+            return false;
+        if (!leaveAcceptedGain(lib, cam, p, s, &gain))
             return false;
         cam->gainIndex[p] = clampTo<int16_t>(gain & 0xFF, 1, kMaxGainIndex);
         cam->speedIndex[p] = s;

@@ -24,6 +24,10 @@ struct SimPort {
 
 enum class SimSceneKind { Pattern, Flat };
 
+// None: the camera has no shutter of its own; light reaches the chip unless the user blocks it.
+// Mechanical: the camera opens and closes its shutter by the open mode and the shutter calls.
+enum class SimShutterKind { None, Mechanical };
+
 struct SimCameraDescription {
     std::string name;
     std::string chipName;
@@ -51,6 +55,7 @@ struct SimCameraDescription {
     int16_t clockingMode = 0;
     uint16_t shutterOpenDelay = 0, shutterCloseDelay = 0;               // ms
     int16_t shutterOpenMode = 1;
+    SimShutterKind shutterKind = SimShutterKind::None;
 
     bool hasMultGain = false;
     uint16_t multGainMin = 0, multGainMax = 4095, multGainCurrent = 0;

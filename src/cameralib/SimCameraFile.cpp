@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <locale>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -43,17 +44,36 @@ bool toInteger(const std::string& w, int64_t min, int64_t max, int64_t* out)
     return true;
 }
 
-bool toReal(const std::string& w, double* out)
+bool toReal(const std::string& w, double min, double max, double* out)
 {
     if (w.empty())
         return false;
     errno = 0;
     char* end = nullptr;
     const double v = std::strtod(w.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !(v >= 0.0) || v > 1e12)
+    // !(v >= min) also refuses a non-number.
+    if (errno != 0 || *end != '\0' || !(v >= min) || !(v <= max))
         return false;
     *out = v;
     return true;
+}
+
+// Ranges that keep the sensor's physics finite: no product of them overflows.
+struct RealRange {
+    double min, max;
+};
+constexpr RealRange kReadNoise{0.0, 1e6};          // electrons
+constexpr RealRange kElectronsPerCount{1e-3, 1e6};
+constexpr RealRange kDarkCurrent{0.0, 1e6};        // electrons per pixel per second
+constexpr RealRange kDarkDoubling{1.0, 100.0};     // degrees
+constexpr RealRange kSceneLevel{0.0, 1e9};         // electrons per pixel per second
+
+std::string numberText(double v)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << v;
+    return out.str();
 }
 
 // "1-3", "1,2,4" or a mix: gain indices 1 to 31.
@@ -161,9 +181,10 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
         *field = static_cast<std::remove_pointer_t<decltype(field)>>(v);
         return true;
     };
-    auto real = [&](size_t i, double* field) {
-        if (!toReal(w[i], field)) {
-            *why = "\"" + w[i] + "\" is not a number of 0 or more";
+    auto real = [&](size_t i, RealRange range, double* field) {
+        if (!toReal(w[i], range.min, range.max, field)) {
+            *why = "\"" + w[i] + "\" is not a number from " + numberText(range.min) + " to " +
+                   numberText(range.max);
             return false;
         }
         return true;
@@ -233,12 +254,8 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
             return false;
         SimSpeed s;
         if (!integer(0, 1, u16, &s.pixelTime) || !integer(1, 1, 16, &s.bitDepth) ||
-            !real(2, &s.readNoise) || !real(3, &s.electronsPerAdu))
+            !real(2, kReadNoise, &s.readNoise) || !real(3, kElectronsPerCount, &s.electronsPerAdu))
             return false;
-        if (s.electronsPerAdu <= 0.0) {
-            *why = "electrons per count must be above 0";
-            return false;
-        }
         if (!toGainMask(w[4], &s.gainMask)) {
             *why = "\"" + w[4] + "\" is not a list of gain indices 1 to 31 (like 1-3 or 1,2,4)";
             return false;
@@ -321,6 +338,14 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
     if (key == "shutter")
         return count(3) && integer(0, 0, u16, &c.shutterOpenDelay) &&
                integer(1, 0, u16, &c.shutterCloseDelay) && integer(2, 0, 4, &c.shutterOpenMode);
+    if (key == "shutter-kind") {
+        if (w.size() != 1 || (w[0] != "none" && w[0] != "mechanical")) {
+            *why = "\"shutter-kind\" is none or mechanical";
+            return false;
+        }
+        c.shutterKind = w[0] == "none" ? SimShutterKind::None : SimShutterKind::Mechanical;
+        return true;
+    }
     if (key == "mult-gain") {
         if (!count(3) || !integer(0, 0, u16, &c.multGainMin) ||
             !integer(1, 0, u16, &c.multGainMax) || !integer(2, 0, u16, &c.multGainCurrent))
@@ -356,13 +381,8 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
     if (key == "driver-version")
         return count(1) && integer(0, 0, u16, &c.driverVersion);
     if (key == "dark-current") {
-        if (!count(2) || !real(0, &c.darkCurrent) || !real(1, &c.darkDoubling))
-            return false;
-        if (c.darkDoubling <= 0.0) {
-            *why = "the doubling temperature must be above 0";
-            return false;
-        }
-        return true;
+        return count(2) && real(0, kDarkCurrent, &c.darkCurrent) &&
+               real(1, kDarkDoubling, &c.darkDoubling);
     }
     if (key == "noise") {
         if (w.size() != 1 || (w[0] != "on" && w[0] != "off")) {
@@ -379,7 +399,7 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
         }
         c.scene = w[0] == "flat" ? SimSceneKind::Flat : SimSceneKind::Pattern;
         for (size_t i = 0; i < 3; ++i)
-            if (!real(w.size() == 2 ? 1 : 1 + i, &c.sceneLevel[i]))
+            if (!real(w.size() == 2 ? 1 : 1 + i, kSceneLevel, &c.sceneLevel[i]))
                 return false;
         return true;
     }

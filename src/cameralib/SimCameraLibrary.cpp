@@ -1,17 +1,17 @@
 #include "cameralib/SimCameraLibrary.h"
 
 #include "cameralib/SimSensor.h"
+#include "cameralib/SimTimeline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace camlib {
 
 struct SimCameraLibrary::Camera {
-    enum class State { Idle, Running, Done, Failed };
-
     const SimCameraDescription* desc = nullptr;
     int openCount = 0;
     uint32_t port = 0;
@@ -19,25 +19,18 @@ struct SimCameraLibrary::Camera {
     int16_t adcOffset = 0, setpoint = 0, clearingMode = 0, clockingMode = 0, shutterOpenMode = 1;
     uint16_t clearCount = 0, shutterOpenDelay = 0, shutterCloseDelay = 0, multGain = 0;
     uint32_t resolution = 0;
-    bool shutterOpen = false;
+    bool shutterOpen = false;    // as AbortExposure / StopContinuous last left it
+    bool lightBlocked = false;   // the simulated user keeps the light off the chip
     std::unique_ptr<SimSensor> sensor;
     uint64_t frameSeq = 0;
 
     // The acquisition that was set up last.
-    bool setUp = false;
-    bool continuous = false;
-    State state = State::Idle;
+    SimTimeline timeline;
     LibraryRegion region{};
     uint32_t time = 0;
-    uint16_t frames = 0;
     uint32_t frameBytes = 0;
     double readoutSeconds = 0.0;
     uint8_t* buffer = nullptr;
-    uint32_t slots = 0;
-    double t0 = 0.0;
-    uint64_t base = 0;
-    double frameTime = 0.0, exposurePart = 0.0;
-    uint64_t written = 0;
     uint8_t* newest = nullptr;
     SimExposure physics;
 
@@ -120,66 +113,42 @@ SimCameraLibrary::~SimCameraLibrary() = default;
 
 // --- hooks ---
 
-void SimCameraLibrary::failCall(const std::string& name, int16_t code, int nth)
-{
-    faults_.emplace(name, Fault{code, nth});
-}
-
-void SimCameraLibrary::overrideValue(const std::string& name, int64_t value)
-{
-    overrides_[name] = value;
-}
-
-void SimCameraLibrary::overrideParam(uint32_t id, int16_t kind, int64_t value)
-{
-    paramOverrides_[{id, kind}] = value;
-}
-
-void SimCameraLibrary::failParam(uint32_t id, int16_t kind, int16_t code)
-{
-    paramFaults_[{id, kind}] = code;
-}
-
-void SimCameraLibrary::clearFaults()
-{
-    faults_.clear();
-    paramFaults_.clear();
-    overrides_.clear();
-    paramOverrides_.clear();
-    pollingHangs_ = false;
-    finalStatusFails_ = false;
-}
-
 std::vector<std::string> SimCameraLibrary::callNames() const
 {
     std::vector<std::string> names;
-    names.reserve(log_.size());
-    for (const SimCall& c : log_)
+    const std::vector<SimCall>& log = harness_.callLog();
+    names.reserve(log.size());
+    for (const SimCall& c : log)
         names.push_back(c.name);
     return names;
 }
 
 int SimCameraLibrary::callCount(const std::string& name) const
 {
-    return int(std::count_if(log_.begin(), log_.end(),
+    const std::vector<SimCall>& log = harness_.callLog();
+    return int(std::count_if(log.begin(), log.end(),
                              [&](const SimCall& c) { return c.name == name; }));
 }
 
 // --- plumbing ---
 
-bool SimCameraLibrary::enter(const char* name, std::vector<int64_t> args, std::string text)
+bool SimCameraLibrary::enter(const char* name, std::initializer_list<int64_t> args, const char* text)
 {
-    log_.push_back(SimCall{name, std::move(args), std::move(text), true});
-    int16_t code = 0;
-    auto [first, last] = faults_.equal_range(name);
-    for (auto it = first; it != last; ++it) {
-        Fault& f = it->second;
-        ++f.calls;
-        if (f.nth == 0 || f.calls == f.nth)
-            code = f.code;
-    }
+    return enterWith(name, args.begin(), args.size(), text);
+}
+
+bool SimCameraLibrary::enter(const char* name, const std::vector<int64_t>& args)
+{
+    return enterWith(name, args.data(), args.size(), nullptr);
+}
+
+bool SimCameraLibrary::enterWith(const char* name, const int64_t* args, size_t count,
+                                 const char* text)
+{
+    closedByPreviousCall_ = closedByThisCall_;
+    closedByThisCall_ = -1;
+    const int16_t code = harness_.enter(name, args, count, text);
     if (code != 0) {
-        log_.back().ok = false;
         lastError_ = code;
         return false;
     }
@@ -189,8 +158,7 @@ bool SimCameraLibrary::enter(const char* name, std::vector<int64_t> args, std::s
 uint8_t SimCameraLibrary::fail(int16_t code)
 {
     lastError_ = code;
-    if (!log_.empty())
-        log_.back().ok = false;
+    harness_.markFailed();
     return 0;
 }
 
@@ -221,8 +189,8 @@ template <class T> uint8_t SimCameraLibrary::reply(const char* name, T* out, T v
 {
     if (!out)
         return fail(SimErrBadValue);
-    auto it = overrides_.find(name);
-    *out = it != overrides_.end() ? T(it->second) : value;
+    const std::optional<int64_t> forced = harness_.valueFor(name);
+    *out = forced ? T(*forced) : value;
     return 1;
 }
 
@@ -306,8 +274,8 @@ uint8_t SimCameraLibrary::UninitExposure()
     if (!exposureReady_)
         return fail(SimErrExposureNotInitialised);
     for (auto& cam : cams_)
-        if (cam->state == Camera::State::Running)
-            cam->state = Camera::State::Idle;
+        if (cam->timeline.running())
+            cam->timeline.reset();
     exposureReady_ = false;
     return 1;
 }
@@ -320,8 +288,7 @@ uint8_t SimCameraLibrary::UninitLibrary()
         return fail(SimErrNotInitialised);
     for (auto& cam : cams_) {
         cam->openCount = 0;
-        cam->state = Camera::State::Idle;
-        cam->setUp = false;
+        cam->timeline.forget();
     }
     libraryReady_ = exposureReady_ = false;
     return 1;
@@ -344,6 +311,9 @@ uint8_t SimCameraLibrary::GetCameraCount(int16_t* count)
         return 0;
     if (!libraryReady_)
         return fail(SimErrNotInitialised);
+    // No camera attached is a failure with its own code, as with the hardware.
+    if (cams_.empty() && !harness_.valueFor("GetCameraCount"))
+        return fail(SimErrNoCamera);
     return reply("GetCameraCount", count, int16_t(std::min<size_t>(cams_.size(), 32767)));
 }
 
@@ -363,7 +333,7 @@ uint8_t SimCameraLibrary::GetCameraName(int16_t i, char name[kCameraNameBytes])
 
 uint8_t SimCameraLibrary::OpenCamera(const char* name, int16_t* h, int16_t mode)
 {
-    if (!enter("OpenCamera", {mode}, name ? name : ""))
+    if (!enter("OpenCamera", {mode}, name))
         return 0;
     if (!libraryReady_)
         return fail(SimErrNotInitialised);
@@ -386,10 +356,8 @@ uint8_t SimCameraLibrary::CloseCamera(int16_t h)
     Camera* cam = openCamera(h);
     if (!cam)
         return 0;
-    if (--cam->openCount == 0) {
-        cam->state = Camera::State::Idle;
-        cam->setUp = false;
-    }
+    if (--cam->openCount == 0)
+        cam->timeline.forget();
     return 1;
 }
 
@@ -581,6 +549,10 @@ uint8_t SimCameraLibrary::SetSpeedIndex(int16_t h, int16_t v)
     if (v < 0 || size_t(v) >= cam->currentPort().speeds.size())
         return fail(SimErrBadValue);
     cam->speedIndex[cam->port] = v;
+    // A gain the new speed cannot use falls back to its lowest one, as the hardware does.
+    int16_t& gain = cam->gainIndex[cam->port];
+    if (gain < 1 || gain > 31 || !(cam->currentSpeed().gainMask & (1u << gain)))
+        gain = lowestGain(cam->currentSpeed());
     return 1;
 }
 
@@ -641,8 +613,33 @@ uint8_t SimCameraLibrary::SetShutterCloseDelay(int16_t h, uint16_t v)
 
 uint8_t SimCameraLibrary::SetShutterOpenMode(int16_t h, int16_t v)
 {
-    return writeValue("SetShutterOpenMode", h, v, &Camera::shutterOpenMode,
-                      [](const Camera&, int16_t m) { return m >= 0 && m <= 4; });
+    if (!writeValue("SetShutterOpenMode", h, v, &Camera::shutterOpenMode,
+                    [](const Camera&, int16_t m) { return m >= 0 && m <= 4; }))
+        return 0;
+    // Closing the shutter and at once forbidding it to open is how the program keeps the light
+    // out of bias and dark frames: the simulated user blocks the light then, and lets it in
+    // again at the next open mode.
+    cams_[size_t(h)]->lightBlocked = v == 0 && closedByPreviousCall_ == h;
+    return 1;
+}
+
+void SimCameraLibrary::setShutterState(Camera& cam, int16_t h, int16_t state)
+{
+    cam.shutterOpen = state == ShutterStateOpen;
+    if (state == ShutterStateClose)
+        closedByThisCall_ = h;
+    else
+        cam.lightBlocked = false;
+}
+
+bool SimCameraLibrary::lightReachesChip(const Camera& cam) const
+{
+    if (cam.lightBlocked)
+        return false;
+    if (cam.desc->shutterKind == SimShutterKind::None)
+        return true;
+    const int16_t mode = cam.shutterOpenMode;
+    return (mode >= 1 && mode <= 3) || (mode == 4 && cam.shutterOpen);
 }
 
 // --- generic parameters ---
@@ -656,13 +653,13 @@ uint8_t SimCameraLibrary::GetParam(int16_t h, uint32_t id, int16_t kind, void* o
         return 0;
     if (!out)
         return fail(SimErrBadValue);
-    if (auto f = paramFaults_.find({id, kind}); f != paramFaults_.end())
-        return fail(f->second);
+    if (const int16_t code = harness_.paramFaultFor(id, kind))
+        return fail(code);
     const SimCameraDescription& desc = *cam->desc;
     auto put = [&](auto value) -> uint8_t {
         using T = decltype(value);
-        auto it = paramOverrides_.find({id, kind});
-        const T v = it != paramOverrides_.end() ? T(it->second) : value;
+        const std::optional<int64_t> forced = harness_.paramValueFor(id, kind);
+        const T v = forced ? T(*forced) : value;
         std::memcpy(out, &v, sizeof v);
         return 1;
     };
@@ -755,8 +752,8 @@ uint8_t SimCameraLibrary::SetParam(int16_t h, uint32_t id, const void* in)
             value = v;
         }
     }
-    if (!enter("SetParam", known ? std::vector<int64_t>{h, int64_t(id), value}
-                                 : std::vector<int64_t>{h, int64_t(id)}))
+    const int64_t logged[] = {h, int64_t(id), value};
+    if (!enterWith("SetParam", logged, known ? 3 : 2, nullptr))
         return 0;
     Camera* cam = openCamera(h);
     if (!cam)
@@ -786,14 +783,13 @@ uint8_t SimCameraLibrary::SetParam(int16_t h, uint32_t id, const void* in)
         cam->multGain = uint16_t(value);
         return 1;
     case ParamVariableExposure:
-        if (cam->state == Camera::State::Running) {
+        if (cam->timeline.running()) {
             // The new time applies from the next frame on.
             catchUp(*cam);
             cam->time = uint32_t(value);
             cam->physics.exposureSeconds = exposureSeconds(*cam, cam->time);
-            cam->t0 = now();
-            cam->base = cam->written;
-            retime(*cam);
+            const auto [frameTime, exposing] = frameTiming(*cam);
+            cam->timeline.retime(now(), frameTime, exposing);
         } else {
             cam->time = uint32_t(value);
         }
@@ -832,14 +828,11 @@ uint8_t SimCameraLibrary::setup(Camera& cam, bool continuous, uint16_t frames,
     if (total > std::numeric_limits<uint32_t>::max())
         return fail(SimErrTooLarge);
 
-    if (cam.state == Camera::State::Running)
+    if (cam.timeline.running())
         catchUp(cam);
-    cam.state = Camera::State::Idle;
-    cam.setUp = true;
-    cam.continuous = continuous;
+    cam.timeline.setUp(continuous, frames);
     cam.region = r;
     cam.time = time;
-    cam.frames = continuous ? 0 : frames;
     cam.frameBytes = uint32_t(frameBytes);
     cam.readoutSeconds =
         double(cam.currentSpeed().pixelTime) * 1e-9 * double(regionWidth(r)) * regionHeight(r);
@@ -887,16 +880,13 @@ uint8_t SimCameraLibrary::SetupContinuous(int16_t h, uint16_t regionCount,
     return setup(*cam, true, 0, regionCount, regions, time, frameBytes);
 }
 
-void SimCameraLibrary::retime(Camera& cam)
+std::pair<double, double> SimCameraLibrary::frameTiming(const Camera& cam) const
 {
-    if (fixedFrameTime_ >= 0.0) {
-        cam.frameTime = fixedFrameTime_;
-        cam.exposurePart = fixedFrameTime_ / 2.0;
-    } else {
-        const double scale = std::max(0.0, timeScale_);
-        cam.frameTime = scale * (cam.physics.exposureSeconds + cam.readoutSeconds);
-        cam.exposurePart = scale * cam.physics.exposureSeconds;
-    }
+    if (fixedFrameTime_ >= 0.0)
+        return {fixedFrameTime_, fixedFrameTime_ / 2.0};
+    const double scale = std::max(0.0, timeScale_);
+    return {scale * (cam.physics.exposureSeconds + cam.readoutSeconds),
+            scale * cam.physics.exposureSeconds};
 }
 
 void SimCameraLibrary::start(Camera& cam, void* buffer, uint32_t bufferBytes)
@@ -907,8 +897,7 @@ void SimCameraLibrary::start(Camera& cam, void* buffer, uint32_t bufferBytes)
     SimExposure& e = cam.physics;
     e.region = cam.region;
     e.exposureSeconds = exposureSeconds(cam, cam.time);
-    const int16_t mode = cam.shutterOpenMode;
-    e.shutterOpen = (mode >= 1 && mode <= 3) || (mode == 4 && cam.shutterOpen);
+    e.shutterOpen = lightReachesChip(cam);
     e.darkRate = darkRate(desc, cam.setpoint / 100.0);
     e.aduPerElectron = double(cam.gainIndex[cam.port]) / speed.electronsPerAdu;
     e.multiplication =
@@ -920,14 +909,10 @@ void SimCameraLibrary::start(Camera& cam, void* buffer, uint32_t bufferBytes)
     e.noise = desc.noise;
 
     cam.buffer = static_cast<uint8_t*>(buffer);
-    cam.slots = cam.continuous ? bufferBytes / cam.frameBytes : cam.frames;
-    cam.state = Camera::State::Running;
-    cam.t0 = now();
-    cam.base = 0;
-    cam.written = 0;
     cam.newest = nullptr;
-    retime(cam);
-    if (cam.frameTime <= 0.0 && !cam.continuous)
+    const auto [frameTime, exposing] = frameTiming(cam);
+    cam.timeline.start(now(), frameTime, exposing, bufferBytes / cam.frameBytes);
+    if (frameTime <= 0.0 && !cam.timeline.continuous())
         catchUp(cam);
 }
 
@@ -938,7 +923,7 @@ uint8_t SimCameraLibrary::StartSequence(int16_t h, void* buffer)
     Camera* cam = exposureCamera(h);
     if (!cam)
         return 0;
-    if (!cam->setUp || cam->continuous)
+    if (!cam->timeline.isSetUp() || cam->timeline.continuous())
         return fail(SimErrNotSetUp);
     if (!buffer)
         return fail(SimErrBadValue);
@@ -953,7 +938,7 @@ uint8_t SimCameraLibrary::StartContinuous(int16_t h, void* buffer, uint32_t byte
     Camera* cam = exposureCamera(h);
     if (!cam)
         return 0;
-    if (!cam->setUp || !cam->continuous)
+    if (!cam->timeline.isSetUp() || !cam->timeline.continuous())
         return fail(SimErrNotSetUp);
     if (!buffer)
         return fail(SimErrBadValue);
@@ -961,19 +946,6 @@ uint8_t SimCameraLibrary::StartContinuous(int16_t h, void* buffer, uint32_t byte
         return fail(SimErrBufferTooSmall);
     start(*cam, buffer, bytes);
     return 1;
-}
-
-uint64_t SimCameraLibrary::completedFrames(const Camera& cam, double t) const
-{
-    if (cam.state != Camera::State::Running || pollingHangs_)
-        return cam.written;
-    if (cam.frameTime <= 0.0)
-        return cam.continuous ? std::max<uint64_t>(cam.written, 1) : cam.frames;
-    const double elapsed = std::max(0.0, t - cam.t0);
-    uint64_t n = cam.base + uint64_t(std::floor(elapsed / cam.frameTime));
-    if (!cam.continuous)
-        n = std::min<uint64_t>(n, cam.frames);
-    return std::max(n, cam.written);
 }
 
 void SimCameraLibrary::writeFrame(Camera& cam, uint8_t* dst)
@@ -987,42 +959,13 @@ void SimCameraLibrary::writeFrame(Camera& cam, uint8_t* dst)
 
 void SimCameraLibrary::catchUp(Camera& cam)
 {
-    if (cam.state != Camera::State::Running)
+    if (harness_.pollingHangs())
         return;
-    const uint64_t n = completedFrames(cam, now());
-    if (n > cam.written) {
-        if (cam.continuous) {
-            // Only the frames that still occupy a slot are worth writing.
-            const uint64_t from = std::max(cam.written, n > cam.slots ? n - cam.slots : 0);
-            for (uint64_t k = from; k < n; ++k)
-                writeFrame(cam, cam.buffer + size_t(k % cam.slots) * cam.frameBytes);
-            cam.newest = cam.buffer + size_t((n - 1) % cam.slots) * cam.frameBytes;
-        } else {
-            for (uint64_t k = cam.written; k < n; ++k)
-                writeFrame(cam, cam.buffer + size_t(k) * cam.frameBytes);
-        }
-        cam.written = n;
-    }
-    if (!cam.continuous && cam.written >= cam.frames)
-        cam.state = Camera::State::Done;
-}
-
-int16_t SimCameraLibrary::status(const Camera& cam, double t) const
-{
-    switch (cam.state) {
-    case Camera::State::Idle: return StatusIdle;
-    case Camera::State::Done: return StatusDone;
-    case Camera::State::Failed: return StatusFailed;
-    case Camera::State::Running: break;
-    }
-    if (pollingHangs_)
-        return StatusExposing;
-    if (cam.continuous && cam.written > 0)
-        return StatusDone;
-    if (cam.frameTime <= 0.0)
-        return StatusReading;
-    const double phase = std::fmod(std::max(0.0, t - cam.t0), cam.frameTime);
-    return phase < cam.exposurePart ? StatusExposing : StatusReading;
+    const SimTimeline::Range frames = cam.timeline.catchUp(now());
+    for (uint64_t k = frames.from; k < frames.to; ++k)
+        writeFrame(cam, cam.buffer + size_t(cam.timeline.slotOf(k)) * cam.frameBytes);
+    if (frames.to > frames.from && cam.timeline.continuous())
+        cam.newest = cam.buffer + size_t(cam.timeline.slotOf(frames.to - 1)) * cam.frameBytes;
 }
 
 uint8_t SimCameraLibrary::PollStatus(int16_t h, int16_t* st, uint32_t* bytesArrived)
@@ -1032,7 +975,7 @@ uint8_t SimCameraLibrary::PollStatus(int16_t h, int16_t* st, uint32_t* bytesArri
 
 uint8_t SimCameraLibrary::GetFinalStatus(int16_t h, int16_t* st, uint32_t* bytesArrived)
 {
-    return reportStatus("GetFinalStatus", h, st, bytesArrived, finalStatusFails_);
+    return reportStatus("GetFinalStatus", h, st, bytesArrived, harness_.finalStatusFails());
 }
 
 // The status of the running acquisition and the bytes delivered so far; `failed` reports
@@ -1048,8 +991,13 @@ uint8_t SimCameraLibrary::reportStatus(const char* name, int16_t h, int16_t* st,
     if (!st || !bytesArrived)
         return fail(SimErrBadValue);
     catchUp(*cam);
-    *st = failed ? int16_t(StatusFailed) : status(*cam, now());
-    const uint64_t arrived = cam->written * cam->frameBytes;
+    if (failed)
+        *st = StatusFailed;
+    else if (harness_.pollingHangs() && cam->timeline.running())
+        *st = StatusExposing;
+    else
+        *st = cam->timeline.status(now());
+    const uint64_t arrived = cam->timeline.written() * cam->frameBytes;
     *bytesArrived = uint32_t(std::min<uint64_t>(arrived, std::numeric_limits<uint32_t>::max()));
     return 1;
 }
@@ -1063,12 +1011,11 @@ uint8_t SimCameraLibrary::AbortExposure(int16_t h, int16_t state)
         return 0;
     if (state != ShutterStateClose && state != ShutterStateOpen)
         return fail(SimErrBadValue);
-    if (cam->state == Camera::State::Running) {
+    if (cam->timeline.running()) {
         catchUp(*cam);
-        if (cam->state == Camera::State::Running)
-            cam->state = cam->continuous ? Camera::State::Idle : Camera::State::Failed;
+        cam->timeline.abort();
     }
-    cam->shutterOpen = state == ShutterStateOpen;
+    setShutterState(*cam, h, state);
     return 1;
 }
 
@@ -1081,12 +1028,12 @@ uint8_t SimCameraLibrary::GetNewestFrame(int16_t h, void** frame)
         return 0;
     if (!frame)
         return fail(SimErrBadValue);
-    if (!cam->continuous || cam->state != Camera::State::Running)
+    if (!cam->timeline.continuous() || !cam->timeline.running())
         return fail(SimErrNotSetUp);
-    if (cam->frameTime <= 0.0 && !pollingHangs_ && cam->written > 0) {
+    if (cam->timeline.frameTime() <= 0.0 && !harness_.pollingHangs() && cam->timeline.written() > 0) {
         // Without frame time every call finds one more frame.
-        const uint64_t k = cam->written++;
-        uint8_t* dst = cam->buffer + size_t(k % cam->slots) * cam->frameBytes;
+        const uint64_t k = cam->timeline.oneMoreFrame();
+        uint8_t* dst = cam->buffer + size_t(cam->timeline.slotOf(k)) * cam->frameBytes;
         writeFrame(*cam, dst);
         cam->newest = dst;
     } else {
@@ -1107,11 +1054,11 @@ uint8_t SimCameraLibrary::StopContinuous(int16_t h, int16_t state)
         return 0;
     if (state != ShutterStateClose && state != ShutterStateOpen)
         return fail(SimErrBadValue);
-    if (cam->continuous && cam->state == Camera::State::Running) {
+    if (cam->timeline.continuous() && cam->timeline.running()) {
         catchUp(*cam);
-        cam->state = Camera::State::Idle;
+        cam->timeline.stop();
     }
-    cam->shutterOpen = state == ShutterStateOpen;
+    setShutterState(*cam, h, state);
     return 1;
 }
 

@@ -7,14 +7,21 @@
 // starts and a circular buffer delivers one new frame at each GetNewestFrame. Frames are written
 // into the caller's buffer when the library is next called after they complete.
 //
-// Shutter: open mode 0 ("Never") keeps it closed; 1 to 3 open it for the exposure; 4 ("No
-// change") leaves it as AbortExposure / StopContinuous last put it (2 closed, 5 open; closed at
-// start). A closed shutter gives dark frames. Every exposure mode runs as a timed exposure.
+// Shutter: a camera without a shutter of its own lets the light in during every exposure. A
+// mechanical shutter stays closed with open mode 0 ("Never"), opens for the exposure with 1 to
+// 3, and with 4 ("No change") stays as AbortExposure / StopContinuous last put it (2 closed,
+// 5 open; closed at start). On either kind the light is blocked (as by the user) from a close
+// (state 2) followed at once by open mode 0 until the next open mode or an open (state 5): the
+// bracket the program puts around bias and dark frames. Every exposure mode runs timed.
+//
+// Gain: a speed change keeps the gain when the new speed accepts it, else falls back to the new
+// speed's lowest gain. Without cameras GetCameraCount fails with SimErrNoCamera.
 #include "cameralib/CameraLibrary.h"
 #include "cameralib/LibClock.h"
 #include "cameralib/SimCameraDescription.h"
+#include "cameralib/SimHarness.h"
 
-#include <map>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -40,15 +47,7 @@ enum SimError : int16_t {
     SimErrReadOnly = 3014,
     SimErrTooLarge = 3015,
     SimErrAlreadyInitialised = 3016,
-};
-
-// One call as the log keeps it: the operation's name, its numeric inputs in order (handle, ids,
-// values; outputs are not logged), a text input (camera name) and whether it succeeded.
-struct SimCall {
-    std::string name;
-    std::vector<int64_t> args;
-    std::string text;
-    bool ok = true;
+    SimErrNoCamera = 3017,
 };
 
 class SimCameraLibrary : public CameraLibrary {
@@ -66,25 +65,25 @@ public:
     // The description of camera i; changes to its scene take effect before its first frame.
     SimCameraDescription& cameraDescription(int i) { return set_.cameras.at(size_t(i)); }
 
-    // --- hooks for tests ---
-    // Makes calls of `name` fail with `code`: every call (nth 0) or only the nth from now on.
-    void failCall(const std::string& name, int16_t code, int nth = 0);
-    // Makes GetParam of (id, kind) fail with `code`.
-    void failParam(uint32_t id, int16_t kind, int16_t code);
-    // Makes a single-value read (GetSpeedCount, GetCameraCount, ...) report `value`.
-    void overrideValue(const std::string& name, int64_t value);
-    // Makes GetParam of (id, kind) report `value` (numeric values only).
-    void overrideParam(uint32_t id, int16_t kind, int64_t value);
-    void clearFaults();
+    // --- hooks for tests (shortcuts to the harness, SimHarness.h) ---
+    SimHarness& harness() { return harness_; }
+    const SimHarness& harness() const { return harness_; }
+    void failCall(const std::string& name, int16_t code, int nth = 0) { harness_.failCall(name, code, nth); }
+    void failParam(uint32_t id, int16_t kind, int16_t code) { harness_.failParam(id, kind, code); }
+    void overrideValue(const std::string& name, int64_t value) { harness_.overrideValue(name, value); }
+    void overrideParam(uint32_t id, int16_t kind, int64_t value) { harness_.overrideParam(id, kind, value); }
+    void clearFaults() { harness_.clearFaults(); }
     // Acquisitions never progress: PollStatus stays busy, no frame arrives.
-    void setPollingHangs(bool hang) { pollingHangs_ = hang; }
+    void setPollingHangs(bool hang) { harness_.setPollingHangs(hang); }
     // GetFinalStatus reports 4 (failed).
-    void setFinalStatusFails(bool fail) { finalStatusFails_ = fail; }
+    void setFinalStatusFails(bool fail) { harness_.setFinalStatusFails(fail); }
 
-    const std::vector<SimCall>& callLog() const { return log_; }
+    // The call log is off unless switched on (SimHarness::setCallLogLimit).
+    void setCallLogLimit(size_t limit) { harness_.setCallLogLimit(limit); }
+    const std::vector<SimCall>& callLog() const { return harness_.callLog(); }
     std::vector<std::string> callNames() const;
     int callCount(const std::string& name) const;
-    void clearCallLog() { log_.clear(); }
+    void clearCallLog() { harness_.clearCallLog(); }
     uint64_t framesGenerated() const { return framesGenerated_; }
 
     // --- CameraLibrary ---
@@ -166,13 +165,11 @@ public:
 
 private:
     struct Camera;
-    struct Fault {
-        int16_t code;
-        int nth;
-        int calls = 0;
-    };
 
-    bool enter(const char* name, std::vector<int64_t> args = {}, std::string text = {});
+    // A call comes in: the harness logs it (when its log is on) and may fail it.
+    bool enter(const char* name, std::initializer_list<int64_t> args = {}, const char* text = nullptr);
+    bool enter(const char* name, const std::vector<int64_t>& args);
+    bool enterWith(const char* name, const int64_t* args, size_t count, const char* text);
     uint8_t fail(int16_t code);
     Camera* openCamera(int16_t h);
     Camera* exposureCamera(int16_t h);
@@ -192,13 +189,16 @@ private:
     void start(Camera& cam, void* buffer, uint32_t bufferBytes);
     uint8_t reportStatus(const char* name, int16_t h, int16_t* st, uint32_t* bytesArrived,
                          bool failed);
+    // Writes the frames that have completed by now into the caller's buffer.
     void catchUp(Camera& cam);
-    uint64_t completedFrames(const Camera& cam, double now) const;
-    int16_t status(const Camera& cam, double now) const;
     void writeFrame(Camera& cam, uint8_t* dst);
     double now() const;
     double exposureSeconds(const Camera& cam, uint32_t time) const;
-    void retime(Camera& cam);
+    // AbortExposure / StopContinuous put the shutter in `state`.
+    void setShutterState(Camera& cam, int16_t h, int16_t state);
+    bool lightReachesChip(const Camera& cam) const;
+    // The frame time and its exposing part of the camera's acquisition, in clock seconds.
+    std::pair<double, double> frameTiming(const Camera& cam) const;
 
     SimCameraSet set_;
     std::vector<std::unique_ptr<Camera>> cams_;
@@ -208,13 +208,9 @@ private:
     bool libraryReady_ = false;
     bool exposureReady_ = false;
     int16_t lastError_ = 0;
-    bool pollingHangs_ = false;
-    bool finalStatusFails_ = false;
-    std::multimap<std::string, Fault> faults_;
-    std::map<std::string, int64_t> overrides_;
-    std::map<std::pair<uint32_t, int16_t>, int64_t> paramOverrides_;
-    std::map<std::pair<uint32_t, int16_t>, int16_t> paramFaults_;
-    std::vector<SimCall> log_;
+    // The camera the shutter was closed on by the current call and by the call before, or -1.
+    int16_t closedByThisCall_ = -1, closedByPreviousCall_ = -1;
+    SimHarness harness_;
     uint64_t framesGenerated_ = 0;
 };
 

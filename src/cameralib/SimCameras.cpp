@@ -128,7 +128,7 @@ SimCameraDescription multiplyingCamera()
     c.driverVersion = 0x0240;
     c.darkCurrent = 0.02;
     c.sceneSeed = 512;
-    c.sceneLevel[0] = c.sceneLevel[1] = c.sceneLevel[2] = 300.0;
+    c.sceneLevel[0] = c.sceneLevel[1] = c.sceneLevel[2] = 20000.0;
 
     SimPort multiplying;
     multiplying.name = "Multiplication";

@@ -136,14 +136,13 @@ struct PixelModel {
     // Conversion, read noise, bias and the converter's range.
     uint16_t count(float charge, uint32_t bits) const
     {
-        float c = charge * toAdu + bias + readNoise * gauss[bits & kGaussMask];
-        c = std::min(std::max(c, 0.0f), maxCount);
-        return uint16_t(int32_t(c));
+        return toCount(charge * toAdu + bias + readNoise * gauss[bits & kGaussMask]);
     }
-    uint16_t quiet(float charge) const
+    uint16_t quiet(float charge) const { return toCount(charge * toAdu + bias); }
+    // Within the converter's range before the conversion (a non-number reads 0).
+    uint16_t toCount(float c) const
     {
-        float c = charge * toAdu + bias;
-        c = std::min(std::max(c, 0.0f), maxCount);
+        c = c > 0.0f ? std::min(c, maxCount) : 0.0f;
         return uint16_t(int32_t(c));
     }
 };
@@ -177,12 +176,15 @@ void SimSensor::makeFrame(const SimExposure& e, uint64_t frameNumber, uint16_t* 
     const int sb = e.region.serialBinning, pb = e.region.parallelBinning;
     if (w <= 0 || h <= 0)
         return;
+    // Every factor is brought within a range whose sums and products stay finite in float
+    // (a non-number counts as 0), so that no conversion to an integer is undefined.
+    auto bounded = [](double v, double most) { return v > 0.0 ? float(std::min(v, most)) : 0.0f; };
     PixelModel m;
-    m.openTime = e.shutterOpen ? float(e.exposureSeconds) : 0.0f;
-    m.dark = float(e.darkRate * e.exposureSeconds);
+    m.openTime = e.shutterOpen ? bounded(e.exposureSeconds, 1e9) : 0.0f;
+    m.dark = bounded(e.darkRate * e.exposureSeconds, 1e12);
     m.well = float(e.fullWell);
-    m.toAdu = float(e.aduPerElectron * e.multiplication);
-    m.readNoise = float(e.readNoiseAdu);
+    m.toAdu = bounded(e.aduPerElectron * e.multiplication, 1e12);
+    m.readNoise = bounded(e.readNoiseAdu, 1e12);
     m.bias = float(e.bias) + 0.5f;   // + 0.5: round to the nearest count
     m.maxCount = float((1 << std::clamp(e.bitDepth, 1, 16)) - 1);
     m.gauss = gaussTable();

@@ -77,6 +77,9 @@ public:
     // A close request (the caption's close box, Exit): calls onClose, whose default is
     // closeWindow. The window never closes behind the program's back.
     virtual void onClose() { closeWindow(); }
+    // Local files dropped on the window (after setAcceptDroppedFiles(true)), in drop order.
+    virtual void onDropFiles(const std::vector<std::string>& /*paths*/) {}
+    void setAcceptDroppedFiles(bool accept) { setAcceptDrops(accept); }
     // The framework's close processing: every document is asked to save; when none refuses,
     // all documents close, the window hides and the event loop ends.
     bool closeWindow();
@@ -93,6 +96,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     std::vector<QMenu*> buildSet(const MenuSpec& spec);

@@ -157,8 +157,7 @@ void CMainFrame::OnClose()
             m_wndToolBar->setButtonEnabled(id, true);
         for (int id : {cmd::Scan, cmd::Focus, cmd::Acquire})
             m_wndToolBar->setButtonChecked(id, false);
-        if (m_pOpModeDlg->hasWindow())
-            m_pOpModeDlg->SetMode(ModeIdle);
+        m_pApp->SetOpModeWindow(ModeIdle);
         return;
     }
     if (CVantorDoc* doc = ActiveImageDocument(); doc && doc->m_nState != DocIdle)

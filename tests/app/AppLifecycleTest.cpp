@@ -9,6 +9,7 @@
 #include "framework/Pump.h"
 #include "framework/testing/GTestRecorder.h"
 #include "mainwnd/SplashWnd.h"
+#include "support/ScopedServices.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,11 +52,10 @@ protected:
         setenv("QVIMAGE_PROGRAM_DIR", folder.path().toLocal8Bit().constData(), 1);
         fw::Profile::setRegistryKey("QVImageV052");
         sim.setTimeScale(0.0);
-        setCameraLibrary(&sim);
+        sim.setCallLogLimit(camlib::kTestCallLogLimit);
     }
     void TearDown() override
     {
-        setCameraLibrary(nullptr);
         restore("XDG_CONFIG_HOME", oldConfig);
         restore("QVIMAGE_PROGRAM_DIR", oldFolder);
     }
@@ -91,6 +91,7 @@ protected:
     QTemporaryDir config, folder;
     std::optional<std::string> oldConfig, oldFolder;
     camlib::SimCameraLibrary sim;
+    qvtest::ScopedCameraLibrary installed{&sim};
 };
 
 TEST_F(AppLifecycleTest, RatiosStayUnchangedOverTwoRuns)

@@ -37,6 +37,7 @@ TEST(CameraFile, ReadsEveryKey)
         "clearing-mode 2\n"
         "clocking-mode 1\n"
         "shutter 10 20 3\n"
+        "shutter-kind mechanical\n"
         "mult-gain 2 300 4\n"
         "resolutions 1 0\n"
         "resolution-current 0\n"
@@ -89,6 +90,7 @@ TEST(CameraFile, ReadsEveryKey)
     EXPECT_EQ(c.shutterOpenDelay, 10);
     EXPECT_EQ(c.shutterCloseDelay, 20);
     EXPECT_EQ(c.shutterOpenMode, 3);
+    EXPECT_EQ(c.shutterKind, camlib::SimShutterKind::Mechanical);
     EXPECT_TRUE(c.hasMultGain);
     EXPECT_EQ(c.multGainMin, 2);
     EXPECT_EQ(c.multGainMax, 300);
@@ -129,7 +131,18 @@ TEST(CameraFile, RefusesBadDescriptionsWithTheLine)
         {"camera A\nspeed 100 16 5 1 1\n", "line 2: \"speed\" before the camera's first port"},
         {"camera A\nport P\nspeed 100 17 5 1 1\n", "line 3: \"17\" is not a whole number from 1 to 16"},
         {"camera A\nport P\nspeed 100 16 5 1 0-2\n", "line 3: \"0-2\" is not a list of gain"},
-        {"camera A\nport P\nspeed 100 16 5 0 1\n", "line 3: electrons per count must be above 0"},
+        {"camera A\nport P\nspeed 100 16 5 0 1\n", "line 3: \"0\" is not a number from 0.001 to 1e+06"},
+        // Numbers that would make the physics overflow or divide by nothing.
+        {"camera A\nport P\nspeed 100 16 0 1e-300 1\n", "line 3: \"1e-300\" is not a number from 0.001"},
+        {"camera A\nport P\nspeed 100 16 1e7 1 1\n", "line 3: \"1e7\" is not a number from 0 to 1e+06"},
+        {"camera A\nport P\nspeed 100 16 nan 1 1\n", "line 3: \"nan\" is not a number"},
+        {"camera A\nsetpoint 2500\ndark-current 1 1e-300\n", "line 3: \"1e-300\" is not a number from 1 to 100"},
+        {"camera A\ndark-current 1 0.5\n", "line 2: \"0.5\" is not a number from 1 to 100"},
+        {"camera A\ndark-current 1e7 6\n", "line 2: \"1e7\" is not a number from 0 to 1e+06"},
+        {"camera A\ndark-current inf 6\n", "line 2: \"inf\" is not a number"},
+        {"camera A\nshutter-kind glass\n", "line 2: \"shutter-kind\" is none or mechanical"},
+        {"camera A\nscene flat 2e9\n", "line 2: \"2e9\" is not a number from 0 to 1e+09"},
+        {"camera A\nscene pattern 1 -1 1\n", "line 2: \"-1\" is not a number from 0 to 1e+09"},
         {"camera A\n", "end of file: camera \"A\" has no port"},
         {"camera A\nport P\ncamera B\n", "line 3: port \"P\" of camera \"A\" has no speed"},
         {"camera A\nport P\nspeed 1 16 1 1 1\ncamera A\n", "line 4: a second camera named \"A\""},

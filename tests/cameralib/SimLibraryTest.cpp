@@ -4,6 +4,8 @@
 #include "cameralib/CameraLibrary.h"
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 using namespace simtest;
 
@@ -109,6 +111,14 @@ TEST(SimLibrary, PortsSpeedsAndGains)
     ASSERT_TRUE(lib.SetSpeedIndex(h, 1));
     EXPECT_EQ(lib.SetGainIndex(h, 3), 1);
     EXPECT_EQ(lib.SetGainIndex(h, 2), 0);
+    // Back at speed 0, which refuses gain 3: the gain falls back to its lowest, 1; a gain the
+    // new speed accepts stays.
+    ASSERT_TRUE(lib.SetSpeedIndex(h, 0));
+    ASSERT_TRUE(lib.GetGainIndex(h, &v));
+    EXPECT_EQ(v, 1);
+    ASSERT_TRUE(lib.SetSpeedIndex(h, 1));
+    ASSERT_TRUE(lib.GetGainIndex(h, &v));
+    EXPECT_EQ(v, 1);
     ASSERT_TRUE(lib.GetBitDepth(h, &v));
     EXPECT_EQ(v, 14);
     EXPECT_FALSE(lib.SetSpeedIndex(h, 2));
@@ -265,6 +275,43 @@ TEST(SimLibrary, CallLogKeepsNamesArgumentsAndOutcome)
     EXPECT_EQ(log[2].args, (std::vector<int64_t>{cam.h, 5}));
     EXPECT_FALSE(log[2].ok);
     EXPECT_EQ(lib.callCount("SetSpeedIndex"), 1);
+}
+
+TEST(SimLibrary, EveryReportedFailureHasAnErrorCode)
+{
+    // A cameras file that describes no camera leaves the library without cameras.
+    camlib::SimCameraSet none;
+    std::string error;
+    EXPECT_FALSE(camlib::parseCameraFile("# nothing here\n", &none, &error));
+    camlib::SimCameraLibrary lib(none);
+    ASSERT_TRUE(lib.InitLibrary());
+    int16_t count = -1;
+    EXPECT_FALSE(lib.GetCameraCount(&count));
+    EXPECT_EQ(lib.GetLastErrorCode(), camlib::SimErrNoCamera);
+    EXPECT_EQ(count, -1);
+
+    // Each refusal of a camera with cameras sets its code, never 0.
+    OpenCamera cam(camerasFrom(kTwoCameras));
+    auto& l = *cam.lib;
+    const LibraryRegion bad{0, 99, 1, 0, 99, 1};
+    uint32_t bytes = 0;
+    int16_t v = 0;
+    char name[camlib::kCameraNameBytes];
+    struct Refusal { std::function<uint8_t()> call; int16_t code; };
+    const Refusal refusals[] = {
+        {[&] { return l.SetSpeedIndex(cam.h, 9); }, camlib::SimErrBadValue},
+        {[&] { return l.SetupSequence(cam.h, 1, 1, &bad, 0, 1, &bytes); }, camlib::SimErrBadRegion},
+        {[&] { return l.SetGainIndex(cam.h, 0); }, camlib::SimErrBadValue},
+        {[&] { return l.GetSpeedIndex(7, &v); }, camlib::SimErrCameraNotOpen},
+        {[&] { return l.GetCameraName(5, name); }, camlib::SimErrBadCameraIndex},
+        {[&] { return l.OpenCamera("Nobody", &v, 0); }, camlib::SimErrNoSuchCamera},
+        {[&] { return l.StartContinuous(cam.h, &v, 2); }, camlib::SimErrNotSetUp},
+        {[&] { return l.SetShutterOpenMode(cam.h, 9); }, camlib::SimErrBadValue},
+    };
+    for (size_t i = 0; i < std::size(refusals); ++i) {
+        EXPECT_EQ(refusals[i].call(), 0) << i;
+        EXPECT_EQ(l.GetLastErrorCode(), refusals[i].code) << i;
+    }
 }
 
 TEST(SimLibrary, GlobalAccessorDefaultsToSimulatedCamerasAndCanBeReplaced)

@@ -1,7 +1,10 @@
 // The simulated sensor measured on its frames.
 #include "SimTestSupport.h"
 
+#include "cameralib/SimSensor.h"
+
 #include <algorithm>
+#include <limits>
 
 using namespace simtest;
 
@@ -42,7 +45,7 @@ TEST(SimPhysics, ClosedShutterGivesBiasPlusDarkCurrent)
     const Case cases[] = {{2000, 5000, 150.0}, {2000, 10000, 200.0}, {2600, 5000, 200.0},
                           {1400, 10000, 150.0}};
     for (const Case& c : cases) {
-        OpenCamera cam(camerasFrom(testCamera("scene flat 5000")));
+        OpenCamera cam(camerasFrom(testCamera("scene flat 5000\nshutter-kind mechanical")));
         ASSERT_TRUE(cam.lib->SetShutterOpenMode(cam.h, 0));   // never open
         ASSERT_TRUE(cam.lib->SetSetpoint(cam.h, c.setpoint));
         const auto dark = cam.frame(cam.fullChip(), c.ms);
@@ -52,7 +55,7 @@ TEST(SimPhysics, ClosedShutterGivesBiasPlusDarkCurrent)
 
 TEST(SimPhysics, AbortStateClosesAndOpensTheShutterForNoChangeMode)
 {
-    OpenCamera cam(camerasFrom(testCamera("scene flat 5000\nnoise off")));
+    OpenCamera cam(camerasFrom(testCamera("scene flat 5000\nnoise off\nshutter-kind mechanical")));
     ASSERT_TRUE(cam.lib->SetShutterOpenMode(cam.h, 4));   // no change
     ASSERT_TRUE(cam.lib->AbortExposure(cam.h, ShutterStateClose));
     EXPECT_NEAR(mean(cam.frame(cam.fullChip(), 1000)), 110.0, 0.6);
@@ -195,6 +198,47 @@ TEST(SimPhysics, BuiltInMonoCameraFrameLooksLikeAnImage)
     EXPECT_GT(*hi - *lo, 500);
     EXPECT_LE(*hi, 4095);   // 12-bit speed
     EXPECT_GT(mean(f), 100.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Factors far outside what a cameras file may give still make counts within the converter's
+// range: each is bounded before it is converted.
+TEST(SimPhysics, ExtremeFactorsGiveDefinedCounts)
+{
+    camlib::SimCameraSet set = camerasFrom(testCamera("scene flat 0\nnoise off"));
+    const camlib::SimCameraDescription& desc = set.cameras.at(0);
+    const camlib::SimSensor sensor(desc);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { double aduPerElectron, darkRate, readNoise; bool noise; uint16_t expected; };
+    const Case cases[] = {
+        {1e300, 0.0, 0.0, false, 100},     // no charge at an enormous conversion: the bias
+        {inf, 0.0, 0.0, true, 100},
+        {1.0, inf, 0.0, false, 65535},     // endless dark current fills the well and more
+        {1.0, 1e300, 0.0, true, 65535},
+        {nan, 0.0, 0.0, false, 100},       // a non-number factor counts as nothing
+        {1.0, nan, nan, true, 100},
+    };
+    for (const Case& c : cases) {
+        camlib::SimExposure e;
+        e.region = LibraryRegion{0, 63, 1, 0, 47, 1};
+        e.exposureSeconds = 1.0;
+        e.aduPerElectron = c.aduPerElectron;
+        e.darkRate = c.darkRate;
+        e.readNoiseAdu = c.readNoise;
+        e.bias = 100;
+        e.fullWell = 100000;
+        e.noise = c.noise;
+        std::vector<uint16_t> out(64 * 48, 1);
+        sensor.makeFrame(e, 7, out.data());
+        EXPECT_EQ(*std::min_element(out.begin(), out.end()), c.expected)
+            << c.aduPerElectron << " " << c.darkRate << " " << c.readNoise;
+        EXPECT_EQ(*std::max_element(out.begin(), out.end()), c.expected)
+            << c.aduPerElectron << " " << c.darkRate << " " << c.readNoise;
+    }
 }
 
 }  // namespace

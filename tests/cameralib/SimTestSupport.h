@@ -28,6 +28,7 @@ struct OpenCamera {
     {
         lib->setClock(&clock);
         lib->setTimeScale(0.0);
+        lib->setCallLogLimit(camlib::kTestCallLogLimit);
         EXPECT_TRUE(lib->InitLibrary());
         EXPECT_TRUE(lib->InitExposure());
         char name[camlib::kCameraNameBytes + 1] = {};

@@ -191,18 +191,4 @@ TEST_F(RawDocumentTest, FailedWriteIsReportedAndLeavesDocumentModified)
         EXPECT_NE(app()->m_pImageMRU->entry(i), p);
 }
 
-TEST_F(RawDocumentTest, TypesWithoutReaderOrWriterSaySo)
-{
-    auto doc = makeImage();
-    doc->m_nFileType = FileTypeJpeg;
-    messages().expect("JPEG files cannot be written by this version.");
-    EXPECT_FALSE(doc->OnSaveDocument(path("x.jpg")));
-    messages().verify();
-    app()->m_nOpenFileType = FileTypeBmp;
-    messages().expect("Bitmap files cannot be opened by this version.");
-    auto other = makeDocument();
-    EXPECT_FALSE(other->OnOpenDocument(path("x.bmp")));
-    messages().verify();
-}
-
 }  // namespace

@@ -13,9 +13,11 @@
 // cameras file, profile values, library faults) override programOptions() or set
 // startAtSetUp = false and call start() themselves after their preparations.
 #include "cameralib/LibClock.h"
+#include "cameralib/SimHarness.h"
 #include "framework/Clock.h"
 #include "framework/Command.h"
 #include "framework/testing/GTestRecorder.h"
+#include "support/ScopedServices.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -49,6 +51,8 @@ struct ProgramOptions {
     double fixedFrameTime = -1.0;
     // The program's clock and the library's clock are one manual clock, moved by advanceClock().
     bool drivenClock = false;
+    // The simulated library's call log keeps at most this many calls; 0: off, as in the program.
+    size_t callLogLimit = camlib::kTestCallLogLimit;
     // Profile values written before start-up (section "QV IMAGE PARAMETERS"), by key.
     std::map<std::string, int> profileInts;
     std::map<std::string, std::string> profileStrings;
@@ -58,6 +62,8 @@ struct ProgramOptions {
     bool fireStartupTimer = true;
     // start() hides the splash window so that the first key or click is not swallowed.
     bool hideSplash = true;
+    // A configuration folder of the test's own, kept over a restart; empty: a private one.
+    std::string configHome;
 };
 
 // The program harness without a test base, for fixtures of one's own.
@@ -128,6 +134,8 @@ private:
     std::unique_ptr<camlib::SimCameraLibrary> sim_;
     fw::ManualClock manualClock_;
     std::unique_ptr<camlib::LibClock> libClock_;
+    std::optional<ScopedCameraLibrary> libraryInstalled_;
+    std::optional<ScopedClock> clockInstalled_;   // only with a driven clock
     std::unique_ptr<fw::testing::GTestMessageRecorder> messages_;
     std::unique_ptr<fw::testing::GTestFileDialogs> fileDialogs_;
     std::function<int(fw::Dialog&)> modalHandler_;

@@ -1,0 +1,47 @@
+// A camera whose gain probing leaves a gain its current speed refuses still takes images.
+#include "support/ProgramFixture.h"
+
+#include "app/VantorApp.h"
+#include "document/VantorDoc.h"
+#include "resources/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Speed 0 takes gain 1 only; probing speed 1 leaves gain 2 set.
+const char* kGainLeftBehind =
+    "camera Probe\n"
+    "chip PRB-1\n"
+    "size 64 48\n"
+    "port Normal\n"
+    "speed 100 16 5 1 1\n"
+    "speed 200 16 5 1 1-2\n";
+
+class CameraGainTest : public qvtest::ProgramFixture {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o;
+        o.camerasFile = kGainLeftBehind;
+        return o;
+    }
+};
+
+TEST_F(CameraGainTest, AcquireWorksAfterOpeningACameraWhoseProbeLeftAnotherGain)
+{
+    CVantorApp& vantor = *app();
+    ASSERT_EQ(vantor.m_bCameraOpen, 1);
+    EXPECT_EQ(vantor.m_camera.speedIndex[0], 0);
+    EXPECT_EQ(vantor.m_camera.gainIndex[0], 1);
+    ExperimentRecord& e = vantor.m_activeExperiment;
+    e.saveOnClose[0] = e.saveOnClose[1] = 0;
+    e.autoExposure[0] = 0;
+    // No "Error setting camera gain": the recorder fails the test on any message box.
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->m_nState, DocIdle);
+    EXPECT_EQ(vantor.m_nMode, ModeIdle);
+}
+
+}  // namespace
