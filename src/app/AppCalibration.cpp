@@ -3,8 +3,8 @@
 #include "app/VantorApp.h"
 
 #include "app/AppRunScope.h"
-#include "app/RegularFile.h"
 #include "display/Calibration.h"
+#include "document/ImageFileBytes.h"
 #include "document/RawImageFile.h"
 #include "document/VantorDoc.h"
 #include "framework/MessageBox.h"

@@ -60,9 +60,3 @@ std::FILE* openRegularFileForWriting(const std::string& path)
         ::close(fd);
     return f;
 }
-
-bool isRegularFile(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}

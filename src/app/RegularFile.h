@@ -16,6 +16,3 @@ RegularFileOpen openRegularFileForReading(const std::string& path, std::FILE*& f
 // Creates or truncates `path` for writing in binary mode; nullptr when it cannot be created or
 // something other than a regular file stands under the name.
 std::FILE* openRegularFileForWriting(const std::string& path);
-
-// True when `path` names a regular file (after following links).
-bool isRegularFile(const std::string& path);
