@@ -81,6 +81,9 @@ public:
     // --- Commands
     void OnCcdInformation();
     void OnExperimentSetup();
+    // Closes an open Experiment Setup window as its Cancel does (Definition window first).
+    void CloseExperimentSetup();
+    bool ExperimentSetupOpen() const;
     void OnZoomIn();
     void OnZoomOut();
     void OnSetRoi();

@@ -39,6 +39,7 @@ void CMainFrame::RegisterHandlers()
 
     onCommand(cmd::OperatingMode, [this] { OnOperatingMode(); });
     update(cmd::OperatingMode, &CMainFrame::OnUpdateOperatingMode);
+    onCommand(cmd::ExperimentSetup, [this] { OnExperimentSetup(); });
 
     onCommandRange(cmd::FirstExperiment, cmd::LastExperiment,
                    [this](int id) { OnSelectExperiment(id); });
@@ -122,13 +123,10 @@ void CMainFrame::OnSequenceControl()
 
 void CMainFrame::OnViewLevelsChanged() {}
 
-// The Color Control page, the balance picks and the Experiment Definition window act through the
-// camera property window and the Experiment Setup window, which do not exist yet: until their
-// classes come, each of these messages is taken and does nothing.
+// The Color Control page and the balance picks act through pages that are not built yet: until
+// they come, each of these messages is taken and does nothing.
 void CMainFrame::OnApplyColorSettings() {}
 
 void CMainFrame::OnStartBalancePick() {}
 
 void CMainFrame::OnBalancePointPicked() {}
-
-void CMainFrame::OnExperimentChanged() {}
