@@ -122,13 +122,8 @@ void CMainFrame::OnSequenceControl()
 
 void CMainFrame::OnViewLevelsChanged() {}
 
-// The Color Control page, the balance picks and the Experiment Definition window act through the
-// camera property window and the Experiment Setup window, which do not exist yet: until their
-// classes come, each of these messages is taken and does nothing.
-void CMainFrame::OnApplyColorSettings() {}
-
-void CMainFrame::OnStartBalancePick() {}
-
-void CMainFrame::OnBalancePointPicked() {}
+// The Experiment Definition window acts through the Experiment Setup window, which does not
+// exist yet: until it comes, the message is taken and does nothing. The Color Control page's
+// messages: settings/ColorControlMessages.cpp.
 
 void CMainFrame::OnExperimentChanged() {}
