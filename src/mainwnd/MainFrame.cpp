@@ -4,6 +4,7 @@
 
 #include "app/VantorApp.h"
 #include "dialogs/ColorBalanceDlg.h"
+#include "dialogs/ExperimentSetupDlg.h"
 #include "dialogs/ScalingDlg.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -91,8 +92,7 @@ CMainFrame::CMainFrame()
 {
     m_pColorBalanceDlg = makeOwned<CColorBalanceDlg>(this);
     m_pScalingDlg = makeOwned<CScalingDlg>(this);
-    // The Experiment Setup object is made here, with makeOwned, when its class lands: an
-    // include above and one line here.
+    m_pExperimentSetupDlg = makeOwned<CExperimentSetupDlg>(this);
     m_bOpModeShown = m_pApp->m_bCameraOpen ? 1 : 0;
     setWindowTitle("QV Image");
     RegisterHandlers();

@@ -39,6 +39,7 @@ void CMainFrame::RegisterHandlers()
 
     onCommand(cmd::OperatingMode, [this] { OnOperatingMode(); });
     update(cmd::OperatingMode, &CMainFrame::OnUpdateOperatingMode);
+    onCommand(cmd::ExperimentSetup, [this] { OnExperimentSetup(); });
 
     onCommandRange(cmd::FirstExperiment, cmd::LastExperiment,
                    [this](int id) { OnSelectExperiment(id); });
@@ -49,6 +50,16 @@ void CMainFrame::RegisterHandlers()
     onCommand(cmd::ZoomOut, [this] { OnZoomOut(); });
     update(cmd::ZoomIn, &CMainFrame::OnUpdateZoomIn);
     update(cmd::ZoomOut, &CMainFrame::OnUpdateZoomOut);
+    onCommand(cmd::SetRoi, [this] { OnSetRoi(); });
+    onCommand(cmd::SetFullCcd, [this] { OnSetFullCcd(); });
+    fw::onPrivateMessage(this, MsgStartBalancePick, [this](unsigned long, long) {
+        OnStartBalancePick();
+        return 0L;
+    });
+    fw::onPrivateMessage(this, MsgBalancePointPicked, [this](unsigned long, long) {
+        OnBalancePointPicked();
+        return 0L;
+    });
     onCommand(cmd::Scaling, [this] { OnScaling(); });
     onCommand(cmd::MergeRgb, [this] { OnMergeRgb(); });
     onCommand(cmd::ColorMatrix, [this] { OnColorMatrix(); });
@@ -122,8 +133,5 @@ void CMainFrame::OnSequenceControl()
 
 void CMainFrame::OnViewLevelsChanged() {}
 
-// The Experiment Definition window acts through the Experiment Setup window, which does not
-// exist yet: until it comes, the message is taken and does nothing. The Color Control page's
-// messages: settings/ColorControlMessages.cpp.
-
-void CMainFrame::OnExperimentChanged() {}
+// The Color Control page's preview message: settings/ColorControlMessages.cpp. The balance
+// picks: MainFrameRegion.cpp.

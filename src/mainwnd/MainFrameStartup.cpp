@@ -112,6 +112,9 @@ void CMainFrame::OnOperatingMode()
 void CMainFrame::SelectCamera(int chosen)
 {
     CVantorApp& app = *m_pApp;
+    // The Setup window's copy belongs to this camera's table; a definition's working copy is
+    // not saved as the current experiment.
+    CloseExperimentSetup();
     app.SaveExperiments(app.m_nLastCamera, app.m_cExperimentLetter);
     if (chosen == cameraNumber(app.m_camera) && app.m_bCameraOpen)
         return;
@@ -162,5 +165,7 @@ void CMainFrame::OnClose()
     }
     if (CVantorDoc* doc = ActiveImageDocument(); doc && doc->m_nState != DocIdle)
         return;
+    // A definition's working copy is not saved at exit as the current experiment.
+    CloseExperimentSetup();
     closeWindow();
 }

@@ -1,5 +1,4 @@
-// The main frame's side of the Color Control page: previews on the active image, and the balance
-// pick between the page and the view.
+// The main frame's side of the Color Control page: its settings previewed on the active image.
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -9,18 +8,6 @@
 #include "settings/ColorControlRules.h"
 
 #include <cstring>
-
-namespace {
-
-// The Color Control page when the camera property window exists and the page has a window.
-CRGBAdjust* colorPage(CCamPropFrm* frame)
-{
-    if (!frame || !frame->m_pSheet || !frame->m_pSheet->m_rgb.hasWindow())
-        return nullptr;
-    return &frame->m_pSheet->m_rgb;
-}
-
-}  // namespace
 
 void CMainFrame::OnApplyColorSettings()
 {
@@ -42,25 +29,4 @@ void CMainFrame::OnApplyColorSettings()
                                        view->m_bPickMode != 0))
         return;
     view->SetDisplaySettings(settings);
-}
-
-void CMainFrame::OnStartBalancePick()
-{
-    if (!colorPage(m_pCamPropFrm))
-        return;
-    if (CVantorView* view = ActiveImageFrame() ? ActiveImageView() : nullptr)
-        view->m_bPickMode = 1;
-}
-
-void CMainFrame::OnBalancePointPicked()
-{
-    CRGBAdjust* page = colorPage(m_pCamPropFrm);
-    if (!page)
-        return;
-    // The point comes from the active view, which the click has just made active; a view out
-    // of pick mode made no pick.
-    const CVantorView* view = ActiveImageFrame() ? ActiveImageView() : nullptr;
-    if (view && view->m_bPickMode)
-        page->SetBalancePoint(view->m_wPickedRgb[0], view->m_wPickedRgb[1], view->m_wPickedRgb[2],
-                              view->m_wPickedMono);
 }

@@ -4,6 +4,7 @@
 // previewed on the active image through the main frame; Apply stores the page's settings into
 // the half the sheet edits.
 #include "display/DisplaySettings.h"
+#include "mainwnd/ColorControlLink.h"
 #include "settings/CamPage.h"
 #include "settings/ColorControlRules.h"
 
@@ -11,7 +12,7 @@
 
 class CMainFrame;
 
-class CRGBAdjust : public CCamPage {
+class CRGBAdjust : public CCamPage, public ColorControlLink {
     Q_OBJECT
 public:
     CRGBAdjust();
@@ -31,7 +32,9 @@ public:
     // Saturation and tint are offered for colour only.
     void EnableColorControls();
     // A balance point picked in the image: red, green, blue and mono levels.
-    void SetBalancePoint(uint16_t red, uint16_t green, uint16_t blue, uint16_t mono);
+    void SetBalancePoint(uint16_t red, uint16_t green, uint16_t blue, uint16_t mono) override;
+    // The main frame's balance picks reach the page while it has a window.
+    bool ColorControlHasWindow() const override { return hasWindow(); }
 
     // Handlers.
     void OnVScroll();

@@ -85,7 +85,7 @@ TEST_F(StartupTest, LibraryThatFailsToInitialiseLeavesAUsableWindowWithoutCamera
         EXPECT_TRUE(commandEnabled(id)) << id;
     EXPECT_TRUE(updateRuleEnables(cmd::ExperimentSetup, &CMainFrame::OnUpdateExperimentSetup));
     // Commands whose windows are not built yet are disabled rather than doing nothing.
-    for (int id : {cmd::ExperimentSetup, cmd::SelectCamera, cmd::SetRoi, cmd::SetFullCcd})
+    for (int id : {cmd::SelectCamera, cmd::SetRoi, cmd::SetFullCcd})
         EXPECT_FALSE(commandEnabled(id)) << id;
 
     // The exit still calls both uninitialisations, shows their failures and returns 1.

@@ -222,7 +222,7 @@ bool ProgramHarness::commandEnabled(fw::CommandId id)
 bool ProgramHarness::commandChecked(fw::CommandId id)
 {
     CMainFrame* frame = mainFrame();
-    return frame && frame->commandState(id).checkedState() != 0;
+    return frame && frame->commandState(id).checkedState().value_or(false);
 }
 
 void ProgramHarness::pump()
