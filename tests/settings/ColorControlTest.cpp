@@ -504,3 +504,20 @@ TEST_F(MonoColorControlTest, WithoutAColourImageSaturationAndTintAreOff)
     EXPECT_EQ(p.itemText(IDC_COLOR_SATURATION), "55");
     EXPECT_TRUE(applyEnabled());
 }
+
+TEST_F(ColorControlTest, TheSameSettingsAgainLeaveTheImageAsSaved)
+{
+    CVantorView* view = acquireAndOpen();
+    ASSERT_NE(view, nullptr);
+    CVantorDoc* doc = view->m_pDoc;
+    doc->m_bUnsaved = 0;   // as after a save
+    const std::vector<uint32_t> start = view->m_pDisplayBits;
+    // The image window taking the focus sends the page's settings again: nothing changes.
+    mainFrame()->OnApplyColorSettings();
+    EXPECT_EQ(doc->m_bUnsaved, 0);
+    EXPECT_EQ(view->m_pDisplayBits, start);
+    // A real change marks it.
+    drag(page(), IDC_COLOR_CONTRAST_SLIDER, 30);
+    deliverPosted();
+    EXPECT_EQ(doc->m_bUnsaved, 1);
+}
