@@ -1,5 +1,7 @@
 #include "display/MonoRender.h"
 
+#include "display/UpperVectorState.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -86,13 +88,14 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
 }
 
 // Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
-// camera frame has W rows of H. Walked in square tiles; inside a tile, blocks of 8 x 8 counts
-// are turned with vector shuffles where the processor has them.
+// camera frame has W rows of H. Walked in square tiles; inside a tile, blocks of 8 display rows
+// by 16 display columns are turned with vector shuffles where the processor has them, so that
+// each display row of a block is one whole cache line.
 template <bool FlipCameraRows, bool FlipCameraCols>
 void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
                       const uint32_t* table)
 {
-    constexpr int64_t kTile = 64;
+    constexpr int64_t kTile = 128;
     auto cameraRow = [&](int64_t C) { return frame + H * (FlipCameraRows ? W - 1 - C : C); };
     auto cameraColumn = [&](int64_t R) { return FlipCameraCols ? H - 1 - R : R; };
     auto one = [&](int64_t R, int64_t C) {
@@ -108,16 +111,22 @@ void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t 
                 // Camera columns of display rows R .. R + 7, in increasing order.
                 const int64_t column = FlipCameraCols ? H - 8 - R : R;
                 int64_t C = C0;
-                for (; C + 8 <= C1; C += 8) {
-                    alignas(16) uint16_t block[8][8];
-                    transpose8x8(cameraRow(C), cameraRow(C + 1), cameraRow(C + 2),
-                                 cameraRow(C + 3), cameraRow(C + 4), cameraRow(C + 5),
-                                 cameraRow(C + 6), cameraRow(C + 7), column, block);
-                    // block[j] holds camera column column + j for display columns C .. C + 7.
+                for (; C + 16 <= C1; C += 16) {
+                    alignas(16) uint16_t block[2][8][8];
+                    for (int half = 0; half < 2; ++half) {
+                        const int64_t c = C + 8 * half;
+                        transpose8x8(cameraRow(c), cameraRow(c + 1), cameraRow(c + 2),
+                                     cameraRow(c + 3), cameraRow(c + 4), cameraRow(c + 5),
+                                     cameraRow(c + 6), cameraRow(c + 7), column, block[half]);
+                    }
+                    // block[h][j] holds camera column column + j for display columns
+                    // C + 8 h .. C + 8 h + 7.
                     for (int j = 0; j < 8; ++j) {
                         uint32_t* dst = bits + W * (FlipCameraCols ? R + 7 - j : R + j) + C;
                         for (int i = 0; i < 8; ++i)
-                            dst[i] = table[block[j][i]];
+                            dst[i] = table[block[0][j][i]];
+                        for (int i = 0; i < 8; ++i)
+                            dst[8 + i] = table[block[1][j][i]];
                     }
                 }
                 for (int64_t k = R; k < R + 8; ++k)
@@ -178,6 +187,7 @@ void renderMonoWithTable(const uint16_t* frame, uint32_t* bits, int64_t W, int64
 {
     if (!frame || !bits || !table || W <= 0 || H <= 0)
         return;
+    display::clearUpperVectorState();
     switch (code & 7) {
     default:
     case 0: renderRows<false, false>(frame, bits, W, H, table); break;

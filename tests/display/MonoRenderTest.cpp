@@ -194,7 +194,8 @@ TEST(MonoRender, BitIdenticalToStraightforwardFormOnRandomFrames)
     };
     const Size sizes[] = {{1, 1},   {1, 17},  {17, 1},  {1, 200}, {200, 1}, {2, 3},
                           {3, 2},   {31, 33}, {32, 32}, {33, 31}, {64, 1},  {100, 37},
-                          {37, 100}, {129, 65}, {65, 130}};
+                          {37, 100}, {129, 65}, {65, 130}, {16, 8},  {17, 9},  {128, 128},
+                          {145, 263}, {263, 145}};
     const int levelCounts[] = {256, 1000, 4096, 65536};
     std::mt19937 rng(20240611);
     for (const Size& size : sizes) {
