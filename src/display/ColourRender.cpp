@@ -341,9 +341,11 @@ private:
     std::vector<uint32_t> placed_[3];
 };
 
-// Display rows of odd codes are walked in square tiles, so that the camera rows a tile reads
-// stay in the cache while each display row is written whole cache lines at a time.
-constexpr int64_t kTile = 128;
+// Display rows of odd codes are walked in square tiles, each turned into a buffer that stays in
+// the first-level cache (24 KB), reading along each camera row, so that camera rows whose length
+// is a power of two do not meet in the same few cache sets; each display row of a tile is 256
+// bytes, whole cache lines.
+constexpr int64_t kTileRows = 64, kTileColumns = 64;
 
 }  // namespace
 
@@ -360,13 +362,22 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
         for (int64_t R = 0; R < H; ++R)
             render.run(pRgb + first(R), step, pDisplayBits + W * R, W);
     };
+    // Each tile is turned into a small buffer first, reading the camera rows along their length.
     auto tiles = [&](auto first, int64_t step) {
-        for (int64_t R0 = 0; R0 < H; R0 += kTile) {
-            const int64_t R1 = std::min(R0 + kTile, H);
-            for (int64_t C0 = 0; C0 < W; C0 += kTile) {
-                const int64_t n = std::min(kTile, W - C0);
-                for (int64_t R = R0; R < R1; ++R)
-                    render.run(pRgb + first(R) + C0 * step, step, pDisplayBits + W * R + C0, n);
+        static thread_local Rgb48Pixel turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
+        for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
+            const int64_t nR = std::min(kTileRows, H - R0);
+            for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
+                const int64_t nC = std::min(kTileColumns, W - C0);
+                for (int64_t j = 0; j < nC; ++j) {
+                    // Camera row of display column C0 + j, at display rows R0 .. R0 + nR - 1.
+                    const Rgb48Pixel* at = pRgb + first(R0) + (C0 + j) * step;
+                    const int64_t along = first(R0 + 1) - first(R0);
+                    for (int64_t i = 0; i < nR; ++i)
+                        turned[i][j] = at[i * along];
+                }
+                for (int64_t i = 0; i < nR; ++i)
+                    render.run(turned[i], 1, pDisplayBits + W * (R0 + i) + C0, nC);
             }
         }
     };

@@ -3,6 +3,7 @@
 #include "display/UpperVectorState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -88,55 +89,57 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
 }
 
 // Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
-// camera frame has W rows of H. Walked in square tiles; inside a tile, blocks of 8 display rows
-// by 16 display columns are turned with vector shuffles where the processor has them, so that
-// each display row of a block is one whole cache line.
+// camera frame has W rows of H. Walked in tiles: each tile is first turned into a small
+// buffer, reading every camera row of the tile along its length (8 x 8 counts at a time with
+// vector shuffles where the processor has them), then each display row of the tile is looked up
+// from that buffer and written whole cache lines at a time. Camera rows whose length is a power
+// of two would otherwise meet in the same few cache sets.
 template <bool FlipCameraRows, bool FlipCameraCols>
 void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
                       const uint32_t* table)
 {
-    constexpr int64_t kTile = 128;
+    // 32 KB of turned counts: within the first-level cache; display rows of 512 bytes.
+    constexpr int64_t kTileRows = 128, kTileColumns = 128;
+    alignas(64) static thread_local uint16_t turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
     auto cameraRow = [&](int64_t C) { return frame + H * (FlipCameraRows ? W - 1 - C : C); };
     auto cameraColumn = [&](int64_t R) { return FlipCameraCols ? H - 1 - R : R; };
-    auto one = [&](int64_t R, int64_t C) {
-        bits[W * R + C] = table[cameraRow(C)[cameraColumn(R)]];
-    };
-    for (int64_t R0 = 0; R0 < H; R0 += kTile) {
-        const int64_t R1 = std::min(R0 + kTile, H);
-        for (int64_t C0 = 0; C0 < W; C0 += kTile) {
-            const int64_t C1 = std::min(C0 + kTile, W);
-            int64_t R = R0;
+    for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
+        const int64_t nR = std::min(kTileRows, H - R0);
+        for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
+            const int64_t nC = std::min(kTileColumns, W - C0);
+            int64_t j = 0;
 #if defined(__SSE2__)
-            for (; R + 8 <= R1; R += 8) {
-                // Camera columns of display rows R .. R + 7, in increasing order.
-                const int64_t column = FlipCameraCols ? H - 8 - R : R;
-                int64_t C = C0;
-                for (; C + 16 <= C1; C += 16) {
-                    alignas(16) uint16_t block[2][8][8];
-                    for (int half = 0; half < 2; ++half) {
-                        const int64_t c = C + 8 * half;
-                        transpose8x8(cameraRow(c), cameraRow(c + 1), cameraRow(c + 2),
-                                     cameraRow(c + 3), cameraRow(c + 4), cameraRow(c + 5),
-                                     cameraRow(c + 6), cameraRow(c + 7), column, block[half]);
-                    }
-                    // block[h][j] holds camera column column + j for display columns
-                    // C + 8 h .. C + 8 h + 7.
-                    for (int j = 0; j < 8; ++j) {
-                        uint32_t* dst = bits + W * (FlipCameraCols ? R + 7 - j : R + j) + C;
-                        for (int i = 0; i < 8; ++i)
-                            dst[i] = table[block[0][j][i]];
-                        for (int i = 0; i < 8; ++i)
-                            dst[8 + i] = table[block[1][j][i]];
-                    }
+            for (; j + 8 <= nC; j += 8) {
+                int64_t i = 0;
+                for (; i + 8 <= nR; i += 8) {
+                    // Camera columns of display rows R0 + i .. R0 + i + 7, in increasing order.
+                    const int64_t column = FlipCameraCols ? H - 8 - (R0 + i) : R0 + i;
+                    alignas(16) uint16_t block[8][8];
+                    const int64_t C = C0 + j;
+                    transpose8x8(cameraRow(C), cameraRow(C + 1), cameraRow(C + 2),
+                                 cameraRow(C + 3), cameraRow(C + 4), cameraRow(C + 5),
+                                 cameraRow(C + 6), cameraRow(C + 7), column, block);
+                    // block[k] holds camera column column + k for display columns C .. C + 7.
+                    for (int k = 0; k < 8; ++k)
+                        std::memcpy(&turned[FlipCameraCols ? i + 7 - k : i + k][j], block[k],
+                                    sizeof block[k]);
                 }
-                for (int64_t k = R; k < R + 8; ++k)
-                    for (int64_t c = C; c < C1; ++c)
-                        one(k, c);
+                for (; i < nR; ++i)
+                    for (int64_t k = j; k < j + 8; ++k)
+                        turned[i][k] = cameraRow(C0 + k)[cameraColumn(R0 + i)];
             }
 #endif
-            for (; R < R1; ++R)
-                for (int64_t C = C0; C < C1; ++C)
-                    one(R, C);
+            for (; j < nC; ++j) {
+                const uint16_t* row = cameraRow(C0 + j);
+                for (int64_t i = 0; i < nR; ++i)
+                    turned[i][j] = row[cameraColumn(R0 + i)];
+            }
+            for (int64_t i = 0; i < nR; ++i) {
+                uint32_t* dst = bits + W * (R0 + i) + C0;
+                const uint16_t* from = turned[i];
+                for (int64_t k = 0; k < nC; ++k)
+                    dst[k] = table[from[k]];
+            }
         }
     }
 }
