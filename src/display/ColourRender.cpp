@@ -177,20 +177,21 @@ public:
         return r * 65536 + gr * 256 + b;
     }
 
-    // n display pixels dst[i] from camera pixels src[i * step].
-    void run(const Rgb48Pixel* src, int64_t step, uint32_t* dst, int64_t n) const
+    // n display pixels from the camera pixels src[0 .. n - 1]: into dst[i], or with reverse
+    // into dst[-i].
+    void run(const Rgb48Pixel* src, uint32_t* dst, int64_t n, bool reverse) const
     {
         int64_t i = 0;
 #if defined(__x86_64__)
         if (vector_ && quads_)
-            i = runQuads(src, step, dst, n);
+            i = runQuads(src, dst, n, reverse);
 #endif
 #if defined(__SSE2__)
         if (vector_)
-            i += runPairs(src + i * step, step, dst + i, n - i);
+            i += runPairs(src + i, reverse ? dst - i : dst + i, n - i, reverse);
 #endif
         for (; i < n; ++i)
-            dst[i] = pixel(src[i * step]);
+            dst[reverse ? -i : i] = pixel(src[i]);
     }
 
 private:
@@ -204,9 +205,17 @@ private:
 #if defined(__x86_64__)
     // As runPairs, four pixels at a time: each channel's stretched level is gathered from its
     // table and multiplied by the weight there, the same product the tables of pairs hold.
-    __attribute__((target("avx2"))) int64_t runQuads(const Rgb48Pixel* src, int64_t step,
-                                                   uint32_t* dst, int64_t n) const
+    __attribute__((target("avx2"))) int64_t runQuads(const Rgb48Pixel* src, uint32_t* dst,
+                                                   int64_t n, bool reverse) const
     {
+        // The channels of four pixels (24 bytes: 16 in a, 8 in b) into 32-bit lanes by byte
+        // shuffles.
+        const __m128i redA = _mm_setr_epi8(0, 1, -1, -1, 6, 7, -1, -1, 12, 13, -1, -1, -1, -1, -1, -1);
+        const __m128i redB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 3, -1, -1);
+        const __m128i greenA = _mm_setr_epi8(2, 3, -1, -1, 8, 9, -1, -1, 14, 15, -1, -1, -1, -1, -1, -1);
+        const __m128i greenB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 5, -1, -1);
+        const __m128i blueA = _mm_setr_epi8(4, 5, -1, -1, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i blueB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, -1, -1, 6, 7, -1, -1);
         const __m256d cosT = _mm256_set1_pd(f_.cosTint), sinT = _mm256_set1_pd(f_.sinTint);
         const __m256d S = _mm256_set1_pd(f_.saturation);
         const __m256d wRed = _mm256_set1_pd(-0.51), wBlue = _mm256_set1_pd(0.19);
@@ -223,17 +232,19 @@ private:
         const int32_t* lr = red_.levels();
         const int32_t* lg = green_.levels();
         const int32_t* lb = blue_.levels();
-        const unsigned size = red_.size();
+        const __m128i lastLevel = _mm_set1_epi32(int(red_.size()) - 1);
         int64_t i = 0;
         for (; i + 4 <= n; i += 4) {
-            const Rgb48Pixel p0 = src[i * step], p1 = src[(i + 1) * step];
-            const Rgb48Pixel p2 = src[(i + 2) * step], p3 = src[(i + 3) * step];
-            if ((p0.red | p1.red | p2.red | p3.red | p0.green | p1.green | p2.green | p3.green |
-                 p0.blue | p1.blue | p2.blue | p3.blue) >= size)
+            const char* bytes = reinterpret_cast<const char*>(src + i);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 16));
+            const __m128i vr = _mm_or_si128(_mm_shuffle_epi8(a, redA), _mm_shuffle_epi8(b, redB));
+            const __m128i vg =
+                _mm_or_si128(_mm_shuffle_epi8(a, greenA), _mm_shuffle_epi8(b, greenB));
+            const __m128i vb = _mm_or_si128(_mm_shuffle_epi8(a, blueA), _mm_shuffle_epi8(b, blueB));
+            const __m128i beyond = _mm_cmpgt_epi32(_mm_max_epi32(_mm_max_epi32(vr, vg), vb), lastLevel);
+            if (_mm_movemask_epi8(beyond) != 0)
                 break;
-            const __m128i vr = _mm_setr_epi32(p0.red, p1.red, p2.red, p3.red);
-            const __m128i vg = _mm_setr_epi32(p0.green, p1.green, p2.green, p3.green);
-            const __m128i vb = _mm_setr_epi32(p0.blue, p1.blue, p2.blue, p3.blue);
             const __m256d R1 = _mm256_cvtepi32_pd(_mm_i32gather_epi32(lr, vr, 4));
             const __m256d G1 = _mm256_cvtepi32_pd(_mm_i32gather_epi32(lg, vg, 4));
             const __m256d B1 = _mm256_cvtepi32_pd(_mm_i32gather_epi32(lb, vb, 4));
@@ -261,7 +272,11 @@ private:
                 const __m128i level = _mm256_cvttpd_epi32(v);
                 bits = _mm_or_si128(bits, _mm_i32gather_epi32(placed[c], level, 4));
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), bits);
+            if (reverse)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst - i - 3),
+                                 _mm_shuffle_epi32(bits, _MM_SHUFFLE(0, 1, 2, 3)));
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), bits);
         }
         return i;
     }
@@ -270,8 +285,9 @@ private:
 #if defined(__SSE2__)
     // The pixel arithmetic above, operation for operation, on two pixels in one register; the
     // level limits are taken in double, where every value involved is a whole number.
-    int64_t runPairs(const Rgb48Pixel* src, int64_t step, uint32_t* dst, int64_t n) const
+    int64_t runPairs(const Rgb48Pixel* src, uint32_t* dst, int64_t n, bool reverse) const
     {
+        const int64_t step = reverse ? -1 : 1;
         const __m128d cosT = _mm_set1_pd(f_.cosTint), sinT = _mm_set1_pd(f_.sinTint);
         const __m128d S = _mm_set1_pd(f_.saturation);
         const __m128d wRed = _mm_set1_pd(-0.51), wBlue = _mm_set1_pd(0.19);
@@ -288,10 +304,10 @@ private:
         };
         int64_t i = 0;
         for (; i + 2 <= n; i += 2) {
-            const Rgb48Pixel p0 = src[i * step], p1 = src[(i + 1) * step];
+            const Rgb48Pixel p0 = src[i], p1 = src[i + 1];
             if ((p0.red | p1.red | p0.green | p1.green | p0.blue | p1.blue) >= size) {
-                dst[i] = pixel(p0);
-                dst[i + 1] = pixel(p1);
+                dst[i * step] = pixel(p0);
+                dst[(i + 1) * step] = pixel(p1);
                 continue;
             }
             const __m128d r0 = _mm_loadu_pd(red_.pair(p0.red)), r1 = _mm_loadu_pd(red_.pair(p1.red));
@@ -316,8 +332,9 @@ private:
             _mm_store_si128(reinterpret_cast<__m128i*>(k[0]), lr);
             _mm_store_si128(reinterpret_cast<__m128i*>(k[1]), lg);
             _mm_store_si128(reinterpret_cast<__m128i*>(k[2]), lb);
-            dst[i] = uint32_t(lutR_[k[0][0]]) * 65536 + uint32_t(lutG_[k[1][0]]) * 256 + lutB_[k[2][0]];
-            dst[i + 1] =
+            dst[i * step] =
+                uint32_t(lutR_[k[0][0]]) * 65536 + uint32_t(lutG_[k[1][0]]) * 256 + lutB_[k[2][0]];
+            dst[(i + 1) * step] =
                 uint32_t(lutR_[k[0][1]]) * 65536 + uint32_t(lutG_[k[1][1]]) * 256 + lutB_[k[2][1]];
         }
         return i;
@@ -341,11 +358,11 @@ private:
     std::vector<uint32_t> placed_[3];
 };
 
-// Display rows of odd codes are walked in square tiles, each turned into a buffer that stays in
-// the first-level cache (24 KB), reading along each camera row, so that camera rows whose length
-// is a power of two do not meet in the same few cache sets; each display row of a tile is 256
-// bytes, whole cache lines.
-constexpr int64_t kTileRows = 64, kTileColumns = 64;
+// Display rows of odd codes are walked in tiles, each turned into a buffer that stays in the
+// first-level cache (24 KB), reading runs of 128 pixels along each camera row, so that camera
+// rows whose length is a power of two do not meet in the same few cache sets; each display row
+// of a tile is 128 bytes, whole cache lines.
+constexpr int64_t kTileRows = 128, kTileColumns = 32;
 
 }  // namespace
 
@@ -357,12 +374,13 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     display::clearUpperVectorState();
     const PixelRender render(g, in);
     const int64_t W = g.nWidth, H = g.nHeight, N = W * H;
-    // Display pixel (R, C) shows camera pixel first(R) + C * step, by the orientation maps.
-    auto rows = [&](auto first, int64_t step) {
+    // Display row R shows the camera pixels from(R) .. from(R) + W - 1, backward with reverse.
+    auto rows = [&](auto from, bool reverse) {
         for (int64_t R = 0; R < H; ++R)
-            render.run(pRgb + first(R), step, pDisplayBits + W * R, W);
+            render.run(pRgb + from(R), pDisplayBits + W * R + (reverse ? W - 1 : 0), W, reverse);
     };
     // Each tile is turned into a small buffer first, reading the camera rows along their length.
+    // Display pixel (R, C) of an odd code shows camera pixel first(R) + C * step.
     auto tiles = [&](auto first, int64_t step) {
         static thread_local Rgb48Pixel turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
         for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
@@ -377,16 +395,16 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
                         turned[i][j] = at[i * along];
                 }
                 for (int64_t i = 0; i < nR; ++i)
-                    render.run(turned[i], 1, pDisplayBits + W * (R0 + i) + C0, nC);
+                    render.run(turned[i], pDisplayBits + W * (R0 + i) + C0, nC, false);
             }
         }
     };
     switch (g.nOrientation & 7) {
     default:
-    case 0: rows([&](int64_t R) { return W * R; }, 1); break;
-    case 2: rows([&](int64_t R) { return W * (H - 1 - R); }, 1); break;
-    case 4: rows([&](int64_t R) { return W * R + W - 1; }, -1); break;
-    case 6: rows([&](int64_t R) { return N - 1 - W * R; }, -1); break;
+    case 0: rows([&](int64_t R) { return W * R; }, false); break;
+    case 2: rows([&](int64_t R) { return W * (H - 1 - R); }, false); break;
+    case 4: rows([&](int64_t R) { return W * R; }, true); break;
+    case 6: rows([&](int64_t R) { return N - W * (R + 1); }, true); break;
     case 1: tiles([&](int64_t R) { return R; }, H); break;
     case 3: tiles([&](int64_t R) { return H * (W - 1) + R; }, -H); break;
     case 5: tiles([&](int64_t R) { return H - 1 - R; }, H); break;
