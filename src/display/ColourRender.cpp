@@ -358,11 +358,11 @@ private:
     std::vector<uint32_t> placed_[3];
 };
 
-// Display rows of odd codes are walked in tiles, each turned into a buffer that stays in the
-// first-level cache (24 KB), reading runs of 128 pixels along each camera row, so that camera
-// rows whose length is a power of two do not meet in the same few cache sets; each display row
-// of a tile is 128 bytes, whole cache lines.
-constexpr int64_t kTileRows = 128, kTileColumns = 32;
+// Display rows of odd codes are walked in tiles of 32 display rows by 128 display columns, each
+// turned into a buffer that stays in the first-level cache (24 KB) by reading runs of 32 pixels
+// along each of its camera rows; each display row of a tile is 512 bytes, whole cache lines. The
+// tiles go down a band of camera rows, each asking early for the lines of the next.
+constexpr int64_t kTileRows = 32, kTileColumns = 128;
 
 }  // namespace
 
@@ -383,14 +383,26 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     // Display pixel (R, C) of an odd code shows camera pixel first(R) + C * step.
     auto tiles = [&](auto first, int64_t step) {
         static thread_local Rgb48Pixel turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
-        for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
-            const int64_t nR = std::min(kTileRows, H - R0);
-            for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
-                const int64_t nC = std::min(kTileColumns, W - C0);
+        const int64_t along = first(1) - first(0);   // +1 or -1 along a camera row
+        for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
+            const int64_t nC = std::min(kTileColumns, W - C0);
+            for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
+                const int64_t nR = std::min(kTileRows, H - R0);
+#if defined(__SSE2__)
+                // The lines of the next tile down, asked for early.
+                if (R0 + 2 * kTileRows <= H) {
+                    const int64_t next = along > 0 ? R0 + kTileRows : R0 + 2 * kTileRows - 1;
+                    for (int64_t j = 0; j < nC; ++j) {
+                        const char* line =
+                            reinterpret_cast<const char*>(pRgb + first(next) + (C0 + j) * step);
+                        for (int64_t b = 0; b < kTileRows * int64_t(sizeof(Rgb48Pixel)); b += 64)
+                            _mm_prefetch(line + b, _MM_HINT_T0);
+                    }
+                }
+#endif
                 for (int64_t j = 0; j < nC; ++j) {
                     // Camera row of display column C0 + j, at display rows R0 .. R0 + nR - 1.
                     const Rgb48Pixel* at = pRgb + first(R0) + (C0 + j) * step;
-                    const int64_t along = first(R0 + 1) - first(R0);
                     for (int64_t i = 0; i < nR; ++i)
                         turned[i][j] = at[i * along];
                 }

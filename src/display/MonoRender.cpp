@@ -8,6 +8,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace mono {
@@ -89,24 +90,33 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
 }
 
 // Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
-// camera frame has W rows of H. Walked in tiles: each tile is first turned into a small
-// buffer, reading every camera row of the tile along its length (8 x 8 counts at a time with
-// vector shuffles where the processor has them), then each display row of the tile is looked up
-// from that buffer and written whole cache lines at a time. Camera rows whose length is a power
-// of two would otherwise meet in the same few cache sets.
+// camera frame has W rows of H. Walked in tiles of 32 display rows by 256 display columns: each
+// tile is first turned into a small buffer, taking one cache line (32 counts) of each of its 256
+// camera rows (8 x 8 counts at a time with vector shuffles where the processor has them), then
+// each display row of the tile is looked up from that buffer and written 1 KB at a time. The
+// tiles go down a band of camera rows, each tile asking early for the next line of its rows.
 template <bool FlipCameraRows, bool FlipCameraCols>
 void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
                       const uint32_t* table)
 {
-    // 32 KB of turned counts: within the first-level cache; display rows of 512 bytes.
-    constexpr int64_t kTileRows = 128, kTileColumns = 128;
+    constexpr int64_t kTileRows = 32, kTileColumns = 256, kAhead = 1;
     alignas(64) static thread_local uint16_t turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
     auto cameraRow = [&](int64_t C) { return frame + H * (FlipCameraRows ? W - 1 - C : C); };
     auto cameraColumn = [&](int64_t R) { return FlipCameraCols ? H - 1 - R : R; };
-    for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
-        const int64_t nR = std::min(kTileRows, H - R0);
-        for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
-            const int64_t nC = std::min(kTileColumns, W - C0);
+    for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
+        const int64_t nC = std::min(kTileColumns, W - C0);
+        for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
+            const int64_t nR = std::min(kTileRows, H - R0);
+#if defined(__SSE2__)
+            // The camera columns of the next tile down.
+            if (R0 + (kAhead + 1) * kTileRows <= H) {
+                const int64_t next = cameraColumn(
+                    FlipCameraCols ? R0 + (kAhead + 1) * kTileRows - 1 : R0 + kAhead * kTileRows);
+                for (int64_t j = 0; j < nC; ++j)
+                    _mm_prefetch(reinterpret_cast<const char*>(cameraRow(C0 + j) + next),
+                                 _MM_HINT_T0);
+            }
+#endif
             int64_t j = 0;
 #if defined(__SSE2__)
             for (; j + 8 <= nC; j += 8) {
