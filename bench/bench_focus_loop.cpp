@@ -1,11 +1,14 @@
 // The Focus loop at zero exposure on the 1392 x 1040 simulated mono camera, run by the Focus
 // command in the whole program (offscreen): frames shown per second by the continuous and the
-// circular-buffer loop, beside the display update of the same frame alone and memcpy of it.
+// circular-buffer loop, beside the display update of the same frame alone and memcpy of it. The
+// camera's first speed is made fast (1 ns a pixel, a read-out of 1.4 ms); the loop runs with
+// every exposure instant, and with the read-out taking its time on the program's clock.
 // The loop reports its ratio to its floor: the display update of each frame (render, views'
 // update, paint) plus memcpy of the frame, timed in the same run.
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
 #include "cameralib/CameraLibrary.h"
+#include "cameralib/SimCameraFile.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "document/VantorDoc.h"
 #include "framework/Dialog.h"
@@ -147,6 +150,7 @@ struct LoopFloor {
 void BM_FocusLoop(benchmark::State& state)
 {
     const bool circular = state.range(0) != 0;
+    const bool timed = state.range(1) != 0;
     CVantorDoc* doc = focusWindow(circular);
     if (!doc) {
         state.SkipWithError("no Focus window of the chip's size");
@@ -155,9 +159,11 @@ void BM_FocusLoop(benchmark::State& state)
     long counted = 0;
     floorbench::FloorRatio ratio(LoopFloor{doc, kFramesPerRun, {}}, 3);
     const uint64_t generatedBefore = g_sim->framesGenerated();
+    g_sim->setTimeScale(timed ? 1.0 : 0.0);
     for (auto _ : state) {
         counted += focusRun(kFramesPerRun);
     }
+    g_sim->setTimeScale(0.0);
     const uint64_t generated = g_sim->framesGenerated() - generatedBefore;
     ratio.report(state);
     state.counters["framesShown/s"] = benchmark::Counter(double(counted), benchmark::Counter::kIsRate);
@@ -165,7 +171,7 @@ void BM_FocusLoop(benchmark::State& state)
     // Frames the simulated camera made (its own cost is part of every pass).
     state.counters["cameraFrames"] = double(generated);
 }
-BENCHMARK(BM_FocusLoop)->ArgName("circular")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FocusLoop)->ArgNames({"circular", "timed"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The display part of one pass alone, on the frame the loop left in the window: the render;
 // with range 1 the views' update as well; with range 2 also the paint it leads to.
@@ -286,7 +292,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "dialog cancelled: %s\n", d.windowTitle().toLocal8Bit().constData());
         return int(fw::IdCancel);
     });
-    auto sim = std::make_unique<camlib::SimCameraLibrary>();
+    camlib::SimCameraSet cameras = camlib::builtInCameras();
+    cameras.cameras.at(0).ports.at(0).speeds.at(0).pixelTime = 1;   // a fast read-out
+    auto sim = std::make_unique<camlib::SimCameraLibrary>(std::move(cameras));
     sim->setTimeScale(0.0);   // every exposure is instant
     g_sim = sim.get();
     setCameraLibrary(g_sim);

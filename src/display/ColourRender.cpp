@@ -135,7 +135,8 @@ public:
         vector_ = integerLimits_ && !matrixOn_ && topLevel_ < (int64_t(1) << 30) &&
                   uLevels_ > -(int64_t(1) << 30) && uLevels_ < (int64_t(1) << 30);
 #if defined(__x86_64__)
-        quads_ = vector_ && hasAvx2() && red_.levels() && green_.levels() && blue_.levels();
+        quads_ = vector_ && topLevel_ < 65536 && hasAvx2() && red_.levels() && green_.levels() &&
+                 blue_.levels();
         if (quads_) {
             // Each channel's table entry already in its place in the display value.
             const uint8_t* luts[3] = {lutR_, lutG_, lutB_};
