@@ -103,6 +103,7 @@ void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t 
     alignas(64) static thread_local uint16_t turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
     auto cameraRow = [&](int64_t C) { return frame + H * (FlipCameraRows ? W - 1 - C : C); };
     auto cameraColumn = [&](int64_t R) { return FlipCameraCols ? H - 1 - R : R; };
+    const bool streaming = W * H * 4 > (int64_t(32) << 20);
     for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
         const int64_t nC = std::min(kTileColumns, W - C0);
         for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
@@ -147,11 +148,26 @@ void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t 
             for (int64_t i = 0; i < nR; ++i) {
                 uint32_t* dst = bits + W * (R0 + i) + C0;
                 const uint16_t* from = turned[i];
-                for (int64_t k = 0; k < nC; ++k)
+                int64_t k = 0;
+#if defined(__SSE2__)
+                // A bitmap far beyond the caches is written past them: no line is read first.
+                if (streaming && (reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
+                    for (; k + 4 <= nC; k += 4)
+                        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k),
+                                         _mm_setr_epi32(int(table[from[k]]), int(table[from[k + 1]]),
+                                                        int(table[from[k + 2]]),
+                                                        int(table[from[k + 3]])));
+                }
+#endif
+                for (; k < nC; ++k)
                     dst[k] = table[from[k]];
             }
         }
     }
+#if defined(__SSE2__)
+    if (streaming)
+        _mm_sfence();
+#endif
 }
 
 }  // namespace
