@@ -1,9 +1,11 @@
 // File Open, the recent images, the file-type probe and Close All.
 #include "app/VantorApp.h"
 
+#include "app/LoopDocument.h"
+#include "dialogs/ImageFile.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
-#include "framework/FileDialog.h"
+#include "framework/Dialog.h"
 #include "framework/Menu.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
@@ -15,18 +17,15 @@
 #include <QMenu>
 #include <QPointer>
 
-#include <tiffio.h>
+#include "document/BmpImageFile.h"
+#include "document/ImageFileBytes.h"
+#include "document/JpegImageFile.h"
+#include "document/RawImageFile.h"
+#include "document/TiffImageFile.h"
 
 #include <algorithm>
 #include <cctype>
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-
-extern "C" {
-#include <jpeglib.h>
-}
+#include <vector>
 
 namespace {
 
@@ -83,125 +82,71 @@ ImageFileType typeForRecentPath(const std::string& path)
     return FileTypeAny;
 }
 
-// Size of a raw image file from its header; false when it is not one.
-bool probeRaw(const std::string& path, int32_t& width, int32_t& height)
+// The size and type of an image file as far as the readers need them to start; false when
+// the file is none of the type asked for.
+bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int64_t& height)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Devices, FIFOs and folders are refused before anything waits on them.
+    if (!isRegularFile(path))
         return false;
-    char magic[5] = {};
-    in.read(magic, 4);
-    if (!in || std::strstr(magic, "QVI") == nullptr)
-        return false;
-    in.seekg(120 + 120 + 20, std::ios::cur);
-    int32_t size[2] = {};
-    in.read(reinterpret_cast<char*>(size), sizeof size);
-    if (!in)
-        return false;
-    width = size[0];
-    height = size[1];
-    return true;
-}
-
-bool probeTiff(const std::string& path, ImageFileType& type, int32_t& width, int32_t& height)
-{
-    TIFF* tif = TIFFOpen(path.c_str(), "r");
-    if (!tif)
-        return false;
-    uint32_t w = 0, h = 0;
-    uint16_t bits = 1, samples = 1;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFClose(tif);
-    if (samples <= 1)
-        type = bits == 16 ? FileTypeTiff16 : FileTypeTiff8;
-    else
-        type = bits == 16 ? FileTypeTiff48 : FileTypeTiff24;
-    width = int32_t(std::min<uint32_t>(w, INT32_MAX));
-    height = int32_t(std::min<uint32_t>(h, INT32_MAX));
-    return true;
-}
-
-struct JpegProbeError {
-    jpeg_error_mgr manager;
-    std::jmp_buf exit;
-};
-
-void jpegProbeFailed(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegProbeError*>(info->err)->exit, 1);
-}
-
-void jpegProbeMessage(j_common_ptr) {}
-
-bool probeJpeg(const std::string& path, int32_t& width, int32_t& height)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    jpeg_decompress_struct info;
-    JpegProbeError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegProbeFailed;
-    error.manager.output_message = jpegProbeMessage;
-    // A damaged file ends the probe, not the program.
-    if (setjmp(error.exit)) {
-        jpeg_destroy_decompress(&info);
-        std::fclose(f);
+    switch (type) {
+    case FileTypeAny:
+    case FileTypeTiff8:
+    case FileTypeTiff16:
+    case FileTypeTiff24:
+    case FileTypeTiff48: {
+        TiffProbe probe;
+        if (probeTiffFile(path, probe)) {
+            type = static_cast<ImageFileType>(probe.kind);
+            width = probe.width;
+            height = probe.height;
+            return true;
+        }
+        [[fallthrough]];
+    }
+    case FileTypeImg: {
+        RawImageHeaderInfo info;
+        std::string error;
+        if (!readRawImageHeader(path, info, error))
+            return false;
+        type = FileTypeImg;
+        width = info.width;
+        height = info.height;
+        return true;
+    }
+    case FileTypeJpeg:
+        return probeJpegFile(path, width, height);
+    case FileTypeBmp:
+        return probeBmpFile(path, width, height);
+    default:
         return false;
     }
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, f);
-    jpeg_read_header(&info, TRUE);
-    width = int32_t(info.image_width);
-    height = int32_t(info.image_height);
-    jpeg_destroy_decompress(&info);
-    std::fclose(f);
-    return true;
 }
 
-bool probeBmp(const std::string& path, int32_t& width, int32_t& height)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    unsigned char fileHeader[14];
-    unsigned char infoHeader[40];
-    in.read(reinterpret_cast<char*>(fileHeader), sizeof fileHeader);
-    if (in.gcount() != 14 || fileHeader[0] != 'B' || fileHeader[1] != 'M')
-        return false;
-    in.read(reinterpret_cast<char*>(infoHeader), sizeof infoHeader);
-    if (in.gcount() != 40)
-        return false;
-    auto int32At = [&](int at) {
-        uint32_t v = uint32_t(infoHeader[at]) | uint32_t(infoHeader[at + 1]) << 8 |
-                     uint32_t(infoHeader[at + 2]) << 16 | uint32_t(infoHeader[at + 3]) << 24;
-        return static_cast<int32_t>(v);
-    };
-    width = int32At(4);
-    height = int32At(8);
-    return true;
-}
-
-// A path as the File menu shows it: at most 30 characters, keeping the file name.
+// A path as the File menu shows it, at most 30 characters: the root, "..." in place of the
+// leading folders, and as many of the last folders as fit before the file's name; a name too
+// long for that is shown alone.
 std::string shortenedPath(const std::string& path)
 {
     constexpr size_t kMax = 30;
     if (path.size() <= kMax)
         return path;
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t first = path.find('/', 1);
-    if (first != std::string::npos && first < slash) {
-        std::string s = path.substr(0, first + 1) + ".../" + name;
+    const std::string root = path.starts_with('/') ? "/" : "";
+    std::vector<std::string> parts;
+    size_t from = root.size();
+    for (size_t slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1)
+        parts.push_back(path.substr(from, slash - from));
+    const std::string name = path.substr(from);
+    // Drop folders from the front until the rest fits.
+    for (size_t first = 1; first <= parts.size(); ++first) {
+        std::string s = root + "...";
+        for (size_t i = first; i < parts.size(); ++i)
+            s += "/" + parts[i];
+        s += "/" + name;
         if (s.size() <= kMax)
             return s;
     }
-    if (name.size() <= kMax)
-        return name;
-    return name.substr(0, kMax);
+    return name;
 }
 
 }  // namespace
@@ -211,16 +156,14 @@ void CVantorApp::OnFileOpen()
     // No document is created while a run goes on.
     if (IsRunInProgress())
         return;
-    fw::FileDialogRequest request;
-    request.open = true;
-    request.defaultExtension = fw::loadString(res::IDS_OPEN_DEFAULT_EXTENSION);
-    request.filter = fw::loadString(res::IDS_OPEN_FILTER);
-    request.filterIndex = filterIndexForType(m_nOpenFileType);
-    const fw::FileDialogAnswer answer = fw::runFileDialog(request);
-    if (!answer.accepted)
+    CImageFile dialog(true, fw::loadString(res::IDS_OPEN_DEFAULT_EXTENSION), "",
+                      CImageFile::kHideReadOnly | CImageFile::kLongNames,
+                      fw::loadString(res::IDS_OPEN_FILTER));
+    dialog.m_nFilterIndex = filterIndexForType(m_nOpenFileType);
+    if (dialog.DoModal() != fw::IdOk)
         return;
-    m_nOpenFileType = typeForFilterIndex(answer.filterIndex);
-    const std::string path = answer.path;
+    m_nOpenFileType = typeForFilterIndex(dialog.m_nFilterIndex);
+    const std::string path = dialog.GetPathName();
     if (ProbeImageFile(path)) {
         openDocumentFile(path);
         if (m_pImageMRU)
@@ -270,9 +213,11 @@ void CVantorApp::OnUpdateRecentFileMenu(fw::CommandUi& ui)
             const std::string& entry = m_pImageMRU->entry(i);
             if (entry.empty())
                 break;
-            fw::addMenuCommand(ui.menu, cmd::RecentFile1 + i,
-                               "&" + std::to_string(i + 1) + " " + shortenedPath(entry), *frame,
-                               before);
+            std::string text = "&";
+            text += char('1' + i);
+            text += ' ';
+            text += shortenedPath(entry);
+            fw::addMenuCommand(ui.menu, cmd::RecentFile1 + i, text, *frame, before);
         }
     }
     const std::string& first = m_pImageMRU->entry(0);
@@ -290,39 +235,31 @@ bool CVantorApp::ProbeImageFile(const std::string& path)
     m_nImageWidth = 0;
     m_nImageHeight = 0;
     ImageFileType type = m_nOpenFileType;
-    int32_t width = 0, height = 0;
-    bool ok = false;
-    switch (type) {
-    case FileTypeAny:
-    case FileTypeTiff8:
-    case FileTypeTiff16:
-    case FileTypeTiff24:
-    case FileTypeTiff48:
-        ok = probeTiff(path, type, width, height);
-        if (!ok) {
-            ok = probeRaw(path, width, height);
-            type = FileTypeImg;
-        }
-        break;
-    case FileTypeImg:
-        ok = probeRaw(path, width, height);
-        break;
-    case FileTypeJpeg:
-        ok = probeJpeg(path, width, height);
-        break;
-    case FileTypeBmp:
-        ok = probeBmp(path, width, height);
-        break;
-    default:
-        ok = false;
-        break;
-    }
-    if (!ok)
+    int64_t width = 0, height = 0;
+    // A size the readers would refuse never reaches the window that is sized from it.
+    if (!probeFile(path, type, width, height) || !imageSizeAcceptable(width, height))
         return false;
     m_nOpenFileType = type;
-    m_nImageWidth = width;
-    m_nImageHeight = height;
+    m_nImageWidth = int32_t(width);
+    m_nImageHeight = int32_t(height);
     return true;
+}
+
+void CVantorApp::OpenDroppedFile(const std::string& path)
+{
+    // No document is created while a run goes on.
+    if (IsRunInProgress())
+        return;
+    const ImageFileType before = m_nOpenFileType;
+    m_nOpenFileType = typeForRecentPath(path);
+    if (ProbeImageFile(path)) {
+        openDocumentFile(path);
+        if (m_pImageMRU)
+            m_pImageMRU->add(path);
+    } else {
+        m_nOpenFileType = before;
+        fw::messageBox(res::IDS_INVALID_FILE, fw::MsgIcon::None);
+    }
 }
 
 void CVantorApp::OnCloseAll()
@@ -330,13 +267,13 @@ void CVantorApp::OnCloseAll()
     fw::DocTemplate* t = docTemplate();
     if (!t)
         return;
-    // A document that is busy, or the one a run is using, stays open.
-    CMainFrame* frame = MainFrame();
-    CVantorDoc* running = (IsRunInProgress() && frame) ? frame->ActiveImageDocument() : nullptr;
+    // A document that is busy, or one that a Focus or Scan loop runs on (idle between frames,
+    // and not necessarily the active one), stays open.
     std::vector<QPointer<CVantorDoc>> docs;
     for (fw::Document* d : t->documents()) {
         auto* doc = dynamic_cast<CVantorDoc*>(d);
-        if (doc && !doc->isClosing() && doc->m_nState == DocIdle && doc != running)
+        if (doc && !doc->isClosing() && doc->m_nState == DocIdle &&
+            !LoopDocumentMark::isLooping(doc))
             docs.emplace_back(doc);
     }
     for (auto& doc : docs)

@@ -6,6 +6,7 @@
 #include "display/ColourPixel.h"
 #include "display/DisplaySettings.h"
 #include "framework/Rect.h"
+#include "framework/RectTracker.h"
 #include "framework/View.h"
 
 #include <QPoint>
@@ -14,12 +15,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CVantorApp;
 class CVantorDoc;
 class QEvent;
+class QKeyEvent;
 class QMouseEvent;
 class QPaintDevice;
 class QPainter;
@@ -40,25 +43,25 @@ struct ViewPrintInfo {
 #pragma pack(push, 1)
 // The 40-byte information header of the display bitmap (also written into 24-bit BMP files).
 struct DisplayBitmapHeader {
-    uint32_t size;            // 40
+    uint32_t size;            // always 40
     int32_t width;            // m_nWidth
     int32_t height;           // -m_nHeight: rows top-down (positive while a BMP is written)
-    uint16_t planes;          // 1
+    uint16_t planes;          // always 1
     uint16_t bitCount;        // 32 (24 while a BMP is written)
     uint32_t compression;     // 0: uncompressed
-    uint32_t sizeImage;       // 0
-    int32_t xPelsPerMeter;    // 0
-    int32_t yPelsPerMeter;    // 0
-    uint32_t clrUsed;         // 0
-    uint32_t clrImportant;    // 0
+    uint32_t sizeImage;       // always 0
+    int32_t xPelsPerMeter;    // always 0
+    int32_t yPelsPerMeter;    // always 0
+    uint32_t clrUsed;         // always 0
+    uint32_t clrImportant;    // always 0
 };
 // The 14-byte file header of a 24-bit BMP made from the display bitmap.
 struct DisplayBitmapFileHeader {
     uint16_t type;            // "BM", 0x4D42
     uint32_t size;            // height x row bytes + 54
-    uint16_t reserved1;       // 0
-    uint16_t reserved2;       // 0
-    uint32_t offBits;         // 54
+    uint16_t reserved1;       // always 0
+    uint16_t reserved2;       // always 0
+    uint32_t offBits;         // always 54
 };
 #pragma pack(pop)
 static_assert(sizeof(DisplayBitmapHeader) == 40);
@@ -126,10 +129,11 @@ public:
     void OnMouseMove(unsigned flags, QPoint point);
     long OnMouseLeave();                                // returns 0
     void OnLButtonDown(unsigned flags, QPoint point);
+    void OnLButtonUp(unsigned flags, QPoint point);     // ends a region drag
     void OnRButtonDown(unsigned flags, QPoint point);
-    void OnColorBalance();                              // 32777, Ctrl+B
+    void OnColorBalance();                              // Ctrl+B
 
-    // --- Members, in declaration order
+    // --- Members
     uint16_t m_wPickedRgb[3] = {};        // red, green, blue of the last balance pick
     uint16_t m_wPickedMono = 0;           // mono value of the last balance pick
     int32_t m_bPickMode = 0;              // the next left click picks a balance point
@@ -191,10 +195,33 @@ public:
     QPoint ImagePosition(QPoint point) const;
     // The camera pixel the screen shows at image column x and row y; -1 outside the image.
     int64_t CameraPixelAt(int64_t x, int64_t y) const;
+    // The camera pixel under a point of the viewport; -1 off the image (also left of or above
+    // it, which truncates to column or row 0).
+    int64_t CameraPixelUnder(QPoint point) const;
+
+    // --- Region of interest and balance pick
+    // The band being dragged in ROI mode (client coordinates, never before the image's first
+    // pixel); null: none.
+    std::unique_ptr<fw::RectTracker> m_pDragTracker;
+    void PickBalancePoint(QPoint point);
+    void BeginRegionDrag(QPoint point);
+    void CancelRegionDrag();                            // Escape while dragging
+    // Removes the document's region tracker and redraws the image without it.
+    void RemoveDocumentTracker();
+    // Writes the region a band shows into both halves of the active experiment.
+    void StoreDraggedRegion(const fw::EdgeRect& band);
+    void DrawRegionTrackers(QPainter& dc);
+    void UpdateCursorShape();
+    bool RoiModeOn() const;
+    // A pick was posted and not yet handed on: MsgBalancePointPicked takes the levels only from
+    // the view that made the pick.
+    int32_t m_bPickPosted = 0;
 
 protected:
     // Mouse events of the viewport, handed to the handlers above.
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
 };

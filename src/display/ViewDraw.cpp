@@ -6,9 +6,11 @@
 #include "app/VantorApp.h"
 #include "document/VantorDoc.h"
 #include "framework/MessageBox.h"
+#include "framework/RectTracker.h"
 
 #include <QImage>
 #include <QMetaObject>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 
@@ -20,16 +22,31 @@ bool runInProgress(const CVantorApp* app)
     return app && (app->m_nMode != ModeIdle || !app->m_bReady);
 }
 
+// Painters that draw at once into pixels or a page; any other may keep what it is given.
+bool paintsAtOnce(QPainter& dc)
+{
+    const QPaintEngine* engine = dc.paintEngine();
+    if (!engine)
+        return false;
+    switch (engine->type()) {
+    case QPaintEngine::Raster:
+    case QPaintEngine::Pdf:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 void CVantorView::OnDraw(QPainter& dc)
 {
-    // 1.
+    // Nothing to draw without a frame.
     if (!m_pDoc || !m_pDoc->m_pFrame)
         return;
     CVantorDoc& doc = *m_pDoc;
 
-    // 2. Destination rectangle.
+    // Destination rectangle: the zoomed image, or the print rectangle on a page.
     const int64_t W = m_nWidth, H = m_nHeight;
     bool drawn = false;
     if (W > 0 && H > 0 && int64_t(m_pDisplayBits.size()) == W * H && dc.isActive()) {
@@ -43,18 +60,23 @@ void CVantorView::OnDraw(QPainter& dc)
         } else {
             dest = QRect(0, 0, int(double(W) * m_dZoom), int(double(H) * m_dZoom));
         }
-        const QImage image(reinterpret_cast<const uchar*>(m_pDisplayBits.data()), int(W), int(H),
-                           int(W * 4), QImage::Format_RGB32);
+        // Wraps the bitmap without copying it. A painter that only records what it is given
+        // (the print preview, a picture) reads the image later, after a new frame may have
+        // replaced the bitmap: it gets a copy of its own, without the bitmap's zero top bytes,
+        // which a recording may take for transparency.
+        QImage image(reinterpret_cast<const uchar*>(m_pDisplayBits.data()), int(W), int(H),
+                     int(W * 4), QImage::Format_RGB32);
+        if (!paintsAtOnce(dc))
+            image = image.convertToFormat(QImage::Format_RGB888);
         if (!image.isNull() && dest.width() > 0 && dest.height() > 0) {
             dc.save();
             dc.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            // 3. Odd codes are drawn mirrored left to right into the same rectangle.
+            // Odd orientation codes are drawn mirrored left to right into the same rectangle.
             if (m_nOrientation & 1) {
                 dc.translate(dest.x() + dest.width(), dest.y());
                 dc.scale(-1.0, 1.0);
                 dest.moveTo(0, 0);
             }
-            // 4.
             dc.drawImage(dest, image);
             dc.restore();
             drawn = true;
@@ -75,7 +97,11 @@ void CVantorView::OnDraw(QPainter& dc)
             Qt::QueuedConnection);
     }
 
-    // 5. The display is complete; an acquisition still running on the document keeps its state.
+    // The region tracker over the image and a band being dragged (screen only).
+    if (!m_bDrawingPage)
+        DrawRegionTrackers(dc);
+
+    // The display is complete; an acquisition still running on the document keeps its state.
     const bool acquisitionPending = doc.m_nState == DocAcquiring || doc.m_nState == DocAcquired;
     if (!(acquisitionPending && runInProgress(m_pApp)))
         doc.m_nState = DocIdle;
@@ -84,4 +110,17 @@ void CVantorView::OnDraw(QPainter& dc)
 bool CVantorView::OnEraseBkgnd(QPainter&)
 {
     return false;  // default erasing
+}
+
+void CVantorView::DrawRegionTrackers(QPainter& dc)
+{
+    if (m_pDoc && m_pDoc->m_pTracker)
+        m_pDoc->m_pTracker->draw(dc);
+    if (m_pDragTracker) {
+        // The band is in client coordinates; the painter is offset by the scroll position.
+        dc.save();
+        dc.translate(scrollPosition());
+        m_pDragTracker->draw(dc);
+        dc.restore();
+    }
 }

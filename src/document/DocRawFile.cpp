@@ -1,8 +1,9 @@
-// Opening and saving a document: the raw image file, and the types this version cannot handle.
+// Opening and saving a document: the choice of reader and writer by type, and the raw image file.
 #include "document/VantorDoc.h"
 
 #include "app/RecentImageList.h"
 #include "app/VantorApp.h"
+#include "document/ImageFileBytes.h"
 #include "document/RawImageFile.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
@@ -10,51 +11,54 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
-
-const char* typeName(ImageFileType type)
-{
-    switch (type) {
-    case FileTypeTiff8:
-    case FileTypeTiff16:
-    case FileTypeTiff24:
-    case FileTypeTiff48:
-        return "TIFF";
-    case FileTypeJpeg:
-        return "JPEG";
-    case FileTypeBmp:
-        return "Bitmap";
-    default:
-        return "Raw image";
-    }
-}
-
-void reportType(int id, ImageFileType type)
-{
-    std::string text = fw::loadString(id);
-    const size_t at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, typeName(type));
-    fw::messageBox(text);
-}
-
+constexpr int TiffNotTiffCode = -2;   // ReadTiff: the library cannot open it as a TIFF
 }  // namespace
 
 bool CVantorDoc::OnOpenDocument(const std::string& path)
 {
     m_bUnsaved = 0;
     m_strPath = path;
-    const ImageFileType type = m_pApp->m_nOpenFileType;
-    if (type == FileTypeJpeg || type == FileTypeBmp) {
-        reportType(res::IDS_FILE_TYPE_NOT_READABLE, type);
+    // Devices, FIFOs and folders are refused before any reader could wait on them.
+    if (!isRegularFile(path)) {
+        fw::messageBox(imageFileMessage(
+            std::filesystem::exists(path) ? res::IDS_IMAGE_NOT_REGULAR : res::IDS_IMAGE_CANNOT_OPEN,
+            path));
         return false;
     }
-    // Every other type (TIFF types and FileTypeAny included) is read as a raw image file.
+    const ImageFileType type = m_pApp->m_nOpenFileType;
+    int tiffCode = TiffNotTiffCode;
+    switch (type) {
+    case FileTypeJpeg:
+        if (!ReadJpeg(path))
+            return false;
+        m_nState = DocLoaded;
+        m_nFileType = FileTypeJpeg;
+        return true;
+    case FileTypeBmp:
+        if (!ReadBmp(path))
+            return false;
+        m_nState = DocLoaded;
+        m_nFileType = FileTypeBmp;
+        return true;
+    case FileTypeImg:
+        break;
+    default:
+        // Any other file that is not a TIFF this reader takes is tried as a raw image file.
+        tiffCode = ReadTiff(path);
+        m_nState = DocLoaded;
+        if (tiffCode == 0)
+            return true;
+        break;
+    }
     RawImageContent content;
     std::string error;
     if (!readRawImage(path, content, error)) {
-        fw::messageBox(error);
+        // A TIFF that was refused says why rather than that it is no raw file.
+        fw::messageBox(tiffCode != TiffNotTiffCode && !m_strReadError.empty() ? m_strReadError
+                                                                             : error);
         return false;
     }
     m_strDescription = content.description;
@@ -71,7 +75,8 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
     m_nPeak = content.peak;
     m_nAdcOffset = content.adcOffset;
     m_nExposureMs = content.exposureMs;
-    m_bColor = (m_bColor & ~0xFF) | content.colorFlag;
+    // Only a flag of 1 marks a colour image; any other value is a monochrome one.
+    m_bColor = (m_bColor & ~0xFF) | (content.colorFlag == 1 ? 1 : 0);
     // Not frames of the camera: never corrected again.
     m_acquiredRegion = CameraRegion{};
     m_nSerialOrigin = 0;
@@ -83,10 +88,35 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
 
 bool CVantorDoc::OnSaveDocument(const std::string& path)
 {
-    if (m_nFileType != FileTypeAny && m_nFileType != FileTypeImg) {
-        reportType(res::IDS_FILE_TYPE_NOT_WRITABLE, m_nFileType);
-        return false;
+    bool written = false;
+    switch (m_nFileType) {
+    case FileTypeTiff8:
+    case FileTypeTiff16:
+    case FileTypeTiff24:
+    case FileTypeTiff48:
+        written = WriteTiff(path, m_nFileType);
+        break;
+    case FileTypeJpeg:
+        written = WriteJpeg(path, 75);
+        break;
+    case FileTypeBmp:
+        written = WriteBmp(path);
+        break;
+    default:
+        written = WriteRaw(path);
+        break;
     }
+    // A file that could not be written has been reported; the image stays unsaved.
+    if (!written)
+        return false;
+    if (m_pApp->m_nMode != ModeBias && m_pApp->m_pImageMRU)
+        m_pApp->m_pImageMRU->add(path);
+    setModified(false);
+    return true;
+}
+
+bool CVantorDoc::WriteRaw(const std::string& path)
+{
     RawImageContent content;
     content.description = m_strDescription;
     content.user = m_strUser;
@@ -120,8 +150,5 @@ bool CVantorDoc::OnSaveDocument(const std::string& path)
         fw::messageBox(error);
         return false;
     }
-    if (m_pApp->m_nMode != ModeBias && m_pApp->m_pImageMRU)
-        m_pApp->m_pImageMRU->add(path);
-    setModified(false);
     return true;
 }

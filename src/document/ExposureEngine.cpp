@@ -19,9 +19,17 @@
 
 namespace {
 
-// Pause between two polls when no event was waiting: short enough for the end of a short
-// exposure to be seen at once, long enough not to spin the processor.
-constexpr auto kIdlePoll = std::chrono::microseconds(200);
+// Pause between two polls when no event was waiting: short once the exposure time is over, so
+// that the end of the read-out is seen at once, and longer while much of the exposure remains,
+// so that waiting on a long exposure costs next to nothing.
+constexpr double kShortestPause = 200e-6;
+constexpr double kLongestPause = 5e-3;
+
+std::chrono::microseconds idlePause(double remainingSeconds)
+{
+    const double pause = std::clamp(remainingSeconds / 8.0, kShortestPause, kLongestPause);
+    return std::chrono::microseconds(int64_t(pause * 1e6));
+}
 
 void showDataCollectionError(uint32_t bytes)
 {
@@ -31,13 +39,7 @@ void showDataCollectionError(uint32_t bytes)
     CamShowError(cameraLibrary().GetLastErrorCode(), text);
 }
 
-double secondsSince(int64_t start)
-{
-    const fw::Clock& c = fw::clock();
-    const int64_t f = c.frequency() > 0 ? c.frequency() : 1;
-    const int64_t d = c.counter() - start;
-    return double(d / f) + double(d % f) / double(f);
-}
+double secondsSince(int64_t start) { return fw::secondsBetween(start, fw::clock().counter()); }
 
 }  // namespace
 
@@ -68,12 +70,18 @@ bool CVantorDoc::SetupExposure(bool allocate)
     return true;
 }
 
+void CVantorDoc::ReportTimeout()
+{
+    CamShowError(kCamErrorTimeout, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
+    cameraLibrary().AbortExposure(m_pCamera->handle, ShutterStateClose);
+}
+
 bool CVantorDoc::StartExposure()
 {
     m_pApp->m_bExposureChanged = 0;
     MonoPixel* start = FrameBufferStart();
     if (!start || m_nAcquireBytes > FrameBufferBytes()) {
-        CamShowError(1, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
+        CamShowError(kCamErrorPixelCount, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
         m_bFailureShown = 1;
         return false;
     }
@@ -121,8 +129,9 @@ bool CVantorDoc::WaitForExposure()
         }
         const double elapsed = secondsSince(start);
         if (!lib.PollStatus(handle, &status, &bytes)) {
-            progress.reset();
+            // The box comes while the progress window is still up, then the window goes.
             showDataCollectionError(bytes);
+            progress.reset();
             m_bFailureShown = 1;
             return false;
         }
@@ -142,15 +151,15 @@ bool CVantorDoc::WaitForExposure()
         }
         if (m_pCamera->exposureMode == ExposureTimed &&
             (m_pCamera->readoutAllowance + m_pCamera->exposureTime) * frames < elapsed) {
+            // The box comes while the progress window is still up, then the window goes.
+            ReportTimeout();
             progress.reset();
-            CamShowError(125, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
-            lib.AbortExposure(handle, ShutterStateClose);
             m_bFailureShown = 1;
             return false;
         }
         if (!fw::pumpOne() && (status == StatusExposing || status == StatusReading) &&
             !m_pApp->m_bStopRequest)
-            std::this_thread::sleep_for(kIdlePoll);
+            std::this_thread::sleep_for(idlePause(total - elapsed));
         if (status != StatusExposing && status != StatusReading)
             break;
         quit = m_pApp->m_bQuitRequest != 0;

@@ -129,6 +129,8 @@ void DataExchange::fail(int id, const std::string& message)
     failedId_ = id;
     if (boxPending())
         return;
+    if (beforeMessage_)
+        beforeMessage_(id);
     // Pending until the focus is back on the field: that move fires kill-focus handlers too.
     boxPending() = true;
     struct Clear {

@@ -7,6 +7,7 @@
 // One validation box at a time: while the box of a failed field is open (its focus change can
 // set off another kill-focus exchange), a further failure is recorded as a failure but shows no
 // box and moves no focus.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,16 @@ public:
 
     // Reports a bad field with `message` (for checks of the dialog's own).
     void fail(int id, const std::string& message);
+    // Runs before the message of the first bad field (a sheet brings the field's page to the
+    // front, so that the message and the focus land where the user sees them).
+    void beforeFailureMessage(std::function<void(int id)> action) { beforeMessage_ = std::move(action); }
 
 private:
     Dialog& dialog_;
     bool save_;
     bool failed_ = false;
     int failedId_ = 0;
+    std::function<void(int)> beforeMessage_;
 };
 
 // True while the box of a failed field is open.

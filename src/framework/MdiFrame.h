@@ -4,6 +4,7 @@
 // the program may refuse. Commands go through the route active view, its document, active
 // child frame, main frame, application.
 #include "framework/Command.h"
+#include "framework/MdiPlacement.h"
 #include "framework/Menu.h"
 #include "framework/Rect.h"
 #include "framework/Timers.h"
@@ -56,6 +57,17 @@ public:
     // Open child frames (frames being closed are left out), in creation order.
     std::vector<ChildFrame*> childFrames() const;
 
+    // The frame's own title; the window shows it followed by " - " and the active image
+    // window's title, as long as one is active.
+    void setFrameTitle(const std::string& title);
+    void updateFrameTitle();
+
+    // The room that image windows have: the MDI area's viewport (before the window is laid
+    // out, the client area).
+    QSize workspaceSize() const;
+    // The position of a new child frame of `size`: cascaded, wrapping back to the top left.
+    QPoint placeNewChild(const QSize& size, int step) { return placer_.place(size, workspaceSize(), step); }
+
     // Client area in window coordinates, menu bar excluded, right/bottom exclusive.
     EdgeRect clientRect() const;
     // Outer window rectangle in screen coordinates, right/bottom exclusive.
@@ -77,6 +89,9 @@ public:
     // A close request (the caption's close box, Exit): calls onClose, whose default is
     // closeWindow. The window never closes behind the program's back.
     virtual void onClose() { closeWindow(); }
+    // Local files dropped on the window (after setAcceptDroppedFiles(true)), in drop order.
+    virtual void onDropFiles(const std::vector<std::string>& /*paths*/) {}
+    void setAcceptDroppedFiles(bool accept) { setAcceptDrops(accept); }
     // The framework's close processing: every document is asked to save; when none refuses,
     // all documents close, the window hides and the event loop ends.
     bool closeWindow();
@@ -93,6 +108,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     std::vector<QMenu*> buildSet(const MenuSpec& spec);
@@ -104,6 +121,8 @@ private:
     std::vector<QMenu*> menusWithout_, menusWith_;
     bool showingWindowMenus_ = false;
     TimerSet timers_;
+    CascadePlacer placer_;
+    std::string frameTitle_;
 };
 
 }  // namespace fw

@@ -1,11 +1,11 @@
 #include "framework/PropertySheet.h"
 
 #include "framework/DialogTemplate.h"
+#include "framework/TabRows.h"
 
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QTabBar>
 
 #include <algorithm>
 
@@ -34,15 +34,11 @@ void PropertyPage::createWindow(PropertySheet* sheet, QWidget* parent)
 }
 
 PropertySheet::PropertySheet(QWidget* parent)
-    : QWidget(parent), stack_(new QStackedWidget(this)), tabs_(new QTabBar(this)),
+    : QWidget(parent), stack_(new QStackedWidget(this)), tabs_(new TabRows(this)),
       timers_([this](int id) { onTimer(id); })
 {
-    tabs_->setShape(QTabBar::RoundedSouth);
-    tabs_->setUsesScrollButtons(true);
-    tabs_->setExpanding(false);
-    tabs_->setDrawBase(true);
     tabs_->setObjectName("sheet_tabs");
-    connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { onTabChosen(i); });
+    connect(tabs_, &TabRows::currentChanged, this, [this](int i) { onTabChosen(i); });
 }
 
 PropertySheet::~PropertySheet()
@@ -65,7 +61,19 @@ PropertyPage* PropertySheet::page(int index) const
     return index >= 0 && index < pageCount() ? pages_[size_t(index)] : nullptr;
 }
 
-QRect PropertySheet::pageRect() const { return stack_->geometry(); }
+int PropertySheet::indexOf(const PropertyPage* page) const
+{
+    for (int i = 0; i < pageCount(); ++i)
+        if (pages_[size_t(i)] == page)
+            return i;
+    return -1;
+}
+
+QRect PropertySheet::pageRect() const
+{
+    const int f = stack_->frameWidth();
+    return stack_->geometry().adjusted(f, f, -f, -f);
+}
 
 void PropertySheet::create(int first)
 {
@@ -79,10 +87,13 @@ void PropertySheet::create(int first)
         w = std::max(w, duToPixelsX(p->pageTemplate().width));
         h = std::max(h, duToPixelsY(p->pageTemplate().height));
     }
-    stack_->setGeometry(Margin, Margin, w, h);
-    const int tabHeight = tabs_->sizeHint().height();
-    tabs_->setGeometry(Margin, Margin + h, w, tabHeight);
-    resize(w + 2 * Margin, Margin + h + tabHeight + Margin);
+    // The pages in a frame, the frame outside their area.
+    stack_->setFrameShape(QFrame::StyledPanel);
+    const int f = stack_->frameWidth();
+    stack_->setGeometry(Margin - f, Margin - f, w + 2 * f, h + 2 * f);
+    const int tabHeight = tabs_->heightForWidth(w);
+    tabs_->setGeometry(Margin, Margin + h + f, w, tabHeight);
+    resize(w + 2 * Margin, Margin + h + f + tabHeight + Margin);
     setActivePage(std::clamp(first, 0, std::max(0, pageCount() - 1)));
     onInitSheet();
 }

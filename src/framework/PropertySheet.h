@@ -1,5 +1,5 @@
 #pragma once
-// A property sheet: pages on tabs at the bottom (scroll buttons when the titles do not fit),
+// A property sheet: pages on tabs at the bottom (in several rows when the titles need them),
 // and buttons of the sheet's own placed in pixels. The page objects live as long as the sheet;
 // a page's window (its controls from its template and its onInitDialog) is made the first time
 // the page is activated, so initialisation always runs before the page's first onSetActive.
@@ -12,12 +12,12 @@
 
 class QPushButton;
 class QStackedWidget;
-class QTabBar;
 
 namespace fw {
 
 struct DialogTemplate;
 class PropertySheet;
+class TabRows;
 
 class PropertyPage : public Dialog {
     Q_OBJECT
@@ -56,6 +56,8 @@ public:
     PropertyPage* page(int index) const;
     int activeIndex() const { return active_; }
     PropertyPage* activePage() const { return page(active_); }
+    // The index of `page`, -1 when it is not one of the sheet's.
+    int indexOf(const PropertyPage* page) const;
 
     // Makes the sheet's window: sizes it to the largest page plus the tabs, creates and
     // activates the page `first`, then onInitSheet. Later calls do nothing.
@@ -76,7 +78,7 @@ public:
 
     // Grows the sheet by `pixels` at the bottom (room for the sheet's own buttons).
     void growBottom(int pixels);
-    QTabBar* tabBar() const { return tabs_; }
+    TabRows* tabBar() const { return tabs_; }
     // The rectangle the pages occupy, in the sheet's coordinates.
     QRect pageRect() const;
 
@@ -93,7 +95,7 @@ private:
     std::vector<QPointer<PropertyPage>> pages_;   // a page may go before the sheet
     std::map<int, QPointer<QPushButton>> buttons_;
     QStackedWidget* stack_;
-    QTabBar* tabs_;
+    TabRows* tabs_;
     int active_ = -1;
     bool created_ = false;
     bool switching_ = false;

@@ -3,15 +3,17 @@
 // focus, and the close guard.
 #include "mainwnd/ChildFrame.h"
 
+#include "app/LoopDocument.h"
 #include "app/VantorApp.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
 #include "mainwnd/MainFrame.h"
-#include "mainwnd/OpModeDlg.h"
 #include "mainwnd/SequenceDlg.h"
+#include "resources/ProgramIcons.h"
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -29,8 +31,9 @@ double clampedZoom(double zoom)
 
 CChildFrame::CChildFrame()
 {
+    setWindowIcon(res::programIcon());
     m_pApp = dynamic_cast<CVantorApp*>(fw::app());
-    m_pMainFrame = m_pApp ? dynamic_cast<CMainFrame*>(m_pApp->mainWindow()) : nullptr;
+    m_pMainFrame = m_pApp ? m_pApp->MainFrame() : nullptr;
     if (m_pMainFrame)
         m_pMainFrame->m_nImageWindows += 1;
 }
@@ -46,15 +49,15 @@ CChildFrame::~CChildFrame()
     }
 }
 
-QSize CChildFrame::PreCreateWindow(const QSize& mainClient)
+QSize CChildFrame::PreCreateWindow(const QSize& workspace)
 {
     if (!m_pApp)
         return {};
     const CVantorApp& app = *m_pApp;
-    // 1.
-    const int cw = mainClient.width();
-    const int ch = mainClient.height();
-    // 2. Image extent.
+    // The room of the MDI workspace.
+    const int cw = workspace.width();
+    const int ch = workspace.height();
+    // The zoomed image of the edited half; a bias frame's window is small.
     int w = 16, h = 16;
     if (app.m_nMode != ModeBias) {
         const SettingsHalf edited = app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
@@ -62,39 +65,41 @@ QSize CChildFrame::PreCreateWindow(const QSize& mainClient)
         w = int(app.m_nImageWidth * zoom);
         h = int(app.m_nImageHeight * zoom);
     }
-    // 3, 4.
-    const bool widthFits = cw >= w + 48;
-    int cx = widthFits ? w + 12 : 4 * cw / 5;
-    int cy;
-    if (ch < h + 48) {
-        cy = 5 * ch / 6;
-        if (widthFits)
-            cx += 18;   // room for the vertical scroll bar
-    } else {
-        cy = h + 32;
-    }
-    // 5. The position is the framework's.
+    // The frame is the image plus this frame's own decorations, so that the view's client area
+    // is exactly the image; where the workspace is too small, a share of it (four fifths by
+    // five sixths), with room for the scroll bar that then appears across the other direction.
+    const QSize deco = decorationSize();
+    const int bar = style() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 16;
+    const bool widthFits = cw >= w + deco.width() + kWorkspaceSlackX;
+    const bool heightFits = ch >= h + deco.height() + kWorkspaceSlackY;
+    int cx = widthFits ? w + deco.width() : 4 * cw / 5;
+    int cy = heightFits ? h + deco.height() : 5 * ch / 6;
+    if (!heightFits && widthFits)
+        cx += bar;
+    if (!widthFits && heightFits)
+        cy += bar;
+    // The position is the framework's.
     return QSize(cx, cy);
 }
 
 void CChildFrame::ActivateFrame(bool firstTime)
 {
-    // 1.
     fw::ChildFrame::activateFrame(firstTime);
     auto* doc = dynamic_cast<CVantorDoc*>(document());
     if (!doc || !m_pApp || isClosing() || m_bRunningLoop)
         return;
     CVantorApp& app = *m_pApp;
     QPointer<CChildFrame> self(this);
-    // 2.1 The main window now shows the image menu.
+    // The main window now shows the image menu.
     if (m_pMainFrame)
         m_pMainFrame->RebuildExperimentMenu();
-    // 2.2 A new image is rendered into this window's view.
+    // A new image is rendered into this window's view.
     doc->UpdateDisplay();
-    // 2.3 Focus and Scan run their loop inside this activation.
+    // Focus and Scan run their loop inside this activation.
     switch (app.m_nMode) {
-    case ModeFocus:
+    case ModeFocus: {
         m_bRunningLoop = true;
+        LoopDocumentMark looping(doc);
         if (half(app.m_activeExperiment.circularBuffer, SettingsFocus))
             doc->RunFocusCircular();
         else
@@ -102,20 +107,22 @@ void CChildFrame::ActivateFrame(bool firstTime)
         if (self)
             m_bRunningLoop = false;
         break;
-    case ModeScan:
+    }
+    case ModeScan: {
         m_bRunningLoop = true;
+        LoopDocumentMark looping(doc);
         doc->RunContinuous();
         if (self)
             m_bRunningLoop = false;
         break;
+    }
     default:
         app.m_nMode = ModeIdle;
         app.m_bReady = 1;
-        if (m_pMainFrame && m_pMainFrame->m_pOpModeDlg && m_pMainFrame->m_pOpModeDlg->hasWindow())
-            m_pMainFrame->m_pOpModeDlg->SetMode(ModeIdle);
+        app.SetOpModeWindow(ModeIdle);
         break;
     }
-    // 2.4 An unsaved acquisition makes the framework ask before the window closes.
+    // An unsaved acquisition makes the framework ask before the window closes.
     if (self && document() == doc)
         doc->setModified(doc->m_bUnsaved != 0);
 }
@@ -123,7 +130,7 @@ void CChildFrame::ActivateFrame(bool firstTime)
 void CChildFrame::OnSetFocus()
 {
     auto* doc = dynamic_cast<CVantorDoc*>(document());
-    // 2. Only the image with the focus shows its Sequence Control window.
+    // Only the image with the focus shows its Sequence Control window.
     if (doc && doc->docTemplate()) {
         for (fw::Document* d : doc->docTemplate()->documents()) {
             auto* other = dynamic_cast<CVantorDoc*>(d);
@@ -135,7 +142,7 @@ void CChildFrame::OnSetFocus()
             }
         }
     }
-    // 3.
+    // A sequence acquired with the Acquire half shows its own window.
     if (!doc)
         return;
     if (doc->m_nFrames > 1 && !doc->m_bSequenceShown && doc->m_nHalf == SettingsAcquire) {
@@ -147,7 +154,7 @@ void CChildFrame::OnSetFocus()
     if (m_pMainFrame) {
         QPointer<CMainFrame> target(m_pMainFrame);
         QMetaObject::invokeMethod(
-            m_pMainFrame, [target] { if (target) target->OnApplyColorSettings(1, 0); },
+            m_pMainFrame, [target] { if (target) target->OnApplyColorSettings(); },
             Qt::QueuedConnection);
     }
 }
@@ -159,18 +166,18 @@ void CChildFrame::OnClose()
         return;
     }
     CVantorApp& app = *m_pApp;
-    // 1. A close during a run is a stop request; the window stays.
+    // A close during a run is a stop request; the window stays.
     if (app.m_nMode != ModeIdle) {
         app.m_nMode = ModeIdle;
         app.m_bScanning = 0;
         app.m_bFocusing = 0;
         return;
     }
-    // 2. An idle document may close (it may ask to save first).
+    // An idle document may close (it may ask to save first).
     auto* doc = dynamic_cast<CVantorDoc*>(document());
     if (!doc || (doc->m_nState == DocIdle && !m_bRunningLoop)) {
         closeFrame();
         return;
     }
-    // 3. A busy document keeps its window, without a message.
+    // A busy document keeps its window, without a message.
 }

@@ -3,6 +3,9 @@
 #include "mainwnd/MainFrame.h"
 
 #include "app/VantorApp.h"
+#include "dialogs/ColorBalanceDlg.h"
+#include "dialogs/ExperimentSetupDlg.h"
+#include "dialogs/ScalingDlg.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/MessageBox.h"
@@ -12,21 +15,11 @@
 #include "mainwnd/ChildFrame.h"
 #include "mainwnd/OpModeDlg.h"
 #include "mainwnd/SplashWnd.h"
+#include "mainwnd/StatusPaneTexts.h"
 #include "resources/MainStringIds.h"
+#include "resources/ProgramIcons.h"
 
-#if __has_include("dialogs/ColorBalanceDlg.h")
-#include "dialogs/ColorBalanceDlg.h"
-#define QV_HAVE_COLOR_BALANCE_DLG 1
-#endif
-#if __has_include("dialogs/ExperimentSetupDlg.h")
-#include "dialogs/ExperimentSetupDlg.h"
-#define QV_HAVE_EXPERIMENT_SETUP_DLG 1
-#endif
-#if __has_include("dialogs/ScalingDlg.h")
-#include "dialogs/ScalingDlg.h"
-#define QV_HAVE_SCALING_DLG 1
-#endif
-
+#include <QAction>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -40,7 +33,7 @@ OwnedObject<T> makeOwned(CMainFrame* parent)
     return OwnedObject<T>(new T(parent), [](T* p) { delete p; });
 }
 
-// The menus: without an image window (resource 128) and with one (resource 129).
+// The menus: without an image window and with one.
 fw::MenuSpec buildMenus(bool withWindows)
 {
     using fw::menuItem;
@@ -100,17 +93,14 @@ fw::MenuSpec buildMenus(bool withWindows)
 CMainFrame::CMainFrame()
     : m_pApp(&theApp()), m_pOpModeDlg(std::make_unique<COpModeDlg>(this))
 {
-#ifdef QV_HAVE_COLOR_BALANCE_DLG
     m_pColorBalanceDlg = makeOwned<CColorBalanceDlg>(this);
-#endif
-#ifdef QV_HAVE_EXPERIMENT_SETUP_DLG
-    m_pExperimentSetupDlg = makeOwned<CExperimentSetupDlg>(this);
-#endif
-#ifdef QV_HAVE_SCALING_DLG
     m_pScalingDlg = makeOwned<CScalingDlg>(this);
-#endif
+    m_pExperimentSetupDlg = makeOwned<CExperimentSetupDlg>(this);
     m_bOpModeShown = m_pApp->m_bCameraOpen ? 1 : 0;
-    setWindowTitle("QV Image");
+    setFrameTitle("QV Image");
+    // The program's icon for the main window and every window without one of its own.
+    QGuiApplication::setWindowIcon(res::programIcon());
+    setWindowIcon(res::programIcon());
     RegisterHandlers();
 }
 
@@ -139,7 +129,7 @@ int CMainFrame::OnCreate()
     if (!m_wndToolBar || !m_wndStatusBar)
         return -1;
 
-    // Toolbar (resource 128): buttons 30 by 15 pixels.
+    // Toolbar: buttons 30 by 15 pixels.
     m_wndToolBar->setIconSize(QSize(30, 15));
     struct Button {
         int id;
@@ -156,7 +146,10 @@ int CMainFrame::OnCreate()
         {cmd::Exposure, "Exposure", true},   {cmd::HelpTopics, "Help", false},
     };
     for (const Button& b : buttons) {
-        m_wndToolBar->addButton(b.id, b.text);
+        // Our own drawings; the words are the tooltips.
+        QAction* button = m_wndToolBar->addButton(b.id, b.text, res::toolbarIcon(b.id));
+        if (button->toolTip().isEmpty() || button->toolTip() == button->iconText())
+            button->setToolTip(QString::fromUtf8(b.text));
         if (b.separatorAfter)
             m_wndToolBar->addSeparator();
     }
@@ -164,8 +157,11 @@ int CMainFrame::OnCreate()
     // Status bar: the message pane, then the levels pane and the pixel pane.
     m_wndStatusBar->addPane(PaneLevels, 180, fw::loadString(res::IDS_PANE_LEVELS_START));
     m_wndStatusBar->addPane(PanePixel, 320, fw::loadString(res::IDS_PANE_PIXEL_START));
+    // The widths were given for a smaller font: each pane is at least as wide as its widest text.
+    m_wndStatusBar->fitPane(PaneLevels, levelsPaneWidestTexts());
+    m_wndStatusBar->fitPane(PanePixel, pixelPaneWidestTexts());
 
-    // Accelerators (resource 128).
+    // Accelerators.
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), cmd::FileOpen);
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), cmd::FileSave);
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_P), cmd::FilePrint);

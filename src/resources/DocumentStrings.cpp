@@ -28,10 +28,6 @@ void registerDocumentStrings()
     fw::addString(IDS_SCAN_STATUS, "Scan Mode: Image #%ld");
     fw::addString(IDS_VIDEO_STATUS, "Video Mode: Image #%ld");
 
-    // Image types whose readers and writers are not part of this version; %1 is the type.
-    fw::addString(IDS_FILE_TYPE_NOT_READABLE, "%1 files cannot be opened by this version.");
-    fw::addString(IDS_FILE_TYPE_NOT_WRITABLE, "%1 files cannot be written by this version.");
-
     // Raw image files; %1 is the file's path.
     fw::addString(IDS_RAW_CANNOT_OPEN, "Cannot open the file %1.");
     fw::addString(IDS_RAW_NOT_RAW_IMAGE, "%1 is not a raw image file.");
@@ -46,6 +42,31 @@ void registerDocumentStrings()
     fw::addString(IDS_RAW_WRITE_FAILED, "Error writing the file %1. The image has not been saved.");
     fw::addString(IDS_RAW_INVALID_IMAGE,
                   "The image cannot be written to %1: its size of %2 x %3 pixels is not valid.");
+
+    // TIFF, JPEG and BMP files; %1 is the file's path.
+    fw::addString(IDS_IMAGE_CANNOT_OPEN, "Cannot open the file %1.");
+    fw::addString(IDS_IMAGE_NOT_REGULAR, "%1 is not a regular file and cannot be opened as an image.");
+    fw::addString(IDS_IMAGE_TOO_LARGE, "%1 is too large to be read.");
+    fw::addString(IDS_IMAGE_READ_FAILED, "Error reading the file %1.");
+    fw::addString(IDS_TIFF_UNSUPPORTED,
+                  "%1 is not a TIFF file this program reads: uncompressed, 8 or 16 bits per "
+                  "sample, grey or RGB.");
+    fw::addString(IDS_IMAGE_BAD_SIZE,
+                  "%1 gives an image size of %2 x %3 pixels, which cannot be read.");
+    fw::addString(IDS_IMAGE_TRUNCATED,
+                  "%1 is shorter than the image it describes. The file may be damaged.");
+    fw::addString(IDS_JPEG_UNREADABLE, "%1 is not a JPEG file this program can read.");
+    fw::addString(IDS_BMP_UNSUPPORTED, "%1 is not an uncompressed 24-bit bitmap file.");
+    fw::addString(IDS_IMAGE_CANNOT_CREATE, "Cannot create the file %1. The image has not been saved.");
+    fw::addString(IDS_IMAGE_WRITE_FAILED, "Error writing the file %1. The image has not been saved.");
+    fw::addString(IDS_IMAGE_NO_DISPLAY,
+                  "The image has no display to write to %1. The image has not been saved.");
+    fw::addString(IDS_TIFF_PAGES_DIFFER, "The pages of %1 differ in size or kind.");
+    // The save commands.
+    fw::addString(IDS_SAVE_QUESTION, "Do you want to save %1?");
+    fw::addString(IDS_SAVE_FILTER,
+                  "TIFF Files (*.tif)|*.tif|JPEG Files (*.jpg)|*.jpg|Bitmap Files (*.bmp)|*.bmp|"
+                  "Raw Image Files (*.img)|*.img||");
 }
 
 }  // namespace res

@@ -1,6 +1,7 @@
 #include "resources/Strings.h"
 
 #include "resources/DialogTemplates.h"
+#include "resources/ExperimentDialogTemplates.h"
 #include "resources/ImageDialogTemplates.h"
 
 namespace res {
@@ -16,6 +17,8 @@ void registerStrings()
     registerDialogStrings();
     registerImageDialogStrings();
     registerImageDialogTemplates();   // the image dialogs' templates with the texts
+    registerExperimentDialogStrings();
+    registerExperimentDialogTemplates();
     registerDialogTemplates();
 }
 

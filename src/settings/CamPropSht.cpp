@@ -40,14 +40,6 @@ void CCamPropSht::SetShownHalf(SettingsHalf h)
         p->m_nHalf = m_nShownHalf;
 }
 
-int CCamPropSht::pageIndex(const fw::PropertyPage* page) const
-{
-    for (int i = 0; i < pageCount(); ++i)
-        if (this->page(i) == page)
-            return i;
-    return -1;
-}
-
 void CCamPropSht::onInitSheet()
 {
     // Room for the sheet's own buttons below the tabs.

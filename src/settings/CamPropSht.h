@@ -58,7 +58,6 @@ protected:
     void onTimer(int id) override;
 
 private:
-    int pageIndex(const fw::PropertyPage* page) const;
     bool ReadPages();
     void StorePreferences(SettingsHalf m);
     void StoreRegion(SettingsHalf m);

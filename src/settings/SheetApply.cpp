@@ -24,7 +24,7 @@ bool CCamPropSht::ReadPages()
         int failed = 0;
         if (p->ReadPage(&failed))
             continue;
-        setActivePage(pageIndex(p));
+        setActivePage(indexOf(p));
         if (QWidget* w = p->control(failed)) {
             w->setFocus(Qt::OtherFocusReason);
             if (auto* e = qobject_cast<QLineEdit*>(w))

@@ -8,7 +8,12 @@
 #include "settings/CamPropSht.h"
 #include "settings/SheetRules.h"
 
+#include <algorithm>
+
 namespace {
+
+// A loaded value inside the page's range: a disabled box never holds what Apply must refuse.
+double timeInRange(double t) { return t >= 0 ? std::min(t, 100000.0) : 0.0; }
 
 // The Color Control step before the page is loaded: the half's automatic and unfixed levels
 // are taken from the active image, whatever half or camera it was acquired with.
@@ -57,14 +62,14 @@ void CMainFrame::ShowCameraSheet(SettingsHalf h, int page)
     sheet.setActivePage(CCamPropSht::PageExposure);
     CExposure& e = sheet.m_exposure;
     e.m_bAutomatic = half(exp.autoExposure, h);
-    e.m_dUpperLimit = half(exp.autoExposureLimit, h);
+    e.m_dUpperLimit = timeInRange(half(exp.autoExposureLimit, h));
     e.m_nImageType = half(exp.imageType, h);
     e.m_nExposureMode = half(exp.exposureMode, h);
-    e.m_dHalfTime = half(exp.exposureTime, h);
-    e.m_dDarkTime = app.m_dDarkExposure;
+    e.m_dHalfTime = timeInRange(half(exp.exposureTime, h));
+    e.m_dDarkTime = timeInRange(app.m_dDarkExposure);
     e.m_dExposureTime = e.m_nImageType == ImageDark ? e.m_dDarkTime : e.m_dHalfTime;
-    e.m_nTarget = half(exp.intensityTarget, h);
-    e.m_nSequenceSize = unsigned(half(exp.sequenceFrames, h));
+    e.m_nTarget = std::clamp(half(exp.intensityTarget, h), 0, 65535);
+    e.m_nSequenceSize = unsigned(std::clamp(half(exp.sequenceFrames, h), 1, 65535));
     e.m_nMultGain = half(exp.multiplicationGain, h);
     e.InitControls();
 

@@ -103,6 +103,25 @@ TEST_F(RawDocumentTest, RoundTripThroughTiffTypeFallsBackToRaw)
     EXPECT_EQ(back->m_acquiredRegion.serialBinning, 0);
 }
 
+TEST_F(RawDocumentTest, OnlyAColourFlagOfOneOpensAsColour)
+{
+    const std::pair<uint8_t, int> cases[] = {{0, 0}, {1, 1}, {2, 0}, {7, 0}, {128, 0}, {255, 0}};
+    for (auto [flag, colour] : cases) {
+        RawImageContent c;
+        c.width = 4;
+        c.height = 2;
+        c.colorFlag = flag;
+        c.pixels.assign(8, 100);
+        const std::string p = path("flag.img");
+        std::string error;
+        ASSERT_TRUE(writeRawImage(p, c, error)) << error;
+        app()->m_nOpenFileType = FileTypeAny;
+        auto doc = makeDocument();
+        ASSERT_TRUE(doc->OnOpenDocument(p));
+        EXPECT_EQ(doc->m_bColor, colour) << "flag " << int(flag);
+    }
+}
+
 TEST_F(RawDocumentTest, RotatedImageIsWrittenWithItsStoredRows)
 {
     half(app()->m_activeExperiment.rotation, SettingsAcquire) = 1;
@@ -170,20 +189,6 @@ TEST_F(RawDocumentTest, FailedWriteIsReportedAndLeavesDocumentModified)
     EXPECT_TRUE(doc->isModified());
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(app()->m_pImageMRU->entry(i), p);
-}
-
-TEST_F(RawDocumentTest, TypesWithoutReaderOrWriterSaySo)
-{
-    auto doc = makeImage();
-    doc->m_nFileType = FileTypeJpeg;
-    messages().expect("JPEG files cannot be written by this version.");
-    EXPECT_FALSE(doc->OnSaveDocument(path("x.jpg")));
-    messages().verify();
-    app()->m_nOpenFileType = FileTypeBmp;
-    messages().expect("Bitmap files cannot be opened by this version.");
-    auto other = makeDocument();
-    EXPECT_FALSE(other->OnOpenDocument(path("x.bmp")));
-    messages().verify();
 }
 
 }  // namespace

@@ -353,3 +353,20 @@ TEST(DialogTemplateRegistry, FindsTemplatesByNameAndReplacesOnReRegistration)
     EXPECT_EQ(fw::findDialogTemplate("NoSuchTemplate"), nullptr);
     EXPECT_EQ(fw::findDialogTemplate("RegistryTest")->find(9999), nullptr);
 }
+
+TEST(ValidationGuard, TheActionBeforeTheMessageRunsOnceForTheFirstBadField)
+{
+    TwoFieldDialog d;
+    d.setItemText(Edit, "50");
+    d.setItemText(Second, "x");
+    std::vector<int> before;
+    fw::testing::GTestMessageRecorder boxes;
+    boxes.expect("Please enter an integer between 0 and 10.").whileShown([&] {
+        EXPECT_EQ(before, std::vector<int>{Edit});
+    });
+    fw::DataExchange dx(d, true);
+    dx.beforeFailureMessage([&](int id) { before.push_back(id); });
+    d.doDataExchange(dx);
+    EXPECT_TRUE(dx.failed());
+    EXPECT_EQ(before, std::vector<int>{Edit});
+}

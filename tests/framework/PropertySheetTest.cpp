@@ -6,8 +6,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QTabBar>
+#include "framework/TabRows.h"
 
 #include <memory>
 
@@ -84,9 +85,29 @@ TEST(PropertySheet, PagesAreCreatedOnFirstActivationAndInitialisedBeforeTheirFir
     EXPECT_EQ(s.pages[3]->parentWidget()->parentWidget(), &s);
     // The pages' area holds the largest page; tabs below it, then the room for the buttons.
     EXPECT_EQ(s.pageRect().size(), QSize(fw::duToPixelsX(210), fw::duToPixelsY(106)));
-    EXPECT_EQ(s.tabBar()->shape(), QTabBar::RoundedSouth);
-    EXPECT_TRUE(s.tabBar()->usesScrollButtons());
     EXPECT_GE(s.tabBar()->geometry().top(), s.pageRect().bottom());
+    // Seven long titles do not fit in one row: every tab is whole, inside the rows, and the
+    // row with the chosen tab lies next to the pages.
+    EXPECT_GE(s.tabBar()->rowCount(), 2);
+    const QRect rows(QPoint(0, 0), s.tabBar()->size());
+    int widthSum = 0;
+    for (int i = 0; i < 7; ++i) {
+        const QRect r = s.tabBar()->tabRect(i);
+        EXPECT_TRUE(rows.contains(r)) << i;
+        EXPECT_GE(r.width(), s.tabBar()->fontMetrics().horizontalAdvance(s.tabBar()->tabText(i)));
+        if (r.top() == 0)
+            widthSum += r.width();
+    }
+    EXPECT_EQ(s.tabBar()->tabRect(3).top(), 0);
+    EXPECT_EQ(widthSum, rows.width()) << "the first row fills the width";
+    s.setActivePage(6);
+    EXPECT_EQ(s.tabBar()->tabRect(6).top(), 0);
+    // A click on a tab chooses its page.
+    const QPoint at = s.tabBar()->tabRect(1).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, s.tabBar()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.tabBar(), &press);
+    EXPECT_EQ(s.activeIndex(), 1);
     EXPECT_GT(s.button(ApplyId)->geometry().top(), s.tabBar()->geometry().bottom());
     EXPECT_EQ(s.tabBar()->count(), 7);
     EXPECT_EQ(s.tabBar()->tabText(6), "Page number 6");

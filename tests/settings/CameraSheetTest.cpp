@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QLineEdit>
-#include <QTabBar>
+#include "framework/TabRows.h"
 
 using namespace res;
 using namespace sheettest;
@@ -351,7 +351,9 @@ TEST_F(CameraSheetTest, RefusedInputStopsApplyWithTheFrameworksMessage)
         click(e, c.id == IDC_EXP_TARGET ? IDC_EXP_AUTOMATIC : IDC_EXP_MANUAL);
         e.setItemText(c.id, c.text);
         app()->m_bExposureChanged = app()->m_bGainChanged = app()->m_bSetpointChanged = 0;
-        messages().expect(c.message);
+        messages().expect(c.message).whileShown([&] {
+            EXPECT_EQ(sheet().activeIndex(), CCamPropSht::PageExposure) << "the message on its page";
+        });
         pressApply();
         EXPECT_EQ(messages().pending(), 0u);
         EXPECT_EQ(sheet().activeIndex(), CCamPropSht::PageExposure);
@@ -537,4 +539,52 @@ TEST_F(CameraSheetTest, CloseUndoesPreviewsOfTheEditedHalfWithoutMarkingTheImage
     sheet().button(CCamPropSht::IdClose)->click();
     EXPECT_EQ(mainFrame()->ActiveImageView()->m_settings.brightness,
               app()->m_activeExperiment.display[0].brightness);
+}
+
+TEST_F(CameraSheetTest, GainAndSetPointAreBroughtIntoTheCamerasRangeWhenStored)
+{
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    type(exposure(), IDC_EXP_GAIN, "9999");   // Apply straight away, the box never left
+    CPropParms& parms = sheet().m_parms;
+    parms.setItemText(IDC_PARMS_SETPOINT, "-60");
+    pressApply();
+    const ExperimentRecord& e = app()->m_activeExperiment;
+    EXPECT_EQ(e.multiplicationGain[0], 4095);
+    EXPECT_EQ(e.setPoint[0], app()->m_camera.setpointLower * 0.01);
+    EXPECT_EQ(app()->m_bSetpointChanged, 1);
+}
+
+TEST_F(CameraSheetTest, ImageTypeEnablesApplyOnlyWhenItDiffersFromTheLoadedOne)
+{
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    CExposure& e = exposure();
+    choose(e, IDC_EXP_IMAGE_TYPE, ImageNormal);   // the loaded type
+    EXPECT_FALSE(applyEnabled());
+    choose(e, IDC_EXP_IMAGE_TYPE, ImageDark);
+    EXPECT_TRUE(applyEnabled());
+    EXPECT_FALSE(e.isItemEnabled(IDC_EXP_MANUAL));
+    choose(e, IDC_EXP_IMAGE_TYPE, ImageNormal);
+    EXPECT_TRUE(e.isItemEnabled(IDC_EXP_MANUAL));
+    EXPECT_TRUE(e.isItemChecked(IDC_EXP_MANUAL)) << "the manual choice comes back";
+    EXPECT_TRUE(e.isItemEnabled(IDC_EXP_TIME));
+    EXPECT_TRUE(applyEnabled()) << "stays enabled";
+}
+
+TEST_F(CameraSheetTest, ValuesOutsideThePagesRangesAreBroughtInWhenShown)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.sequenceFrames[1] = 0;          // the Focus half's box is disabled: it could not be mended
+    e.intensityTarget[1] = 70000;
+    e.exposureTime[1] = -1.0;
+    e.autoExposureLimit[1] = 1e9;
+    ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
+    EXPECT_EQ(exposure().itemText(IDC_EXP_SEQUENCE), "1");
+    EXPECT_EQ(exposure().itemText(IDC_EXP_TARGET), "65535");
+    EnableApply();
+    pressApply();   // no message
+    EXPECT_EQ(e.sequenceFrames[1], 1);
+    EXPECT_EQ(e.intensityTarget[1], 65535);
+    EXPECT_EQ(e.exposureTime[1], 0.0);
+    EXPECT_EQ(e.autoExposureLimit[1], 100000.0);
+    EXPECT_FALSE(applyEnabled());
 }

@@ -37,11 +37,17 @@ protected:
         qvtest::ProgramOptions o;
         o.drivenClock = true;
         o.timeScale = 1.0;
+        o.callLogLimit = camlib::kTestCallLogLimit;   // these tests read the library's calls
         return o;
     }
     void SetUp() override
     {
         SheetFixture::SetUp();
+        prepareRun();
+    }
+    // A small region and a quick manual Focus exposure.
+    void prepareRun()
+    {
         ExperimentRecord& e = app()->m_activeExperiment;
         app()->m_nMode = ModeIdle;
         app()->m_camera.region = CameraRegion{0, 64, 1, 0, 48, 1};
@@ -155,6 +161,38 @@ TEST_F(SheetDuringFocusTest, AnAppliedSetPointIsWrittenBeforeTheNextFrame)
     }
     EXPECT_TRUE(written);
     EXPECT_EQ(app()->m_bSetpointChanged, 0) << "the loop took the change";
+}
+
+TEST_F(SheetDuringFocusTest, AnAppliedMultiplicationGainIsSetBeforeTheNextFrame)
+{
+    const std::string em = app()->m_camera.cameraNames[2];
+    messages().expect(em + " camera opened.");
+    mainFrame()->SelectCamera(2);
+    ASSERT_TRUE(app()->m_camera.multGainAvailable);
+    prepareRun();
+    ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
+    size_t logAtApply = 0;
+    runFocus([&] {
+        type(exposure(), IDC_EXP_GAIN, "250");
+        leave(exposure(), IDC_EXP_GAIN);
+        logAtApply = sim().callLog().size();
+        pressApply();
+        EXPECT_EQ(app()->m_bGainChanged, 1);
+    });
+    const auto& log = sim().callLog();
+    bool set = false;
+    for (size_t i = logAtApply; i < log.size() && !set; ++i) {
+        if (log[i].name == "SetParam" && log[i].args.size() >= 3 &&
+            log[i].args[1] == ParamMultiplicationGain) {
+            EXPECT_EQ(log[i].args[2], 250);
+            set = true;
+        }
+        if (!set) {
+            EXPECT_NE(log[i].name, "SetupSequence") << "set before the next frame";
+        }
+    }
+    EXPECT_TRUE(set);
+    EXPECT_EQ(half(app()->m_activeExperiment.multiplicationGain, SettingsFocus), 250);
 }
 
 TEST_F(SheetDuringFocusTest, ARegionAppliedDuringTheRunLeavesTheRunningLoopItsBuffer)

@@ -1,0 +1,76 @@
+#include "dialogs/TiffFormatDlg.h"
+
+#include "app/VantorApp.h"
+#include "dialogs/ControlTable.h"
+#include "display/VantorView.h"
+#include "document/VantorDoc.h"
+#include "mainwnd/MainFrame.h"
+
+namespace {
+
+// Template 152, "Select TIFF Format", 186 x 95 units, centred.
+constexpr ControlEntry kControls[] = {
+    {ControlEntry::FirstRadio, CTiffFormatDlg::Id8Bit, "8 Bit TIFF (Monochrome - reduced resolution)",
+     7, 7, 172, 10},
+    {ControlEntry::Radio, CTiffFormatDlg::Id16Bit, "16 Bit TIFF (Monochrome - full resolution)", 7,
+     22, 172, 10},
+    {ControlEntry::Radio, CTiffFormatDlg::Id24Bit, "24 Bit TIFF (Color - reduced resolution)", 7, 37,
+     172, 10},
+    {ControlEntry::Radio, CTiffFormatDlg::Id48Bit, "48 Bit TIFF (Color - full resolution)", 7, 52,
+     172, 10},
+    {ControlEntry::DefaultButton, fw::IdOk, "OK", 7, 74, 50, 14},
+    {ControlEntry::Button, fw::IdCancel, "Cancel", 129, 74, 50, 14},
+};
+
+}  // namespace
+
+CTiffFormatDlg::CTiffFormatDlg(QWidget* parent, CVantorDoc* document)
+    : fw::Dialog(parent), m_pGiven(document)
+{
+    setTemplateTitle("Select TIFF Format");
+    setTemplateSize(186, 95);
+    buildControls(*this, kControls);
+    onClicked(Id8Bit, [this] { On8Bit(); });
+    onClicked(Id16Bit, [this] { On16Bit(); });
+    onClicked(Id24Bit, [this] { On24Bit(); });
+    onClicked(Id48Bit, [this] { On48Bit(); });
+}
+
+bool CTiffFormatDlg::OnInitDialog()
+{
+    fw::Dialog::onInitDialog();
+    int largest = 4;
+    auto* app = dynamic_cast<CVantorApp*>(fw::app());
+    auto* frame = app ? dynamic_cast<CMainFrame*>(app->mainWindow()) : nullptr;
+    CVantorDoc* doc = m_pGiven ? m_pGiven : (frame ? frame->ActiveImageDocument() : nullptr);
+    CVantorView* view = doc && !doc->views().empty() ? dynamic_cast<CVantorView*>(doc->views().front())
+                                                     : nullptr;
+    if (view && !view->m_bColor) {
+        enableItem(Id24Bit, false);
+        enableItem(Id48Bit, false);
+        largest = 2;
+    }
+    // A colour image without mono pixels offers no mono format.
+    const bool colourOnly = doc && largest == 4 && !doc->HasMonoPixels();
+    if (colourOnly) {
+        enableItem(Id8Bit, false);
+        enableItem(Id16Bit, false);
+    }
+    if (doc) {
+        m_pDocument = doc;
+        m_nChoice = doc->m_nFileType;
+    }
+    if (m_nChoice < 1 || m_nChoice > largest)
+        m_nChoice = 2;
+    if (colourOnly && m_nChoice < 3)
+        m_nChoice = 3;
+    setItemChecked(Id8Bit + m_nChoice - 1, true);
+    return true;
+}
+
+void CTiffFormatDlg::OnOK()
+{
+    endDialog(fw::IdOk);
+    if (m_pDocument)
+        m_pDocument->m_nFileType = static_cast<ImageFileType>(m_nChoice);
+}

@@ -1,0 +1,187 @@
+#include "document/BmpImageFile.h"
+
+#include "document/ImageFileBytes.h"
+#include "framework/StringTable.h"
+#include "resources/AppStringIds.h"
+#include "resources/DocumentStringIds.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+uint32_t u32(std::span<const uint8_t> b, size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+}
+uint16_t u16(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+void put32(std::vector<uint8_t>& out, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = uint8_t(v >> (8 * i));
+}
+
+bool headersPresent(std::span<const uint8_t> bytes)
+{
+    return bytes.size() >= size_t(kBmpHeadersSize) && bytes[0] == 'B' && bytes[1] == 'M';
+}
+
+// Pixels follow the headers; a larger info header moves them to the stored offset.
+uint64_t pixelStart(std::span<const uint8_t> bytes)
+{
+    const uint32_t offset = u32(bytes, 10);
+    return offset >= uint32_t(kBmpHeadersSize) ? offset : kBmpHeadersSize;
+}
+
+// The file holds every row of the size it gives (the last row need not carry its padding).
+bool rowsPresent(std::span<const uint8_t> bytes, int64_t w, int64_t h, uint64_t fileSize)
+{
+    return pixelStart(bytes) + uint64_t(bmpRowBytes(w)) * uint64_t(h - 1) + uint64_t(3 * w) <=
+           fileSize;
+}
+
+bool probeHeaders(std::span<const uint8_t> bytes, uint64_t fileSize, int64_t& width,
+                  int64_t& height)
+{
+    if (!headersPresent(bytes))
+        return false;
+    const int64_t w = std::llabs(int64_t(int32_t(u32(bytes, 18))));
+    const int64_t h = std::llabs(int64_t(int32_t(u32(bytes, 22))));
+    // The size is checked as the reader checks it.
+    if (!imageSizeAcceptable(w, h) || !rowsPresent(bytes, w, h, fileSize))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
+
+bool probeBmpImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height)
+{
+    return probeHeaders(bytes, bytes.size(), width, height);
+}
+
+bool probeBmpFile(const std::string& path, int64_t& width, int64_t& height)
+{
+    std::vector<uint8_t> start;
+    uint64_t fileSize = 0;
+    if (readFileStart(path, kBmpHeadersSize, start, fileSize) != FileBytesResult::Read)
+        return false;
+    return probeHeaders(start, fileSize, width, height);
+}
+
+namespace {
+
+bool readNamed(std::span<const uint8_t> bytes, BmpImage& image, std::string& error,
+               const std::string& name)
+{
+    image = BmpImage{};
+    error.clear();
+    if (!headersPresent(bytes)) {
+        error = imageFileMessage(res::IDS_BMP_UNSUPPORTED, name);
+        return false;
+    }
+    const int64_t w = std::llabs(int64_t(int32_t(u32(bytes, 18))));
+    const int64_t h = std::llabs(int64_t(int32_t(u32(bytes, 22))));
+    const bool topDown = int32_t(u32(bytes, 22)) < 0;
+    const uint32_t infoSize = u32(bytes, 14);
+    const uint16_t bits = u16(bytes, 28);
+    const uint32_t compression = u32(bytes, 30);
+    if (bits != 24 || compression != 0 || infoSize < 40) {
+        error = imageFileMessage(res::IDS_BMP_UNSUPPORTED, name);
+        return false;
+    }
+    if (!imageSizeAcceptable(w, h)) {
+        error = imageFileMessage(res::IDS_IMAGE_BAD_SIZE, name, w, h);
+        return false;
+    }
+    const uint64_t start = pixelStart(bytes);
+    const uint64_t R = uint64_t(bmpRowBytes(w));
+    if (!rowsPresent(bytes, w, h, bytes.size())) {
+        error = imageFileMessage(res::IDS_IMAGE_TRUNCATED, name);
+        return false;
+    }
+    image.width = int32_t(w);
+    image.height = int32_t(h);
+    image.rgb.resize(size_t(w * h));
+    for (int64_t r = 0; r < h; ++r) {
+        const uint8_t* in = bytes.data() + start + uint64_t(r) * R;
+        const int64_t target = topDown ? r : h - 1 - r;
+        Rgb48Pixel* out = image.rgb.data() + target * w;
+        for (int64_t x = 0; x < w; ++x)
+            out[x] = Rgb48Pixel{in[3 * x + 2], in[3 * x + 1], in[3 * x]};
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readBmpImage(std::span<const uint8_t> bytes, BmpImage& image, std::string& error)
+{
+    return readNamed(bytes, image, error, "The file");
+}
+
+bool readBmpFile(const std::string& path, BmpImage& image, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    const FileBytesResult got = readFileBytes(path, bytes);
+    if (got != FileBytesResult::Read) {
+        image = BmpImage{};
+        error = got == FileBytesResult::CannotOpen ? fw::loadString(res::IDS_INVALID_FILE)
+                                                   : fileBytesMessage(got, path);
+        return false;
+    }
+    return readNamed(bytes, image, error, path);
+}
+
+std::vector<uint8_t> encodeBmp(int32_t width, int32_t height, std::span<const uint32_t> pixels)
+{
+    const size_t R = size_t(bmpRowBytes(width));
+    std::vector<uint8_t> out(size_t(kBmpHeadersSize) + R * size_t(height), 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(out, 2, uint32_t(out.size()));
+    put32(out, 10, kBmpHeadersSize);
+    put32(out, 14, 40);
+    put32(out, 18, uint32_t(width));
+    put32(out, 22, uint32_t(height));
+    out[26] = 1;
+    out[28] = 24;
+    for (int32_t r = 0; r < height; ++r) {
+        const uint32_t* in = pixels.data() + size_t(height - 1 - r) * size_t(width);
+        uint8_t* row = out.data() + kBmpHeadersSize + size_t(r) * R;
+        for (int32_t x = 0; x < width; ++x) {
+            row[3 * x] = uint8_t(in[x]);
+            row[3 * x + 1] = uint8_t(in[x] >> 8);
+            row[3 * x + 2] = uint8_t(in[x] >> 16);
+        }
+    }
+    return out;
+}
+
+bool writeBmpFile(const std::string& path, int32_t width, int32_t height,
+                  std::span<const uint32_t> pixels, std::string& error)
+{
+    error.clear();
+    if (!imageSizeAcceptable(width, height) || pixels.size() < size_t(width) * size_t(height) ||
+        uint64_t(kBmpHeadersSize) + uint64_t(bmpRowBytes(width)) * uint64_t(height) > UINT32_MAX) {
+        error = imageFileMessage(res::IDS_RAW_INVALID_IMAGE, path, width, height);
+        return false;
+    }
+    const std::vector<uint8_t> bytes = encodeBmp(width, height, pixels);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = fw::loadString(res::IDS_INVALID_FILE);
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
+        return false;
+    }
+    return true;
+}

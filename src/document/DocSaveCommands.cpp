@@ -1,0 +1,158 @@
+// The document's save commands, the save question before its window closes, and Image
+// Information.
+#include "document/VantorDoc.h"
+
+#include "app/VantorApp.h"
+#include "dialogs/ImageFile.h"
+#include "dialogs/ImageInfoDlg.h"
+#include "dialogs/TiffFormatDlg.h"
+#include "document/ImageFileBytes.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
+#include "resources/CommandIds.h"
+#include "resources/DocumentStringIds.h"
+
+namespace {
+
+// Filter shown first in Save As by the document's type (0: none chosen).
+int saveFilterIndex(ImageFileType type)
+{
+    switch (type) {
+    case FileTypeTiff8:
+    case FileTypeTiff16:
+    case FileTypeTiff24:
+    case FileTypeTiff48:
+        return 1;
+    case FileTypeJpeg:
+        return 2;
+    case FileTypeBmp:
+        return 3;
+    case FileTypeImg:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// A sequence's title without its " Frame %d" while the Sequence Control window shows it.
+std::string titleForSaving(const std::string& title, bool sequenceShown)
+{
+    const size_t blank = title.find(' ');
+    if (sequenceShown && blank != std::string::npos && blank > 0)
+        return title.substr(0, blank);
+    return title;
+}
+
+}  // namespace
+
+void CVantorDoc::ConnectFileCommands()
+{
+    onCommand(cmd::FileSave, [this] { OnFileSave(); });
+    onCommand(cmd::FileSaveAs, [this] { OnFileSaveAs(); });
+    onCommand(cmd::ImageInfo, [this] { OnImageInfo(); });
+}
+
+void CVantorDoc::OnFileSave() { SaveImage(); }
+
+void CVantorDoc::OnFileSaveAs() { SaveImageAs(); }
+
+bool CVantorDoc::SaveImage()
+{
+    if (m_strPath.empty())
+        return SaveImageAs();
+    if (!OnSaveDocument(m_strPath))
+        return false;   // reported; the image stays unsaved
+    m_bUnsaved = 0;
+    return true;
+}
+
+bool CVantorDoc::SaveImageAs()
+{
+    const std::string proposed =
+        m_strPath.empty() ? titleForSaving(title(), m_bSequenceShown != 0)
+                          : titleForSaving(m_strPath, m_bSequenceShown != 0);
+    CImageFile dialog(false, ".tif", proposed,
+                      CImageFile::kHideReadOnly | CImageFile::kOverwritePrompt |
+                          CImageFile::kLongNames,
+                      fw::loadString(res::IDS_SAVE_FILTER));
+    dialog.m_nFilterIndex = saveFilterIndex(m_nFileType);
+    if (dialog.DoModal() != fw::IdOk)
+        return false;
+    switch (dialog.m_nFilterIndex) {
+    case 1: {
+        // The format dialog works on this document, also when another window is active.
+        CTiffFormatDlg format(nullptr, this);
+        if (format.runModal() != fw::IdOk)
+            return false;   // a cancelled format leaves the image unsaved
+        break;
+    }
+    case 2:
+        m_nFileType = FileTypeJpeg;
+        break;
+    case 3:
+        m_nFileType = FileTypeBmp;
+        break;
+    case 4:
+        m_nFileType = FileTypeImg;
+        break;
+    default:
+        break;
+    }
+    const std::string path = dialog.GetPathName();
+    if (!OnSaveDocument(path))
+        return false;   // reported; the image stays unsaved
+    m_bUnsaved = 0;
+    // The full path, so that a later Save writes the same file wherever the program runs.
+    m_strPath = path;
+    setPathName(path, m_bSequenceShown == 0);
+    m_pApp->m_nSaveFileType = m_nFileType;
+    return true;
+}
+
+bool CVantorDoc::SaveModified()
+{
+    const bool saveOnClose = half(m_pApp->m_activeExperiment.saveOnClose, m_nHalf) != 0;
+    if (!m_bUnsaved || !(saveOnClose || m_bInfoChanged))
+        return true;
+    std::string text = fw::loadString(res::IDS_SAVE_QUESTION);
+    const size_t at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, titleForSaving(title(), m_bSequenceShown != 0));
+    switch (fw::messageBox(text, fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel)) {
+    case fw::MsgAnswer::Yes:
+        // A save that was cancelled or failed keeps the window open.
+        if (!SaveImage()) {
+            m_pApp->m_bQuitRequest = 0;
+            return false;
+        }
+        m_bInfoChanged = 0;
+        return true;
+    case fw::MsgAnswer::No:
+        return true;
+    default:
+        m_pApp->m_bQuitRequest = 0;
+        return false;
+    }
+}
+
+void CVantorDoc::OnImageInfo()
+{
+    CImageInfoDlg dialog;
+    dialog.m_strUser = m_strUser;
+    dialog.m_strDescription = m_strDescription;
+    if (dialog.runModal() != fw::IdOk)
+        return;
+    m_bInfoChanged = 0;
+    if (dialog.m_strDescription != m_strDescription) {
+        m_strDescription = dialog.m_strDescription;
+        m_bInfoChanged = 1;
+    }
+    if (dialog.m_strUser != m_strUser) {
+        m_strUser = dialog.m_strUser;
+        m_bInfoChanged = 1;
+    }
+    if (m_bInfoChanged) {
+        m_bUnsaved = 1;
+        setModified(true);
+    }
+}

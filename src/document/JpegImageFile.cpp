@@ -1,0 +1,216 @@
+#include "document/JpegImageFile.h"
+
+#include "document/ImageFileBytes.h"
+#include "framework/StringTable.h"
+#include "resources/AppStringIds.h"
+#include "resources/DocumentStringIds.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace {
+
+// The decoder's working memory is bounded, so that a header cannot make it take the machine.
+constexpr long kMaxDecoderMemory = 1L << 30;
+
+struct ErrorExit {
+    jpeg_error_mgr manager;
+    std::jmp_buf exit;
+};
+
+void failed(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorExit*>(info->err)->exit, 1);
+}
+
+// Warnings (corrupt data, premature end) refuse the file as well; trace messages are dropped.
+void message(j_common_ptr info, int level)
+{
+    if (level < 0)
+        std::longjmp(reinterpret_cast<ErrorExit*>(info->err)->exit, 1);
+}
+
+void silent(j_common_ptr) {}
+
+void prepare(jpeg_decompress_struct& info, ErrorExit& error)
+{
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = failed;
+    error.manager.emit_message = message;
+    error.manager.output_message = silent;
+}
+
+// Everything the decoder touches after setjmp lives on the heap, not in the jumped-over frame.
+struct Decoder {
+    jpeg_decompress_struct info{};
+    ErrorExit error{};
+    bool created = false;
+    std::vector<uint8_t> row;
+    ~Decoder()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+bool decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly)
+{
+    if (bytes.empty())
+        return false;
+    const auto decoder = std::make_unique<Decoder>();
+    Decoder& d = *decoder;
+    prepare(d.info, d.error);
+    std::vector<uint8_t>* const row = &d.row;
+    if (setjmp(d.error.exit))
+        return false;
+    jpeg_create_decompress(&d.info);
+    d.created = true;
+    d.info.mem->max_memory_to_use = kMaxDecoderMemory;
+    jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    image.width = int32_t(d.info.image_width);
+    image.height = int32_t(d.info.image_height);
+    if (headerOnly)
+        return true;
+    if (!imageSizeAcceptable(image.width, image.height))
+        return false;
+    jpeg_start_decompress(&d.info);
+    const int components = d.info.output_components;
+    if ((components != 1 && components != 3) || d.info.output_width < d.info.image_width)
+        return false;
+    row->resize(size_t(d.info.output_width) * components);
+    const size_t w = size_t(image.width);
+    // Rows are kept as they arrive, so that a short file allocates no more than it holds.
+    image.rgb.reserve(std::min<size_t>(w * image.height, bytes.size() * 64));
+    while (d.info.output_scanline < d.info.output_height) {
+        JSAMPROW rows[1] = {row->data()};
+        if (jpeg_read_scanlines(&d.info, rows, 1) != 1)
+            return false;
+        const uint8_t* in = row->data();
+        for (size_t x = 0; x < w; ++x) {
+            if (components == 3)
+                image.rgb.push_back(Rgb48Pixel{in[3 * x], in[3 * x + 1], in[3 * x + 2]});
+            else
+                image.rgb.push_back(Rgb48Pixel{in[x], in[x], in[x]});
+        }
+    }
+    jpeg_finish_decompress(&d.info);
+    return image.rgb.size() == w * size_t(image.height);
+}
+
+}  // namespace
+
+bool probeJpegFile(const std::string& path, int64_t& width, int64_t& height)
+{
+    std::vector<uint8_t> bytes;
+    return readFileBytes(path, bytes) == FileBytesResult::Read && probeJpegImage(bytes, width, height);
+}
+
+bool probeJpegImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height)
+{
+    JpegImage image;
+    if (!decode(bytes, image, true))
+        return false;
+    width = image.width;
+    height = image.height;
+    return true;
+}
+
+bool readJpegImage(std::span<const uint8_t> bytes, JpegImage& image, std::string& error)
+{
+    image = JpegImage{};
+    error.clear();
+    if (decode(bytes, image, false))
+        return true;
+    image = JpegImage{};
+    error = imageFileMessage(res::IDS_JPEG_UNREADABLE, "The file");
+    return false;
+}
+
+bool readJpegFile(const std::string& path, JpegImage& image, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    const FileBytesResult got = readFileBytes(path, bytes);
+    if (got != FileBytesResult::Read) {
+        image = JpegImage{};
+        error = got == FileBytesResult::CannotOpen ? fw::loadString(res::IDS_INVALID_FILE)
+                                                   : fileBytesMessage(got, path);
+        return false;
+    }
+    if (readJpegImage(bytes, image, error))
+        return true;
+    error = imageFileMessage(res::IDS_JPEG_UNREADABLE, path);
+    return false;
+}
+
+namespace {
+
+struct Encoder {
+    jpeg_compress_struct info{};
+    ErrorExit error{};
+    bool created = false;
+    std::FILE* file = nullptr;
+    ~Encoder()
+    {
+        if (created)
+            jpeg_destroy_compress(&info);
+        if (file)
+            std::fclose(file);
+    }
+};
+
+}  // namespace
+
+bool writeJpegFile(const std::string& path, int32_t width, int32_t height,
+                   std::span<const uint8_t> rgb, int quality, std::string& error)
+{
+    error.clear();
+    if (!imageSizeAcceptable(width, height) || width > 65500 || height > 65500 ||
+        rgb.size() < size_t(width) * size_t(height) * 3) {
+        error = imageFileMessage(res::IDS_RAW_INVALID_IMAGE, path, width, height);
+        return false;
+    }
+    auto e = std::make_unique<Encoder>();
+    e->file = std::fopen(path.c_str(), "wb");
+    if (!e->file) {
+        error = fw::loadString(res::IDS_INVALID_FILE);
+        return false;
+    }
+    e->info.err = jpeg_std_error(&e->error.manager);
+    e->error.manager.error_exit = failed;
+    e->error.manager.output_message = silent;
+    if (setjmp(e->error.exit)) {
+        error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
+        return false;
+    }
+    jpeg_create_compress(&e->info);
+    e->created = true;
+    jpeg_stdio_dest(&e->info, e->file);
+    e->info.image_width = JDIMENSION(width);
+    e->info.image_height = JDIMENSION(height);
+    e->info.input_components = 3;
+    e->info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&e->info);
+    jpeg_set_quality(&e->info, quality, TRUE);
+    jpeg_start_compress(&e->info, TRUE);
+    const size_t rowBytes = size_t(width) * 3;
+    while (e->info.next_scanline < e->info.image_height) {
+        JSAMPROW rows[1] = {const_cast<JSAMPLE*>(rgb.data() + e->info.next_scanline * rowBytes)};
+        jpeg_write_scanlines(&e->info, rows, 1);
+    }
+    jpeg_finish_compress(&e->info);
+    jpeg_destroy_compress(&e->info);
+    e->created = false;
+    std::FILE* f = e->file;
+    e->file = nullptr;
+    const bool ok = !std::ferror(f) && std::fclose(f) == 0;
+    if (!ok)
+        error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
+    return ok;
+}

@@ -1,0 +1,368 @@
+#include "document/TiffImageFile.h"
+
+#include "document/ImageFileBytes.h"
+#include "resources/DocumentStringIds.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+// The library's own messages go nowhere: the readers and writers report for themselves.
+void quietLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+    });
+}
+
+// A read-only TIFF over a buffer.
+struct MemoryStream {
+    std::span<const uint8_t> bytes;
+    uint64_t at = 0;
+};
+
+tmsize_t memRead(thandle_t h, void* buf, tmsize_t size)
+{
+    auto* m = static_cast<MemoryStream*>(h);
+    if (size <= 0 || m->at >= m->bytes.size())
+        return 0;
+    const uint64_t n = std::min<uint64_t>(uint64_t(size), m->bytes.size() - m->at);
+    std::memcpy(buf, m->bytes.data() + m->at, size_t(n));
+    m->at += n;
+    return tmsize_t(n);
+}
+
+tmsize_t memWrite(thandle_t, void*, tmsize_t) { return 0; }
+
+toff_t memSeek(thandle_t h, toff_t off, int whence)
+{
+    auto* m = static_cast<MemoryStream*>(h);
+    uint64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = m->at;
+    else if (whence == SEEK_END)
+        base = m->bytes.size();
+    const uint64_t target = base + off;
+    if (target < base)
+        return toff_t(-1);
+    m->at = target;
+    return m->at;
+}
+
+int memClose(thandle_t) { return 0; }
+toff_t memSize(thandle_t h) { return static_cast<MemoryStream*>(h)->bytes.size(); }
+// The buffer serves as the library's mapped file, so that pixels are copied only once.
+int memMap(thandle_t h, void** base, toff_t* size)
+{
+    auto* m = static_cast<MemoryStream*>(h);
+    *base = const_cast<uint8_t*>(m->bytes.data());
+    *size = m->bytes.size();
+    return 1;
+}
+void memUnmap(thandle_t, void*, toff_t) {}
+
+TIFF* openMemory(MemoryStream& stream)
+{
+    quietLibrary();
+    return TIFFClientOpen("memory", "r", &stream, memRead, memWrite, memSeek, memClose, memSize,
+                          memMap, memUnmap);
+}
+
+std::string textField(TIFF* tif, ttag_t tag, bool* present = nullptr)
+{
+    char* text = nullptr;
+    const bool found = TIFFGetField(tif, tag, &text) == 1 && text;
+    if (present)
+        *present = found;
+    return found ? std::string(text) : std::string();
+}
+
+struct Layout {
+    uint32_t width = 0, height = 0;
+    uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
+    bool operator==(const Layout&) const = default;
+};
+
+Layout layoutOf(TIFF* tif)
+{
+    Layout l;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
+    return l;
+}
+
+TiffKind kindOf(const Layout& l)
+{
+    if (l.samples <= 1)
+        return l.bits == 16 ? TiffMono16 : TiffMono8;
+    return l.bits == 16 ? TiffRgb48 : TiffRgb24;
+}
+
+int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string& error)
+{
+    // Every directory is a frame; the last one gives the size and kind.
+    std::vector<Layout> pages{layoutOf(tif)};
+    while (TIFFReadDirectory(tif)) {
+        pages.push_back(layoutOf(tif));
+        if (pages.size() > 65535) {
+            error = imageFileMessage(res::IDS_TIFF_UNSUPPORTED, name);
+            return TiffUnsupported;
+        }
+    }
+    const Layout l = pages.back();
+    image.frames = int32_t(pages.size());
+    image.kind = kindOf(l);
+    image.width = int32_t(std::min<uint32_t>(l.width, INT32_MAX));
+    image.height = int32_t(std::min<uint32_t>(l.height, INT32_MAX));
+
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+    const bool hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
+    int code = TiffRead;
+    if (compression != COMPRESSION_NONE)
+        code = TiffCompressed;
+    if (hasPhotometric && (photometric == 0 || photometric > 2))
+        code = TiffPhotometric;
+
+    image.description = textField(tif, TIFFTAG_IMAGEDESCRIPTION);
+    image.dateTime = textField(tif, TIFFTAG_DATETIME, &image.hasDateTime);
+    image.user = textField(tif, TIFFTAG_ARTIST);
+    if (code != TiffRead) {
+        error = imageFileMessage(res::IDS_TIFF_UNSUPPORTED, name);
+        return code;
+    }
+
+    const bool colour = l.samples > 1;
+    if ((l.bits != 8 && l.bits != 16) || (l.samples != 1 && l.samples != 3) ||
+        (colour && l.planar != PLANARCONFIG_CONTIG)) {
+        error = imageFileMessage(res::IDS_TIFF_UNSUPPORTED, name);
+        return TiffUnsupported;
+    }
+    if (!imageSizeAcceptable(l.width, l.height) ||
+        uint64_t(l.width) * l.height * 2 * pages.size() > kImageMaxFrameBytes) {
+        error = imageFileMessage(res::IDS_IMAGE_BAD_SIZE, name, l.width, l.height);
+        return TiffUnsupported;
+    }
+    if (std::any_of(pages.begin(), pages.end(), [&](const Layout& p) { return !(p == l); })) {
+        error = imageFileMessage(res::IDS_TIFF_PAGES_DIFFER, name);
+        return TiffUnsupported;
+    }
+    const uint64_t rowBytes = uint64_t(l.width) * l.samples * (l.bits / 8);
+    if (TIFFScanlineSize64(tif) != rowBytes) {
+        error = imageFileMessage(res::IDS_TIFF_UNSUPPORTED, name);
+        return TiffUnsupported;
+    }
+
+    const size_t pixels = size_t(l.width) * l.height;
+    std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+    try {
+        if (colour)
+            image.rgb.assign(pixels, Rgb48Pixel{});
+        else
+            image.mono.assign(pixels * pages.size(), 0);
+    } catch (const std::bad_alloc&) {
+        error = imageFileMessage(res::IDS_IMAGE_TOO_LARGE, name);
+        return TiffUnsupported;
+    }
+    uint16_t low[3] = {65535, 65535, 65535}, high[3] = {0, 0, 0};
+    for (size_t f = 0; f < pages.size(); ++f) {
+        if (!TIFFSetDirectory(tif, tdir_t(f))) {
+            error = imageFileMessage(res::IDS_IMAGE_READ_FAILED, name);
+            return TiffUnsupported;
+        }
+        for (uint32_t r = 0; r < l.height; ++r) {
+            // 16-bit mono rows go straight into the frames.
+            uint8_t* target = (!colour && l.bits == 16)
+                                  ? reinterpret_cast<uint8_t*>(image.mono.data() +
+                                                               (f * l.height + r) * size_t(l.width))
+                                  : row.data();
+            if (TIFFReadScanline(tif, target, r, 0) < 0) {
+                error = imageFileMessage(res::IDS_IMAGE_TRUNCATED, name);
+                return TiffUnsupported;
+            }
+            const uint8_t* in = row.data();
+            if (!colour) {
+                uint16_t* out = image.mono.data() + (f * l.height + r) * size_t(l.width);
+                if (l.bits == 8)
+                    std::copy(in, in + l.width, out);
+                continue;
+            }
+            Rgb48Pixel* out = image.rgb.data() + size_t(r) * l.width;
+            for (uint32_t x = 0; x < l.width; ++x) {
+                uint16_t s[3];
+                if (l.bits == 8) {
+                    s[0] = in[3 * x];
+                    s[1] = in[3 * x + 1];
+                    s[2] = in[3 * x + 2];
+                } else {
+                    std::memcpy(s, in + 6 * size_t(x), 6);
+                }
+                out[x] = Rgb48Pixel{s[0], s[1], s[2]};
+                for (int c = 0; c < 3; ++c) {
+                    low[c] = std::min(low[c], s[c]);
+                    high[c] = std::max(high[c], s[c]);
+                }
+            }
+        }
+    }
+    std::copy(low, low + 3, image.channelLow);
+    std::copy(high, high + 3, image.channelHigh);
+    return TiffRead;
+}
+
+}  // namespace
+
+int readTiffImage(std::span<const uint8_t> bytes, TiffImage& image, std::string& error)
+{
+    image = TiffImage{};
+    error.clear();
+    MemoryStream stream{bytes, 0};
+    TIFF* tif = openMemory(stream);
+    if (!tif)
+        return TiffNotTiff;
+    const int code = readOpened(tif, "The file", image, error);
+    TIFFClose(tif);
+    return code;
+}
+
+namespace {
+
+// The file through the library's own file access (mapped where it can be).
+TIFF* openFile(const std::string& path, std::string& error)
+{
+    quietLibrary();
+    FileBytesResult why;
+    const int fd = openRegularFile(path, why);
+    if (fd < 0) {
+        error = fileBytesMessage(why, path);
+        return nullptr;
+    }
+    TIFF* tif = TIFFFdOpen(fd, path.c_str(), "r");
+    if (!tif)
+        ::close(fd);
+    return tif;
+}
+
+TiffProbe probeOpened(TIFF* tif)
+{
+    Layout l = layoutOf(tif);
+    while (TIFFReadDirectory(tif))
+        l = layoutOf(tif);
+    TIFFClose(tif);
+    return TiffProbe{l.width, l.height, kindOf(l)};
+}
+
+}  // namespace
+
+int readTiffFile(const std::string& path, TiffImage& image, std::string& error)
+{
+    image = TiffImage{};
+    error.clear();
+    TIFF* tif = openFile(path, error);
+    if (!tif)
+        return TiffNotTiff;
+    const int code = readOpened(tif, path, image, error);
+    TIFFClose(tif);
+    return code;
+}
+
+bool probeTiffFile(const std::string& path, TiffProbe& probe)
+{
+    std::string error;
+    TIFF* tif = openFile(path, error);
+    if (!tif)
+        return false;
+    probe = probeOpened(tif);
+    return true;
+}
+
+bool probeTiffImage(std::span<const uint8_t> bytes, TiffProbe& probe)
+{
+    MemoryStream stream{bytes, 0};
+    TIFF* tif = openMemory(stream);
+    if (!tif)
+        return false;
+    probe = probeOpened(tif);
+    return true;
+}
+
+bool writeTiffFile(const std::string& path, const TiffWriteJob& job, std::string& error)
+{
+    quietLibrary();
+    error.clear();
+    if (!imageSizeAcceptable(job.width, job.height) || job.pages < 1 || !job.page) {
+        error = imageFileMessage(res::IDS_RAW_INVALID_IMAGE, path, job.width, job.height);
+        return false;
+    }
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) {
+        error = imageFileMessage(res::IDS_IMAGE_CANNOT_CREATE, path);
+        return false;
+    }
+    const bool mono = job.kind == TiffMono8 || job.kind == TiffMono16;
+    const bool wide = job.kind == TiffMono16 || job.kind == TiffRgb48;
+    const size_t w = size_t(job.width), pixels = w * size_t(job.height);
+    const size_t samples = mono ? 1 : 3;
+    std::vector<uint8_t> row(w * samples * (wide ? 2 : 1));
+    bool ok = true;
+    for (int32_t p = 0; ok && p < job.pages; ++p) {
+        const TiffPage page = job.page(p);
+        const size_t have = mono ? page.mono.size()
+                                 : (job.kind == TiffRgb24 ? page.rgb8.size() / 3 : page.rgb48.size());
+        if (have < pixels) {
+            ok = false;
+            break;
+        }
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(job.width));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(job.height));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(wide ? 16 : 8));
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                     uint16_t(mono ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB));
+        TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, job.description.c_str());
+        TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(job.height));
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+        TIFFSetField(tif, TIFFTAG_DATETIME, job.dateTime.c_str());
+        TIFFSetField(tif, TIFFTAG_ARTIST, job.user.c_str());
+        for (int32_t r = 0; ok && r < job.height; ++r) {
+            const size_t at = size_t(r) * w;
+            switch (job.kind) {
+            case TiffMono8:
+                for (size_t x = 0; x < w; ++x)
+                    row[x] = tiff8Sample(page.mono[at + x]);
+                break;
+            case TiffMono16:
+                std::memcpy(row.data(), page.mono.data() + at, w * 2);
+                break;
+            case TiffRgb24:
+                std::memcpy(row.data(), page.rgb8.data() + at * 3, w * 3);
+                break;
+            case TiffRgb48:
+                std::memcpy(row.data(), page.rgb48.data() + at, w * 6);
+                break;
+            }
+            ok = TIFFWriteScanline(tif, row.data(), uint32_t(r), 0) == 1;
+        }
+        if (ok && job.pages > 1)
+            ok = TIFFWriteDirectory(tif) == 1;
+    }
+    if (ok)
+        ok = TIFFFlush(tif) == 1;
+    TIFFClose(tif);
+    if (!ok)
+        error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
+    return ok;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Uncompressed TIFF files: 8- and 16-bit mono, 24- and 48-bit RGB, one page per frame, with
+// the image's description, date-time and user texts. Pure code over files and buffers.
+#include "display/ColourPixel.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The four kinds, numbered as the image file types.
+enum TiffKind : int { TiffMono8 = 1, TiffMono16 = 2, TiffRgb24 = 3, TiffRgb48 = 4 };
+
+// Result codes of the reader.
+enum TiffReadCode : int {
+    TiffRead = 0,           // every page read
+    TiffNotTiff = -2,       // not a TIFF the library can open
+    TiffCompressed = 1,     // Compression is not 1
+    TiffPhotometric = 2,    // PhotometricInterpretation is 0 or above 2
+    TiffUnsupported = 3,    // a size, depth, sample count or layout this reader does not take
+};
+
+struct TiffImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t frames = 0;
+    TiffKind kind = TiffMono16;
+    std::string description;
+    std::string dateTime;
+    bool hasDateTime = false;
+    std::string user;
+    // Mono: width x height x frames counts, page after page (8-bit samples as 0 to 255).
+    std::vector<uint16_t> mono;
+    // Colour: one page (the last) of width x height pixels; 8-bit samples as 0 to 255.
+    std::vector<Rgb48Pixel> rgb;
+    uint16_t channelLow[3] = {};
+    uint16_t channelHigh[3] = {};
+};
+
+// What the probe needs: the last directory's size and kind.
+struct TiffProbe {
+    int64_t width = 0;
+    int64_t height = 0;
+    TiffKind kind = TiffMono16;
+};
+
+// Reads a whole TIFF. With TiffCompressed and TiffPhotometric the texts, kind and size have
+// been taken; pixels are read only with TiffRead. `error` holds a message for any other code
+// than TiffRead (empty for TiffNotTiff from a buffer).
+int readTiffImage(std::span<const uint8_t> bytes, TiffImage& image, std::string& error);
+int readTiffFile(const std::string& path, TiffImage& image, std::string& error);
+// False when the library cannot open it as a TIFF.
+bool probeTiffImage(std::span<const uint8_t> bytes, TiffProbe& probe);
+bool probeTiffFile(const std::string& path, TiffProbe& probe);
+
+// One page to write: mono counts for the mono kinds, packed red-green-blue bytes for TiffRgb24,
+// colour pixels for TiffRgb48; width x height of them.
+struct TiffPage {
+    std::span<const uint16_t> mono;
+    std::span<const uint8_t> rgb8;
+    std::span<const Rgb48Pixel> rgb48;
+};
+
+struct TiffWriteJob {
+    TiffKind kind = TiffMono16;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pages = 1;
+    std::string description;
+    std::string dateTime;
+    std::string user;
+    // Called once per page, in order, just before the page is written.
+    std::function<TiffPage(int32_t page)> page;
+};
+
+// Writes the file; false with a message when it cannot be created or written (a partial file
+// may be left behind).
+bool writeTiffFile(const std::string& path, const TiffWriteJob& job, std::string& error);
+
+// The 8-bit sample of a count: bits 4 to 11.
+constexpr uint8_t tiff8Sample(uint16_t count) { return uint8_t(count >> 4); }

@@ -1,0 +1,14 @@
+// Files dropped on the main window open like File Open's, one after the other.
+#include "mainwnd/MainFrame.h"
+
+#include "app/VantorApp.h"
+
+void CMainFrame::onDropFiles(const std::vector<std::string>& paths)
+{
+    auto* app = dynamic_cast<CVantorApp*>(fw::app());
+    if (!app)
+        return;
+    activateWindow();
+    for (const std::string& path : paths)
+        app->OpenDroppedFile(path);
+}

@@ -1,0 +1,1034 @@
+// Image files end to end: File Open with its filter and the type probe, the recent images,
+// dropped files, Save and Save As in every format with the Select TIFF Format dialog, the
+// save question, and hostile files refused without a window.
+#include "support/ProgramFixture.h"
+
+#include "app/VantorApp.h"
+#include "dialogs/ImageInfoDlg.h"
+#include "dialogs/TiffFormatDlg.h"
+#include "display/VantorView.h"
+#include "document/BmpImageFile.h"
+#include "document/JpegImageFile.h"
+#include "document/RawImageFile.h"
+#include "document/TiffImageFile.h"
+#include "document/VantorDoc.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/Pump.h"
+#include "mainwnd/MainFrame.h"
+#include "mainwnd/SequenceDlg.h"
+#include "resources/CommandIds.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const kInvalid = "**Error invalid file";
+const char* const kOpenFilter =
+    "TIFF Files (*.tif)|*.tif|JPEG files (*.jpg)|*.jpg|Bitmap files (*.bmp)|*.bmp|Raw Image "
+    "Files (*.img)|*.img|All Files (*.*)|*.*||";
+const char* const kSaveFilter =
+    "TIFF Files (*.tif)|*.tif|JPEG Files (*.jpg)|*.jpg|Bitmap Files (*.bmp)|*.bmp|Raw Image "
+    "Files (*.img)|*.img||";
+const char* const kPython = "/usr/bin/python3";
+
+std::string readAll(const std::string& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+std::string q(const std::string& path) { return "'" + path + "'"; }
+
+std::string colourCamera()
+{
+    return "camera Files Colour\n"
+           "chip FILES-C\n"
+           "serial-text FC-1\n"
+           "size 96 64\n"
+           "color-mode 2\n"
+           "adc-offset 100\n"
+           "scene pattern 3000 1500 1000\n"
+           "port Normal\n"
+           "speed 1000 12 1 1 1\n";
+}
+
+class ImageFiles : public qvtest::ProgramFixture {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o;
+        o.configHome = config.path().toStdString();
+        if (colour)
+            o.camerasFile = colourCamera();
+        return o;
+    }
+    void SetUp() override
+    {
+        qvtest::ProgramFixture::SetUp();
+        ASSERT_NE(app(), nullptr);
+        onModalDialog([this](fw::Dialog& d) { return modal ? modal(d) : (ADD_FAILURE() << "dialog", fw::IdCancel); });
+    }
+    std::string path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    size_t documentCount() { return app()->docTemplate()->documents().size(); }
+    CVantorView* viewOf(CVantorDoc* doc)
+    {
+        return doc && !doc->views().empty() ? dynamic_cast<CVantorView*>(doc->views().front()) : nullptr;
+    }
+
+    // An acquisition in a new window; its half asks before closing when saveOnClose is set.
+    CVantorDoc* acquire(bool saveOnClose = false)
+    {
+        ExperimentRecord& e = app()->m_activeExperiment;
+        e.imageType[0] = ImageRaw;
+        e.exposureTime[0] = 0.1;
+        e.autoExposure[0] = 0;
+        e.reuseWindow[0] = 0;
+        e.sequenceFrames[0] = 1;
+        e.saveOnClose[0] = saveOnClose ? 1 : 0;
+        e.rotation[0] = e.mirrorX[0] = e.mirrorY[0] = 0;
+        const size_t before = documentCount();
+        if (!runCommand(cmd::Acquire))
+            return nullptr;
+        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+        pump();
+        return documentCount() == before + 1 ? activeDocument() : nullptr;
+    }
+
+    // File Open with the path and filter chosen; the new (or activated) document, or null.
+    CVantorDoc* open(const std::string& p, int filter)
+    {
+        fileDialogs().choose(p, filter);
+        if (!runCommand(cmd::FileOpen))
+            return nullptr;
+        pump();
+        for (fw::Document* d : app()->docTemplate()->documents())
+            if (d->pathName() == p)
+                return dynamic_cast<CVantorDoc*>(d);
+        return nullptr;
+    }
+    void openRefused(const std::string& p, int filter)
+    {
+        const size_t before = documentCount();
+        messages().expect(kInvalid, fw::MsgIcon::None);
+        fileDialogs().choose(p, filter);
+        ASSERT_TRUE(runCommand(cmd::FileOpen));
+        messages().verify();
+        EXPECT_EQ(documentCount(), before);
+        EXPECT_EQ(app()->m_nImageWidth, 0);
+        EXPECT_EQ(app()->m_nImageHeight, 0);
+    }
+
+    // Save As with the filter chosen, and the TIFF format (1 to 4) when the filter is TIFF.
+    bool saveAs(CVantorDoc* doc, const std::string& p, int filter, int tiffChoice = 2)
+    {
+        modal = [tiffChoice](fw::Dialog& d) {
+            auto* format = dynamic_cast<CTiffFormatDlg*>(&d);
+            if (!format)
+                return fw::IdCancel;
+            format->setItemChecked(CTiffFormatDlg::Id8Bit + format->m_nChoice - 1, false);
+            format->m_nChoice = tiffChoice;
+            format->onOK();
+            return fw::IdOk;
+        };
+        fileDialogs().choose(p, filter);
+        const bool saved = doc->SaveImageAs();
+        modal = nullptr;
+        return saved;
+    }
+
+    void writeMonoTiff(const std::string& p, TiffKind kind, int w, int h)
+    {
+        std::vector<uint16_t> counts(size_t(w) * h);
+        std::vector<Rgb48Pixel> rgb(counts.size(), Rgb48Pixel{1, 2, 3});
+        std::vector<uint8_t> rgb8(counts.size() * 3, 9);
+        for (size_t i = 0; i < counts.size(); ++i)
+            counts[i] = uint16_t(i * 13);
+        TiffWriteJob job;
+        job.kind = kind;
+        job.width = w;
+        job.height = h;
+        job.page = [&](int32_t) {
+            TiffPage page;
+            page.mono = counts;
+            page.rgb8 = rgb8;
+            page.rgb48 = rgb;
+            return page;
+        };
+        std::string error;
+        ASSERT_TRUE(writeTiffFile(p, job, error)) << error;
+    }
+    void writeRaw(const std::string& p, int w, int h)
+    {
+        RawImageContent content;
+        content.width = w;
+        content.height = h;
+        content.pixels.assign(size_t(w) * h, 500);
+        content.description = "raw";
+        std::string error;
+        ASSERT_TRUE(writeRawImage(p, content, content.pixels, error)) << error;
+    }
+    void writeBmp(const std::string& p, int w, int h)
+    {
+        std::vector<uint32_t> px(size_t(w) * h, 0x102030);
+        std::string error;
+        ASSERT_TRUE(writeBmpFile(p, w, h, px, error)) << error;
+    }
+    void writeJpeg(const std::string& p, int w, int h)
+    {
+        std::vector<uint8_t> rgb(size_t(w) * h * 3, 100);
+        std::string error;
+        ASSERT_TRUE(writeJpegFile(p, w, h, rgb, 75, error)) << error;
+    }
+    static void patch32(const std::string& p, size_t at, uint32_t v)
+    {
+        std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(at));
+        for (int i = 0; i < 4; ++i)
+            f.put(char(v >> (8 * i)));
+    }
+
+    bool colour = false;
+    QTemporaryDir config;
+    QTemporaryDir dir;
+    std::function<int(fw::Dialog&)> modal;
+};
+
+class ColourImageFiles : public ImageFiles {
+protected:
+    ColourImageFiles() { colour = true; }
+};
+
+TEST_F(ImageFiles, FileOpenOffersTheFilterStartingOnTheCurrentType)
+{
+    struct Case {
+        ImageFileType type;
+        int index;
+    };
+    for (const Case& c : {Case{FileTypeAny, 0}, Case{FileTypeTiff8, 1}, Case{FileTypeTiff48, 1},
+                          Case{FileTypeJpeg, 2}, Case{FileTypeBmp, 3}, Case{FileTypeImg, 4}}) {
+        app()->m_nOpenFileType = c.type;
+        fileDialogs().cancel();
+        ASSERT_TRUE(runCommand(cmd::FileOpen));
+        const fw::FileDialogRequest& r = fileDialogs().requests().back();
+        EXPECT_TRUE(r.open);
+        EXPECT_EQ(r.filter, kOpenFilter);
+        EXPECT_EQ(r.defaultExtension, ".tif");
+        EXPECT_EQ(r.fileName, "");
+        EXPECT_EQ(r.filterIndex, c.index) << c.type;
+        // Cancel changes nothing.
+        EXPECT_EQ(app()->m_nOpenFileType, c.type);
+    }
+    EXPECT_EQ(documentCount(), 0u);
+}
+
+TEST_F(ImageFiles, TheProbeRefinesTheTypeFromTheFileAndTheFilter)
+{
+    writeMonoTiff(path("g16.tif"), TiffMono16, 30, 20);
+    writeMonoTiff(path("g8.tif"), TiffMono8, 30, 20);
+    writeMonoTiff(path("c24.tif"), TiffRgb24, 30, 20);
+    writeMonoTiff(path("c48.tif"), TiffRgb48, 30, 20);
+    writeRaw(path("r.img"), 30, 20);
+    writeBmp(path("b.bmp"), 30, 20);
+    writeJpeg(path("j.jpg"), 30, 20);
+    struct Case {
+        const char* name;
+        int filter;
+        ImageFileType type;
+        int colour;
+    };
+    for (const Case& c : {Case{"g16.tif", 5, FileTypeTiff16, 0}, Case{"g8.tif", 5, FileTypeTiff8, 0},
+                          Case{"c24.tif", 5, FileTypeTiff24, 1}, Case{"c48.tif", 1, FileTypeTiff48, 1},
+                          Case{"r.img", 1, FileTypeImg, 0}, Case{"r.img", 4, FileTypeImg, 0},
+                          Case{"b.bmp", 3, FileTypeBmp, 1}, Case{"j.jpg", 2, FileTypeJpeg, 1}}) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.filter));
+        CVantorDoc* doc = open(path(c.name), c.filter);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(app()->m_nOpenFileType, c.type);
+        EXPECT_EQ(doc->m_nFileType, c.type);
+        EXPECT_EQ(doc->m_nWidth, 30);
+        EXPECT_EQ(doc->m_nHeight, 20);
+        EXPECT_EQ(doc->m_bColor & 0xFF, c.colour);
+        EXPECT_EQ(doc->m_bUnsaved, 0);
+        EXPECT_EQ(app()->m_pImageMRU->entry(0), path(c.name));
+        doc->onCloseDocument();
+        fw::runPendingDestruction();
+    }
+    // All Files knows only TIFF and raw files; a JPEG is no bitmap.
+    app()->m_nOpenFileType = FileTypeTiff16;
+    openRefused(path("b.bmp"), 5);
+    openRefused(path("j.jpg"), 5);
+    openRefused(path("j.jpg"), 3);
+    EXPECT_EQ(app()->m_nOpenFileType, FileTypeBmp);   // from the filter; the probe kept it
+}
+
+TEST_F(ImageFiles, OpeningAFileAlreadyOpenActivatesItsWindow)
+{
+    writeRaw(path("a.img"), 20, 10);
+    writeRaw(path("b.img"), 20, 10);
+    CVantorDoc* a = open(path("a.img"), 4);
+    CVantorDoc* b = open(path("b.img"), 4);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(activeDocument(), b);
+    EXPECT_EQ(open(path("a.img"), 4), a);
+    EXPECT_EQ(documentCount(), 2u);
+    EXPECT_EQ(activeDocument(), a);
+}
+
+// Probed sizes are checked before a window is sized from them: these used to overflow the
+// window arithmetic (w + 48, width x zoom) or leave a negative size behind.
+TEST_F(ImageFiles, ImpossibleProbedSizesOpenNoWindowAndLeaveNoSize)
+{
+    half(app()->m_activeExperiment.zoom, SettingsAcquire) = 2.0;
+    writeRaw(path("huge.img"), 4, 4);
+    patch32(path("huge.img"), kRawWidthOffset, 0x7fffffff);
+    patch32(path("huge.img"), kRawWidthOffset + 4, 0x7fffffff);
+    app()->m_pImageMRU->add(path("huge.img"));
+    messages().expect(kInvalid, fw::MsgIcon::None);
+    ASSERT_TRUE(runCommand(cmd::RecentFile1));
+    messages().verify();
+    EXPECT_EQ(documentCount(), 0u);
+    EXPECT_EQ(app()->m_nImageWidth, 0);
+    EXPECT_EQ(app()->m_nImageHeight, 0);
+
+    writeBmp(path("huge.bmp"), 4, 4);
+    patch32(path("huge.bmp"), 18, 0x7fffffff);
+    patch32(path("huge.bmp"), 22, 0x7fffffff);
+    openRefused(path("huge.bmp"), 3);
+    writeBmp(path("negative.bmp"), 4, 4);
+    patch32(path("negative.bmp"), 18, uint32_t(-100000));
+    patch32(path("negative.bmp"), 22, uint32_t(-5));
+    openRefused(path("negative.bmp"), 3);
+    // A JPEG whose frame header claims 65000 x 65000 pixels.
+    writeJpeg(path("huge.jpg"), 8, 8);
+    std::string bytes = readAll(path("huge.jpg"));
+    const size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    for (size_t i : {sof + 5, sof + 7}) {
+        bytes[i] = char(0xFD);
+        bytes[i + 1] = char(0xE8);
+    }
+    std::ofstream(path("huge.jpg"), std::ios::binary) << bytes;
+    openRefused(path("huge.jpg"), 2);
+}
+
+TEST_F(ImageFiles, SpecialFilesUnderAnImagesNameAreRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(path("pipe.tif").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(path("pipe.img").c_str(), 0600), 0);
+    std::filesystem::create_directory(path("folder.bmp"));
+    openRefused(path("pipe.tif"), 1);
+    openRefused(path("pipe.img"), 4);
+    openRefused(path("pipe.tif"), 2);
+    openRefused(path("folder.bmp"), 3);
+    app()->m_pImageMRU->add(path("pipe.img"));
+    messages().expect(kInvalid, fw::MsgIcon::None);
+    ASSERT_TRUE(runCommand(cmd::RecentFile1));
+    messages().verify();
+    EXPECT_EQ(documentCount(), 0u);
+}
+
+TEST_F(ImageFiles, DamagedFilesThatPassTheProbeAreRefusedWithAMessage)
+{
+    // A BMP whose pixels are missing is refused by the probe, which checks the size as the
+    // reader does; one of 32 bits per pixel passes the probe and the reader says why it stops.
+    writeBmp(path("short.bmp"), 40, 40);
+    std::filesystem::resize_file(path("short.bmp"), 500);
+    openRefused(path("short.bmp"), 3);
+    writeBmp(path("deep.bmp"), 40, 40);
+    std::string deep = readAll(path("deep.bmp"));
+    deep[28] = 32;
+    std::ofstream(path("deep.bmp"), std::ios::binary) << deep;
+    messages().expect(path("deep.bmp") + " is not an uncompressed 24-bit bitmap file.");
+    fileDialogs().choose(path("deep.bmp"), 3);
+    ASSERT_TRUE(runCommand(cmd::FileOpen));
+    messages().verify();
+    EXPECT_EQ(documentCount(), 0u);
+
+    // Cut inside the compressed data, after a header the probe accepts.
+    writeJpeg(path("short.jpg"), 64, 64);
+    const size_t sos = readAll(path("short.jpg")).find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    std::filesystem::resize_file(path("short.jpg"), sos + 20);
+    messages().expect(path("short.jpg") + " is not a JPEG file this program can read.");
+    fileDialogs().choose(path("short.jpg"), 2);
+    ASSERT_TRUE(runCommand(cmd::FileOpen));
+    messages().verify();
+    EXPECT_EQ(documentCount(), 0u);
+
+    // A compressed TIFF passes the probe; the reader refuses it, and so does the raw reader.
+    ASSERT_EQ(run(std::string(kPython) + " -c \"import tifffile,numpy,sys;"
+                  "tifffile.imwrite(sys.argv[1],numpy.ones((16,16),numpy.uint16),compression='zlib')\" " +
+                  q(path("packed.tif"))),
+              "");
+    messages().expect(path("packed.tif") + " is not a TIFF file this program reads: uncompressed, 8 or "
+                      "16 bits per sample, grey or RGB.");
+    fileDialogs().choose(path("packed.tif"), 1);
+    ASSERT_TRUE(runCommand(cmd::FileOpen));
+    messages().verify();
+    EXPECT_EQ(documentCount(), 0u);
+
+    // A TIFF with its directory first, cut inside its pixels.
+    ASSERT_EQ(run(std::string(kPython) + " -c \"import tifffile,numpy,sys;"
+                  "tifffile.imwrite(sys.argv[1],numpy.ones((64,64),numpy.uint16))\" " + q(path("short.tif"))),
+              "");
+    std::filesystem::resize_file(path("short.tif"), 3000);
+    fileDialogs().choose(path("short.tif"), 1);
+    messages().expect(path("short.tif") + " is shorter than the image it describes. The file may be "
+                      "damaged.");
+    ASSERT_TRUE(runCommand(cmd::FileOpen));
+    messages().verify();
+    EXPECT_EQ(documentCount(), 0u);
+}
+
+TEST_F(ImageFiles, RecentListKeepsFourNewestFirstOverARestart)
+{
+    // An empty list is greyed.
+    EXPECT_FALSE(commandEnabled(cmd::RecentFile1));
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i) {
+        paths.push_back(path("image" + std::to_string(i) + ".img"));
+        writeRaw(paths.back(), 8, 8);
+        ASSERT_NE(open(paths.back(), 4), nullptr);
+    }
+    // The second oldest of the four opened again moves to the top.
+    fileDialogs().choose(paths[2], 4);
+    ASSERT_TRUE(runCommand(cmd::FileOpen));
+    const std::vector<std::string> expected{paths[2], paths[4], paths[3], paths[1]};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(app()->m_pImageMRU->entry(i), expected[size_t(i)]) << i;
+    EXPECT_TRUE(commandEnabled(cmd::RecentFile1));
+
+    shutdown();
+    ASSERT_TRUE(start());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(app()->m_pImageMRU->entry(i), expected[size_t(i)]) << i;
+
+    // Entry 2 opens through its command; an entry whose file is gone says so and the list
+    // stays as it was.
+    ASSERT_TRUE(runCommand(cmd::RecentFile2));
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->pathName(), paths[4]);
+    std::filesystem::remove(paths[3]);
+    messages().expect(kInvalid, fw::MsgIcon::None);
+    ASSERT_TRUE(runCommand(cmd::RecentFile3));
+    messages().verify();
+    EXPECT_EQ(documentCount(), 1u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(app()->m_pImageMRU->entry(i), expected[size_t(i)]) << i;
+}
+
+TEST_F(ImageFiles, RecentEntriesTakeTheirTypeFromThePath)
+{
+    // Upper case counts as lower case; ".tif" anywhere after the first character comes first,
+    // then the probe finds what the file really is.
+    writeMonoTiff(path("RUN.TIF"), TiffMono16, 12, 6);
+    std::filesystem::create_directory(path("a.tif.bak"));
+    writeRaw(path("a.tif.bak/b.img"), 12, 6);
+    writeBmp(path("pic.BMP"), 12, 6);
+    writeJpeg(path("photo.jpg"), 12, 6);
+    struct Case {
+        std::string entry;
+        ImageFileType type;
+    };
+    for (const Case& c : {Case{path("RUN.TIF"), FileTypeTiff16}, Case{path("a.tif.bak/b.img"), FileTypeImg},
+                          Case{path("pic.BMP"), FileTypeBmp}, Case{path("photo.jpg"), FileTypeJpeg}}) {
+        SCOPED_TRACE(c.entry);
+        app()->m_nOpenFileType = FileTypeAny;
+        app()->m_pImageMRU->add(c.entry);
+        ASSERT_TRUE(runCommand(cmd::RecentFile1));
+        ASSERT_NE(activeDocument(), nullptr);
+        EXPECT_EQ(activeDocument()->pathName(), c.entry);
+        EXPECT_EQ(app()->m_nOpenFileType, c.type);
+        EXPECT_EQ(activeDocument()->m_nFileType, c.type);
+    }
+}
+
+TEST_F(ImageFiles, DroppedFilesAreProbedByTheirOwnType)
+{
+    writeJpeg(path("d.jpg"), 16, 8);
+    writeMonoTiff(path("d.tif"), TiffMono8, 16, 8);
+    writeBmp(path("bad.jpg"), 16, 8);
+    app()->m_nOpenFileType = FileTypeImg;   // the type chosen last
+    mainFrame()->onDropFiles({path("d.jpg"), path("d.tif")});
+    pump();
+    ASSERT_EQ(documentCount(), 2u);
+    std::map<std::string, ImageFileType> types;
+    for (fw::Document* d : app()->docTemplate()->documents())
+        types[d->pathName()] = dynamic_cast<CVantorDoc*>(d)->m_nFileType;
+    EXPECT_EQ(types[path("d.jpg")], FileTypeJpeg);
+    EXPECT_EQ(types[path("d.tif")], FileTypeTiff8);
+    EXPECT_EQ(app()->m_pImageMRU->entry(0), path("d.tif"));
+    messages().expect(kInvalid, fw::MsgIcon::None);
+    mainFrame()->onDropFiles({path("bad.jpg")});
+    messages().verify();
+    EXPECT_EQ(documentCount(), 2u);
+    // Nothing is opened while a run goes on.
+    app()->m_nMode = ModeFocus;
+    app()->m_bReady = 0;
+    mainFrame()->onDropFiles({path("d.jpg")});
+    app()->m_nMode = ModeIdle;
+    app()->m_bReady = 1;
+    EXPECT_EQ(documentCount(), 2u);
+}
+
+// Every format of Save As from a mono acquisition, opened again and compared.
+TEST_F(ImageFiles, MonoImageRoundTripsInEveryFormat)
+{
+    CVantorDoc* doc = acquire();
+    ASSERT_NE(doc, nullptr);
+    CVantorView* view = viewOf(doc);
+    ASSERT_NE(view, nullptr);
+    doc->m_strDescription = "a field of view";
+    doc->m_strUser = "observer";
+    const int w = doc->m_nWidth, h = doc->m_nHeight;
+    const std::vector<uint16_t> frame(doc->m_pFrame, doc->m_pFrame + size_t(w) * h);
+    const std::vector<uint32_t> shown = view->m_pDisplayBits;
+
+    struct Case {
+        const char* name;
+        int filter;
+        int tiff;
+        ImageFileType type;
+    };
+    for (const Case& c : {Case{"m16.tif", 1, 2, FileTypeTiff16}, Case{"m8.tif", 1, 1, FileTypeTiff8},
+                          Case{"m.img", 4, 0, FileTypeImg}, Case{"m.bmp", 3, 0, FileTypeBmp},
+                          Case{"m.jpg", 2, 0, FileTypeJpeg}}) {
+        SCOPED_TRACE(c.name);
+        doc->m_bUnsaved = 1;
+        ASSERT_TRUE(saveAs(doc, path(c.name), c.filter, c.tiff));
+        EXPECT_EQ(doc->m_nFileType, c.type);
+        EXPECT_EQ(doc->m_bUnsaved, 0);
+        EXPECT_EQ(doc->m_strPath, path(c.name));
+        EXPECT_EQ(doc->title(), c.name);
+        EXPECT_EQ(app()->m_nSaveFileType, c.type);
+        EXPECT_EQ(app()->m_pImageMRU->entry(0), path(c.name));
+
+        // Opened again from another document's point of view: a fresh window.
+        const std::string copy = path(std::string("copy-") + c.name);
+        std::filesystem::copy_file(path(c.name), copy);
+        CVantorDoc* back = open(copy, c.filter == 1 ? 5 : c.filter);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->m_nWidth, w);
+        ASSERT_EQ(back->m_nHeight, h);
+        if (c.type != FileTypeBmp && c.type != FileTypeJpeg) {
+            EXPECT_EQ(back->m_strDescription, "a field of view");
+            EXPECT_EQ(back->m_strUser, "observer");
+        }
+        double jpegError = 0;
+        for (size_t i = 0; i < frame.size(); ++i) {
+            switch (c.type) {
+            case FileTypeTiff16:
+            case FileTypeImg:
+                ASSERT_EQ(back->m_pFrame[i], frame[i]) << i;
+                break;
+            case FileTypeTiff8:
+                ASSERT_EQ(back->m_pFrame[i], (frame[i] >> 4) & 0xFF) << i;
+                break;
+            case FileTypeBmp:
+                ASSERT_EQ(back->m_pRgb[i].red, (shown[i] >> 16) & 0xFF) << i;
+                ASSERT_EQ(back->m_pRgb[i].green, (shown[i] >> 8) & 0xFF) << i;
+                ASSERT_EQ(back->m_pRgb[i].blue, shown[i] & 0xFF) << i;
+                break;
+            default:
+                jpegError += std::abs(int(back->m_pRgb[i].green) - int((shown[i] >> 8) & 0xFF));
+                break;
+            }
+        }
+        if (c.type == FileTypeJpeg) {
+            EXPECT_LT(jpegError / double(frame.size()), 8.0);
+        }
+        back->onCloseDocument();
+        fw::runPendingDestruction();
+    }
+    // A later Save writes the same type to the same file again.
+    std::filesystem::remove(path("m.jpg"));
+    doc->m_bUnsaved = 1;
+    ASSERT_TRUE(runCommand(cmd::FileSave));
+    EXPECT_TRUE(std::filesystem::exists(path("m.jpg")));
+    EXPECT_EQ(doc->m_bUnsaved, 0);
+
+    // Independent readers agree with the program's frame.
+    std::ofstream(path("frame.u16"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size() * 2));
+    const std::string out = run(std::string(kPython) +
+                                " -c \"import tifffile,numpy,sys;from PIL import Image;"
+                                "f=numpy.fromfile(sys.argv[2],dtype='<u2').reshape(" + std::to_string(h) +
+                                "," + std::to_string(w) + ");a=tifffile.imread(sys.argv[1]);"
+                                "p=numpy.array(Image.open(sys.argv[1]));"
+                                "print((a==f).all(),(p==f).all())\" " + q(path("m16.tif")) + " " +
+                                q(path("frame.u16")));
+    EXPECT_EQ(out, "True True\n");
+    EXPECT_EQ(run("identify -format '%w %h %z' " + q(path("m.bmp"))),
+              std::to_string(w) + " " + std::to_string(h) + " 8");
+    EXPECT_EQ(run("identify -format '%w %h %z' " + q(path("m.jpg"))),
+              std::to_string(w) + " " + std::to_string(h) + " 8");
+    const std::string info = run("tiffinfo " + q(path("m8.tif")));
+    EXPECT_NE(info.find("Bits/Sample: 8"), std::string::npos) << info;
+    EXPECT_NE(info.find("ImageDescription: a field of view"), std::string::npos) << info;
+}
+
+TEST_F(ColourImageFiles, ColourImageRoundTripsInEveryFormat)
+{
+    CVantorDoc* doc = acquire();
+    ASSERT_NE(doc, nullptr);
+    CVantorView* view = viewOf(doc);
+    ASSERT_TRUE(view && view->m_bColor);
+    const int w = doc->m_nWidth, h = doc->m_nHeight;
+    const std::vector<Rgb48Pixel> rgb = doc->m_pRgb;
+    const std::vector<uint32_t> shown = view->m_pDisplayBits;
+    ASSERT_EQ(rgb.size(), size_t(w) * h);
+
+    struct Case {
+        const char* name;
+        int filter;
+        int tiff;
+        ImageFileType type;
+    };
+    for (const Case& c : {Case{"c48.tif", 1, 4, FileTypeTiff48}, Case{"c24.tif", 1, 3, FileTypeTiff24},
+                          Case{"c16.tif", 1, 2, FileTypeTiff16}, Case{"c8.tif", 1, 1, FileTypeTiff8},
+                          Case{"c.img", 4, 0, FileTypeImg}, Case{"c.bmp", 3, 0, FileTypeBmp},
+                          Case{"c.jpg", 2, 0, FileTypeJpeg}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(saveAs(doc, path(c.name), c.filter, c.tiff));
+        EXPECT_EQ(doc->m_nFileType, c.type);
+        const std::string copy = path(std::string("copy-") + c.name);
+        std::filesystem::copy_file(path(c.name), copy);
+        CVantorDoc* back = open(copy, c.filter == 1 ? 5 : c.filter);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->m_nWidth, w);
+        ASSERT_EQ(back->m_nHeight, h);
+        // The mono TIFFs hold the raw mosaic counts; the raw file keeps its colour flag.
+        EXPECT_EQ(back->m_bColor & 0xFF, c.type == FileTypeTiff16 || c.type == FileTypeTiff8 ? 0 : 1);
+        double jpegError = 0;
+        for (size_t i = 0; i < rgb.size(); ++i) {
+            const Rgb48Pixel got = back->m_pRgb[i];
+            const uint32_t s = shown[i];
+            switch (c.type) {
+            case FileTypeTiff48:
+                ASSERT_TRUE(got.red == rgb[i].red && got.green == rgb[i].green && got.blue == rgb[i].blue) << i;
+                break;
+            case FileTypeTiff16:
+            case FileTypeImg:
+                ASSERT_EQ(back->m_pFrame[i], doc->m_pFrame[i]) << i;   // the raw mosaic counts
+                break;
+            case FileTypeTiff8:
+                ASSERT_EQ(back->m_pFrame[i], (doc->m_pFrame[i] >> 4) & 0xFF) << i;
+                break;
+            case FileTypeJpeg:
+                jpegError += std::abs(int(got.red) - int((s >> 16) & 0xFF));
+                break;
+            default:
+                ASSERT_TRUE(got.red == ((s >> 16) & 0xFF) && got.green == ((s >> 8) & 0xFF) &&
+                            got.blue == (s & 0xFF))
+                    << i;
+                break;
+            }
+        }
+        if (c.type == FileTypeJpeg) {
+            EXPECT_LT(jpegError / double(rgb.size()), 8.0);
+        }
+        if (c.type == FileTypeTiff48) {
+            std::ofstream(path("rgb.u16"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size() * 6));
+            EXPECT_EQ(run(std::string(kPython) +
+                          " -c \"import tifffile,numpy,sys;f=numpy.fromfile(sys.argv[2],dtype='<u2')"
+                          ".reshape(" + std::to_string(h) + "," + std::to_string(w) +
+                          ",3);a=tifffile.imread(sys.argv[1]);print(a.shape[2],(a==f).all())\" " +
+                          q(path(c.name)) + " " + q(path("rgb.u16"))),
+                      "3 True\n");
+        }
+        back->onCloseDocument();
+        fw::runPendingDestruction();
+    }
+}
+
+TEST_F(ColourImageFiles, ColourFileWithoutMonoPixelsOffersOnlyColourTiffs)
+{
+    writeMonoTiff(path("c24.tif"), TiffRgb24, 20, 10);
+    CVantorDoc* doc = open(path("c24.tif"), 1);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->HasMonoPixels());
+    bool seen = false;
+    modal = [&](fw::Dialog& d) {
+        auto* format = dynamic_cast<CTiffFormatDlg*>(&d);
+        if (!format)
+            return fw::IdCancel;
+        seen = true;
+        EXPECT_EQ(format->m_nChoice, 3);
+        EXPECT_TRUE(format->isItemChecked(CTiffFormatDlg::Id24Bit));
+        EXPECT_FALSE(format->control(CTiffFormatDlg::Id8Bit)->isEnabled());
+        EXPECT_FALSE(format->control(CTiffFormatDlg::Id16Bit)->isEnabled());
+        EXPECT_TRUE(format->control(CTiffFormatDlg::Id48Bit)->isEnabled());
+        return fw::IdCancel;
+    };
+    fileDialogs().choose(path("again.tif"), 1);
+    // A cancelled format saves nothing.
+    EXPECT_FALSE(doc->SaveImageAs());
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(std::filesystem::exists(path("again.tif")));
+    EXPECT_EQ(doc->m_nFileType, FileTypeTiff24);
+    modal = nullptr;
+}
+
+TEST_F(ImageFiles, SaveAsProposesTheTitleAndTheFilterOfTheType)
+{
+    CVantorDoc* doc = acquire();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_nFileType, FileTypeAny);
+    bool seen = false;
+    modal = [&](fw::Dialog& d) {
+        auto* format = dynamic_cast<CTiffFormatDlg*>(&d);
+        seen = format != nullptr;
+        if (format) {
+            // A new acquisition starts on 16 bits; a mono image has no colour formats.
+            EXPECT_EQ(format->m_nChoice, 2);
+            EXPECT_TRUE(format->isItemChecked(CTiffFormatDlg::Id16Bit));
+            EXPECT_FALSE(format->control(CTiffFormatDlg::Id24Bit)->isEnabled());
+            EXPECT_FALSE(format->control(CTiffFormatDlg::Id48Bit)->isEnabled());
+        }
+        return fw::IdCancel;
+    };
+    fileDialogs().choose(path("x.tif"), 1);
+    ASSERT_TRUE(runCommand(cmd::FileSave));   // no path yet: Save As
+    EXPECT_TRUE(seen);
+    const fw::FileDialogRequest& r = fileDialogs().requests().back();
+    EXPECT_FALSE(r.open);
+    EXPECT_TRUE(r.overwritePrompt);
+    EXPECT_EQ(r.filter, kSaveFilter);
+    EXPECT_EQ(r.defaultExtension, ".tif");
+    EXPECT_EQ(r.fileName, doc->title());
+    EXPECT_EQ(r.filterIndex, 0);
+    EXPECT_EQ(doc->m_nFileType, FileTypeAny);   // Cancel in the format dialog changes nothing
+    EXPECT_EQ(doc->m_bUnsaved, 1);
+    modal = nullptr;
+    doc->m_nFileType = FileTypeBmp;
+    fileDialogs().cancel();
+    ASSERT_TRUE(runCommand(cmd::FileSaveAs));
+    EXPECT_EQ(fileDialogs().requests().back().filterIndex, 3);
+}
+
+TEST_F(ImageFiles, SavesThatCannotBeWrittenAreReportedAndLeaveTheImageUnsaved)
+{
+    CVantorDoc* doc = acquire();
+    ASSERT_NE(doc, nullptr);
+    const std::string title = doc->title();
+    struct Case {
+        const char* name;
+        int filter;
+        std::string message;
+    };
+    const std::string missing = path("no-folder/");
+    for (const Case& c : {Case{"x.tif", 1, "Cannot create the file " + missing + "x.tif. The image has not been saved."},
+                          Case{"x.img", 4, "Cannot create the file " + missing + "x.img."},
+                          Case{"x.bmp", 3, "**Error invalid file"},
+                          Case{"x.jpg", 2, "**Error invalid file"}}) {
+        SCOPED_TRACE(c.name);
+        messages().expect(c.message);
+        EXPECT_FALSE(saveAs(doc, missing + c.name, c.filter, 2));
+        messages().verify();
+        EXPECT_EQ(doc->m_bUnsaved, 1);
+        EXPECT_TRUE(doc->m_strPath.empty());
+        EXPECT_EQ(doc->title(), title);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NE(app()->m_pImageMRU->entry(i), missing + c.name);
+    }
+    // A folder that cannot be written (under a plain file, so that it holds for root too).
+    std::ofstream(path("plain")) << "x";
+    messages().expect("Cannot create the file " + path("plain/x.tif") + ". The image has not been saved.");
+    EXPECT_FALSE(saveAs(doc, path("plain/x.tif"), 1, 2));
+    messages().verify();
+    EXPECT_EQ(doc->m_bUnsaved, 1);
+    // The full disk.
+    if (std::filesystem::exists("/dev/full")) {
+        messages().expect("Error writing the file /dev/full. The image has not been saved.");
+        EXPECT_FALSE(saveAs(doc, "/dev/full", 3));
+        messages().verify();
+        EXPECT_EQ(doc->m_bUnsaved, 1);
+        EXPECT_NE(app()->m_pImageMRU->entry(0), "/dev/full");
+    }
+}
+
+TEST_F(ImageFiles, TheSaveQuestionOnClosingAnImageWindow)
+{
+    CVantorDoc* doc = acquire(true);
+    ASSERT_NE(doc, nullptr);
+    const std::string question = "Do you want to save " + doc->title() + "?";
+    fw::ChildFrame* frame = doc->frames().front();
+
+    // Cancel keeps the window.
+    messages().expect(question, fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel, fw::MsgAnswer::Cancel);
+    frame->close();
+    messages().verify();
+    pump();
+    EXPECT_EQ(documentCount(), 1u);
+    // Yes with a cancelled file dialog keeps it too, unsaved.
+    messages().expect(question, fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel, fw::MsgAnswer::Yes);
+    fileDialogs().cancel();
+    frame->close();
+    messages().verify();
+    pump();
+    EXPECT_EQ(documentCount(), 1u);
+    EXPECT_EQ(doc->m_bUnsaved, 1);
+    // Yes with a file saves it and closes.
+    messages().expect(question, fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel, fw::MsgAnswer::Yes);
+    fileDialogs().choose(path("kept.img"), 4);
+    frame->close();
+    messages().verify();
+    fw::runPendingDestruction();
+    pump();
+    EXPECT_EQ(documentCount(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(path("kept.img")));
+
+    // No closes without saving.
+    doc = acquire(true);
+    ASSERT_NE(doc, nullptr);
+    messages().expect("Do you want to save " + doc->title() + "?", fw::MsgIcon::Question,
+                      fw::MsgButtons::YesNoCancel, fw::MsgAnswer::No);
+    doc->frames().front()->close();
+    messages().verify();
+    fw::runPendingDestruction();
+    pump();
+    EXPECT_EQ(documentCount(), 0u);
+
+    // Save On Close off and unchanged texts: no question.
+    doc = acquire(false);
+    ASSERT_NE(doc, nullptr);
+    doc->frames().front()->close();
+    fw::runPendingDestruction();
+    pump();
+    EXPECT_EQ(documentCount(), 0u);
+}
+
+TEST_F(ImageFiles, ClosingTheMainWindowAsksForEachUnsavedImage)
+{
+    CVantorDoc* first = acquire(true);
+    CVantorDoc* second = acquire(true);
+    ASSERT_TRUE(first && second);
+    const std::string q1 = "Do you want to save " + first->title() + "?";
+    const std::string q2 = "Do you want to save " + second->title() + "?";
+    // Cancel on the first keeps everything, and the program running.
+    messages().expect(q1, fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel, fw::MsgAnswer::Cancel);
+    mainFrame()->close();
+    messages().verify();
+    EXPECT_TRUE(mainFrame()->isVisible());
+    EXPECT_EQ(documentCount(), 2u);
+    EXPECT_EQ(app()->m_bQuitRequest, 0);
+    // Close All with No on both closes both without saving.
+    messages().expect(q1, fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel, fw::MsgAnswer::No);
+    messages().expect(q2, fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel, fw::MsgAnswer::No);
+    ASSERT_TRUE(runCommand(cmd::CloseAll));
+    messages().verify();
+    fw::runPendingDestruction();
+    EXPECT_EQ(documentCount(), 0u);
+
+    first = acquire(true);
+    second = acquire(true);
+    ASSERT_TRUE(first && second);
+    messages().expect("Do you want to save " + first->title() + "?", fw::MsgIcon::Question,
+                      fw::MsgButtons::YesNoCancel, fw::MsgAnswer::Yes);
+    messages().expect("Do you want to save " + second->title() + "?", fw::MsgIcon::Question,
+                      fw::MsgButtons::YesNoCancel, fw::MsgAnswer::No);
+    fileDialogs().choose(path("first.img"), 4);
+    mainFrame()->close();
+    messages().verify();
+    EXPECT_FALSE(mainFrame()->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(path("first.img")));
+}
+
+TEST_F(ImageFiles, ImageInformationChangesMarkTheImageUnsaved)
+{
+    writeRaw(path("i.img"), 8, 8);
+    CVantorDoc* doc = open(path("i.img"), 4);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_bUnsaved, 0);
+    auto answer = [&](std::string user, std::string description) {
+        modal = [user, description](fw::Dialog& d) {
+            auto* info = dynamic_cast<CImageInfoDlg*>(&d);
+            if (!info)
+                return fw::IdCancel;
+            EXPECT_EQ(info->itemText(CImageInfoDlg::IdDescription), "raw");
+            d.setItemText(CImageInfoDlg::IdUser, user);
+            d.setItemText(CImageInfoDlg::IdDescription, description);
+            d.onOK();
+            return fw::IdOk;
+        };
+    };
+    // Unchanged texts do not mark it.
+    answer("", "raw");
+    ASSERT_TRUE(runCommand(cmd::ImageInfo));
+    EXPECT_EQ(doc->m_bUnsaved, 0);
+    EXPECT_EQ(doc->m_bInfoChanged, 0);
+    answer("me", "raw");
+    ASSERT_TRUE(runCommand(cmd::ImageInfo));
+    EXPECT_EQ(doc->m_strUser, "me");
+    EXPECT_EQ(doc->m_bUnsaved, 1);
+    EXPECT_EQ(doc->m_bInfoChanged, 1);
+    // Changed texts ask before closing even with Save On Close off.
+    half(app()->m_activeExperiment.saveOnClose, doc->m_nHalf) = 0;
+    messages().expect("Do you want to save i.img?", fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel,
+                      fw::MsgAnswer::Yes);
+    doc->frames().front()->close();
+    messages().verify();
+    fw::runPendingDestruction();
+    EXPECT_EQ(documentCount(), 0u);
+    RawImageContent content;
+    std::string error;
+    ASSERT_TRUE(readRawImage(path("i.img"), content, error)) << error;
+    EXPECT_EQ(content.user, "me");
+    modal = nullptr;
+}
+
+TEST_F(ImageFiles, SequenceShownInSequenceControlIsSavedAsOnePagePerFrame)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.sequenceFrames[0] = 3;
+    e.imageType[0] = ImageRaw;
+    e.exposureTime[0] = 0.1;
+    e.autoExposure[0] = 0;
+    e.reuseWindow[0] = 0;
+    e.saveOnClose[0] = 0;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    CVantorDoc* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_nFrames, 3);
+    ASSERT_EQ(doc->m_bSequenceShown, 1);
+    const size_t n = size_t(doc->m_nWidth) * doc->m_nHeight;
+    const std::vector<uint16_t> frames(doc->m_pPixels.begin(), doc->m_pPixels.begin() + 3 * n);
+    const std::string base = doc->title().substr(0, doc->title().find(' '));
+    ASSERT_TRUE(saveAs(doc, path("seq.tif"), 1, 2));
+    // The proposed name leaves out the frame suffix of the title.
+    EXPECT_EQ(fileDialogs().requests().back().fileName, base);
+    TiffImage image;
+    std::string error;
+    ASSERT_EQ(readTiffFile(path("seq.tif"), image, error), TiffRead) << error;
+    ASSERT_EQ(image.frames, 3);
+    EXPECT_TRUE(image.mono == frames);
+    EXPECT_FALSE(std::equal(frames.begin(), frames.begin() + n, frames.begin() + n));   // frames differ
+    std::filesystem::copy_file(path("seq.tif"), path("seq-copy.tif"));
+    CVantorDoc* back = open(path("seq-copy.tif"), 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_nFrames, 3);
+    EXPECT_TRUE(std::equal(frames.begin(), frames.end(), back->m_pPixels.begin()));
+}
+
+// A rotated image: the mono files keep the camera's rows and read back into the same picture;
+// the 24-bit files hold the picture as it is shown, not mirrored.
+TEST_F(ImageFiles, RotatedImageIsWrittenAsShown)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    CVantorDoc* doc = acquire();
+    ASSERT_NE(doc, nullptr);
+    doc->onCloseDocument();
+    fw::runPendingDestruction();
+    e.rotation[0] = 1;
+    e.imageType[0] = ImageRaw;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    CVantorView* view = viewOf(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(doc->m_bAxesExchanged, 1);
+    ASSERT_TRUE(view->m_nOrientation & 1);
+    const int w = doc->m_nWidth, h = doc->m_nHeight;
+    ASSERT_NE(w, h);
+    const std::vector<uint32_t> bits = view->m_pDisplayBits;
+
+    ASSERT_TRUE(saveAs(doc, path("r.bmp"), 3));
+    BmpImage bmp;
+    std::string error;
+    ASSERT_TRUE(readBmpFile(path("r.bmp"), bmp, error)) << error;
+    ASSERT_EQ(bmp.width, w);
+    ASSERT_EQ(bmp.height, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Odd codes are drawn mirrored left to right.
+            const uint32_t s = bits[size_t(y) * w + (w - 1 - x)];
+            ASSERT_EQ(bmp.rgb[size_t(y) * w + x].red, (s >> 16) & 0xFF) << x << "," << y;
+        }
+
+    ASSERT_TRUE(saveAs(doc, path("r.tif"), 1, 2));
+    TiffImage tif;
+    ASSERT_EQ(readTiffFile(path("r.tif"), tif, error), TiffRead) << error;
+    EXPECT_EQ(tif.width, doc->CameraRowLength());
+    EXPECT_EQ(tif.height, doc->CameraRows());
+    std::filesystem::copy_file(path("r.tif"), path("r-copy.tif"));
+    CVantorDoc* back = open(path("r-copy.tif"), 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_nWidth, w);
+    EXPECT_EQ(back->m_nHeight, h);
+    EXPECT_TRUE(viewOf(back)->m_pDisplayBits == bits);
+}
+
+TEST_F(ImageFiles, TiffKeepsTheWholeDescriptionAndTheRawFile119Bytes)
+{
+    CVantorDoc* doc = acquire();
+    ASSERT_NE(doc, nullptr);
+    std::string description(200, 'a');
+    description.replace(118, 2, "é");   // a character across the 119-byte boundary
+    doc->m_strDescription = description;
+    ASSERT_TRUE(saveAs(doc, path("d.tif"), 1, 2));
+    ASSERT_TRUE(saveAs(doc, path("d.img"), 4));
+    TiffImage tif;
+    std::string error;
+    ASSERT_EQ(readTiffFile(path("d.tif"), tif, error), TiffRead) << error;
+    EXPECT_EQ(tif.description, description);
+    RawImageContent raw;
+    ASSERT_TRUE(readRawImage(path("d.img"), raw, error)) << error;
+    EXPECT_EQ(raw.description, description.substr(0, 118));   // cut before the character
+}
+
+TEST_F(ImageFiles, RecentMenuShowsPathsOfAtMostThirtyCharacters)
+{
+    struct Case {
+        const char* entry;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"/data/run.tif", "&1 /data/run.tif"},
+                          Case{"/data/a/b/c/d/e/f/g/h/image.tif", "&1 /.../a/b/c/d/e/f/g/h/image.tif"},
+                          Case{"/home/someone/images/2026/december/run-long-name.tif",
+                               "&1 /.../run-long-name.tif"},
+                          Case{"/x/a-file-name-far-too-long-for-the-menu.tif",
+                               "&1 a-file-name-far-too-long-for-the-menu.tif"}}) {
+        app()->m_pImageMRU->add(c.entry);
+        const fw::CommandUi ui = mainFrame()->commandState(cmd::RecentFile1);
+        ASSERT_TRUE(ui.text());
+        EXPECT_EQ(*ui.text(), c.shown);
+        EXPECT_TRUE(ui.enabled());
+    }
+}
+
+TEST_F(ImageFiles, BlankImageForAMergeHoldsNoMonoPixels)
+{
+    app()->m_nImageWidth = 8;
+    app()->m_nImageHeight = 4;
+    app()->m_nMode = ModeNewImage;
+    auto* doc = dynamic_cast<CVantorDoc*>(app()->newDocument());
+    app()->m_nMode = ModeIdle;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->m_bAllocated);
+    EXPECT_FALSE(doc->HasMonoPixels());
+}
+
+}  // namespace

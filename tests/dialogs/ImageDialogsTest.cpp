@@ -1,0 +1,102 @@
+// The image dialogs alone: Image Information's texts and limits, the Select TIFF Format
+// choice, and the file dialog class passing its arguments on.
+#include "dialogs/ImageFile.h"
+#include "dialogs/ImageInfoDlg.h"
+#include "dialogs/TiffFormatDlg.h"
+#include "framework/DataExchange.h"
+#include "framework/FileDialogScript.h"
+#include "framework/MessageRecorder.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+auto reporter() { return [](const std::string& m) { ADD_FAILURE() << m; }; }
+
+TEST(ImageInfoDialog, LayoutAndTextsGoInAndOut)
+{
+    CImageInfoDlg dialog;
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Image Information");
+    EXPECT_EQ(dialog.control(CImageInfoDlg::IdUser)->geometry(), fw::duToPixels(7, 17, 147, 14));
+    EXPECT_EQ(dialog.control(CImageInfoDlg::IdDescription)->geometry(), fw::duToPixels(7, 50, 147, 48));
+    EXPECT_EQ(dialog.itemText(fw::IdOk), "&OK");
+    EXPECT_EQ(dialog.itemText(fw::IdCancel), "&Cancel");
+    dialog.m_strUser = "observer";
+    dialog.m_strDescription = "line one\nline two";
+    ASSERT_TRUE(dialog.updateData(false));
+    EXPECT_EQ(dialog.controlAs<QLineEdit>(CImageInfoDlg::IdUser)->maxLength(), 100);
+    EXPECT_EQ(dialog.itemText(CImageInfoDlg::IdDescription), "line one\nline two");
+    dialog.setItemText(CImageInfoDlg::IdUser, "someone else");
+    ASSERT_TRUE(dialog.updateData(true));
+    EXPECT_EQ(dialog.m_strUser, "someone else");
+    EXPECT_EQ(dialog.m_strDescription, "line one\nline two");
+}
+
+TEST(ImageInfoDialog, DescriptionLongerThan250CharactersIsRefused)
+{
+    fw::MessageRecorder messages(reporter());
+    CImageInfoDlg dialog;
+    dialog.updateData(false);
+    // 250 characters of two bytes each are taken; one more is not.
+    std::string accented;
+    for (int i = 0; i < 250; ++i)
+        accented += "é";
+    dialog.setItemText(CImageInfoDlg::IdDescription, accented);
+    EXPECT_TRUE(dialog.updateData(true));
+    EXPECT_EQ(dialog.m_strDescription, accented);
+    dialog.setItemText(CImageInfoDlg::IdDescription, accented + "x");
+    messages.expect(fw::msgMaxChars(250), fw::MsgIcon::Warning);
+    EXPECT_FALSE(dialog.updateData(true));
+    messages.verify();
+}
+
+TEST(TiffFormatDialog, WithoutAnImageItStartsOnSixteenBitsWithEveryChoice)
+{
+    CTiffFormatDlg dialog;
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Select TIFF Format");
+    ASSERT_TRUE(dialog.OnInitDialog());
+    EXPECT_EQ(dialog.m_nChoice, 2);
+    EXPECT_TRUE(dialog.isItemChecked(CTiffFormatDlg::Id16Bit));
+    const char* texts[] = {"8 Bit TIFF (Monochrome - reduced resolution)",
+                           "16 Bit TIFF (Monochrome - full resolution)",
+                           "24 Bit TIFF (Color - reduced resolution)",
+                           "48 Bit TIFF (Color - full resolution)"};
+    for (int i = 0; i < 4; ++i) {
+        const int id = CTiffFormatDlg::Id8Bit + i;
+        EXPECT_EQ(dialog.itemText(id), texts[i]);
+        EXPECT_TRUE(dialog.control(id)->isEnabled());
+        EXPECT_EQ(dialog.control(id)->geometry().topLeft(), fw::duToPixels(7, 7 + 15 * i, 1, 1).topLeft());
+    }
+    // A click stores its choice; OK without a document changes no document.
+    dialog.controlAs<QRadioButton>(CTiffFormatDlg::Id48Bit)->click();
+    EXPECT_EQ(dialog.m_nChoice, 4);
+    dialog.controlAs<QRadioButton>(CTiffFormatDlg::Id8Bit)->click();
+    EXPECT_EQ(dialog.m_nChoice, 1);
+}
+
+TEST(ImageFileDialog, PassesItsArgumentsAndReadsTheChoiceBack)
+{
+    fw::FileDialogScript script(reporter());
+    CImageFile open(true, ".tif", "", CImageFile::kHideReadOnly | CImageFile::kLongNames, "A (*.a)|*.a||");
+    open.m_nFilterIndex = 3;
+    script.cancel();
+    EXPECT_EQ(open.DoModal(), fw::IdCancel);
+    ASSERT_EQ(script.requests().size(), 1u);
+    EXPECT_TRUE(script.requests()[0].open);
+    EXPECT_FALSE(script.requests()[0].overwritePrompt);
+    EXPECT_EQ(script.requests()[0].filterIndex, 3);
+    EXPECT_EQ(script.requests()[0].filter, "A (*.a)|*.a||");
+
+    CImageFile save(false, ".tif", "Image1", CImageFile::kOverwritePrompt, "A (*.a)|*.a||");
+    script.choose("/tmp/x.a", 1);
+    EXPECT_EQ(save.DoModal(), fw::IdOk);
+    EXPECT_EQ(save.GetPathName(), "/tmp/x.a");
+    EXPECT_EQ(save.m_nFilterIndex, 1);
+    EXPECT_EQ(script.requests()[1].fileName, "Image1");
+    EXPECT_TRUE(script.requests()[1].overwritePrompt);
+}
+
+}  // namespace
