@@ -29,25 +29,6 @@
 
 namespace {
 
-int filterIndexForType(ImageFileType type)
-{
-    switch (type) {
-    case FileTypeTiff8:
-    case FileTypeTiff16:
-    case FileTypeTiff24:
-    case FileTypeTiff48:
-        return 1;
-    case FileTypeJpeg:
-        return 2;
-    case FileTypeBmp:
-        return 3;
-    case FileTypeImg:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 ImageFileType typeForFilterIndex(int index)
 {
     switch (index) {

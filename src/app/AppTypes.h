@@ -53,3 +53,23 @@ enum ImageFileType : int32_t {
     FileTypeBmp = 6,
     FileTypeImg = 7,
 };
+
+// The Open and Save As filter shown first for a file type, from 1 (0: none chosen).
+inline int filterIndexForType(ImageFileType type)
+{
+    switch (type) {
+    case FileTypeTiff8:
+    case FileTypeTiff16:
+    case FileTypeTiff24:
+    case FileTypeTiff48:
+        return 1;
+    case FileTypeJpeg:
+        return 2;
+    case FileTypeBmp:
+        return 3;
+    case FileTypeImg:
+        return 4;
+    default:
+        return 0;
+    }
+}

@@ -14,26 +14,6 @@
 
 namespace {
 
-// Filter shown first in Save As by the document's type (0: none chosen).
-int saveFilterIndex(ImageFileType type)
-{
-    switch (type) {
-    case FileTypeTiff8:
-    case FileTypeTiff16:
-    case FileTypeTiff24:
-    case FileTypeTiff48:
-        return 1;
-    case FileTypeJpeg:
-        return 2;
-    case FileTypeBmp:
-        return 3;
-    case FileTypeImg:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 // A sequence's title without its " Frame %d" while the Sequence Control window shows it.
 std::string titleForSaving(const std::string& title, bool sequenceShown)
 {
@@ -75,7 +55,7 @@ bool CVantorDoc::SaveImageAs()
                       CImageFile::kHideReadOnly | CImageFile::kOverwritePrompt |
                           CImageFile::kLongNames,
                       fw::loadString(res::IDS_SAVE_FILTER));
-    dialog.m_nFilterIndex = saveFilterIndex(m_nFileType);
+    dialog.m_nFilterIndex = filterIndexForType(m_nFileType);
     if (dialog.DoModal() != fw::IdOk)
         return false;
     switch (dialog.m_nFilterIndex) {
