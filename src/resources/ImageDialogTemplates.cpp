@@ -1,31 +1,16 @@
 #include "resources/ImageDialogTemplates.h"
 
 #include "framework/Dialog.h"
+#include "resources/TemplateControl.h"
 
 namespace res {
 namespace {
 
 using fw::ControlKind;
-using fw::ControlTemplate;
 using fw::DialogTemplate;
 
 constexpr int IdOk = fw::IdOk;
 constexpr int IdCancel = fw::IdCancel;
-
-ControlTemplate ctl(ControlKind kind, int id, const char* text, int x, int y, int width,
-                    int height, unsigned style = fw::StyleNone)
-{
-    ControlTemplate c;
-    c.kind = kind;
-    c.id = id;
-    c.text = text;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.height = height;
-    c.style = style;
-    return c;
-}
 
 }  // namespace
 
