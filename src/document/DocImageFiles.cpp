@@ -79,12 +79,7 @@ int CVantorDoc::ReadTiff(const std::string& path)
         if (image.hasDateTime) {
             m_strDateTime = image.dateTime;
         } else {
-            m_timeCreated = std::time(nullptr);
-            std::tm local{};
-            localtime_r(&m_timeCreated, &local);
-            char text[32];
-            std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
-            m_strDateTime = text;
+            SetCreatedNow();
         }
     }
     if (code != TiffRead)

@@ -49,12 +49,7 @@ CVantorDoc::CVantorDoc()
 
     m_pAutoExposureDlg = std::make_unique<CAutoExposureDlg>(nullptr);
 
-    m_timeCreated = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&m_timeCreated, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
-    m_strDateTime = text;
+    SetCreatedNow();
 
     const ExperimentRecord& exp = m_pApp->m_activeExperiment;
     switch (m_pApp->m_nMode) {
@@ -95,6 +90,16 @@ CVantorDoc::CVantorDoc()
     default:
         break;
     }
+}
+
+void CVantorDoc::SetCreatedNow()
+{
+    m_timeCreated = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&m_timeCreated, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
+    m_strDateTime = text;
 }
 
 CVantorDoc::~CVantorDoc()

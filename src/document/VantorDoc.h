@@ -180,6 +180,7 @@ private:
     bool IsContinuous() const;         // circular-buffer acquisition: Focus with several frames
     void RunFailureExit();             // the end of a Focus or Scan run by failure
     void ReportTimeout();              // "TIMEOUT: ..." with its code; the exposure aborted
+    void SetCreatedNow();              // m_timeCreated := now, m_strDateTime from it
 
     // A change a Focus or Scan loop takes between two frames.
     enum class LoopChange { Setpoint, Gain, ReusedWindowTime, Exposure };
