@@ -2,6 +2,7 @@
 #include "app/ProfileRanges.h"
 #include "app/ProfileSettings.h"
 #include "framework/Profile.h"
+#include "app/ProfileTestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,18 +15,8 @@ namespace {
 
 const char* const kSection = "QV IMAGE PARAMETERS";
 
-class ProfileRangeTest : public ::testing::Test {
+class ProfileRangeTest : public qvtest::OwnProfileTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(config.isValid());
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            saved = old;
-        setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-        fw::Profile::setRegistryKey(kProfileRegistryKey);
-    }
-    void TearDown() override { setenv("XDG_CONFIG_HOME", saved.c_str(), 1); }
-
     // Reads the profile after storing `value` under `key`.
     static ProfileSettings readWith(const std::string& key, int value)
     {
@@ -35,9 +26,6 @@ protected:
         s.Read();
         return s;
     }
-
-    QTemporaryDir config;
-    std::string saved;
 };
 
 struct RangeCase {

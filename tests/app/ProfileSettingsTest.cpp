@@ -2,6 +2,7 @@
 #include "app/ProfileSettings.h"
 #include "app/RecentImageList.h"
 #include "framework/Profile.h"
+#include "app/ProfileTestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,22 +16,9 @@ const char* const kSection = "QV IMAGE PARAMETERS";
 constexpr int kMissing = -987654;
 
 // Each test gets a profile of its own.
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public qvtest::OwnProfileTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(config.isValid());
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            saved = old;
-        setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-        fw::Profile::setRegistryKey(kProfileRegistryKey);
-    }
-    void TearDown() override { setenv("XDG_CONFIG_HOME", saved.c_str(), 1); }
-
     static int stored(const std::string& key) { return fw::Profile::getInt(kSection, key, kMissing); }
-
-    QTemporaryDir config;
-    std::string saved;
 };
 
 TEST_F(ProfileTest, WithoutProfileEveryKeyIsWrittenWithItsDefault)
