@@ -3,32 +3,18 @@
 #include "SheetTestSupport.h"
 
 #include "cameralib/SimCameraLibrary.h"
+#include "document/DocTestSupport.h"
 #include "document/VantorDoc.h"
 #include "resources/templates/ExposureTemplate.h"
 #include "resources/templates/ParmsTemplate.h"
 #include "resources/templates/RegionTemplate.h"
-
-#include <QTimer>
 
 using namespace res;
 using namespace sheettest;
 
 namespace {
 
-// Runs `tick` on every pass of the event dispatching while it lives.
-class EveryPump {
-public:
-    explicit EveryPump(std::function<void()> tick) : tick_(std::move(tick))
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick_(); });
-        timer_.start();
-    }
-
-private:
-    std::function<void()> tick_;
-    QTimer timer_;
-};
+using doctest::EveryPump;
 
 class SheetDuringFocusTest : public SheetFixture {
 protected:
