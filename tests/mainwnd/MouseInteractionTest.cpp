@@ -4,6 +4,7 @@
 #include "support/ProgramFixture.h"
 
 #include "app/ExperimentRecord.h"
+#include "app/RunTestSupport.h"
 #include "app/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "display/VantorView.h"
@@ -81,15 +82,8 @@ protected:
     void plainImages(int code, int binning = 1)
     {
         ExperimentRecord& e = experiment();
+        runtest::useQuickRawImages(e);
         for (int h = 0; h < 2; ++h) {
-            e.imageType[h] = ImageRaw;
-            e.autoExposure[h] = 0;
-            e.reuseWindow[h] = 0;
-            e.saveOnClose[h] = 0;
-            e.sequenceFrames[h] = 1;
-            e.circularBuffer[h] = 0;
-            e.exposureTime[h] = 0.01;
-            e.exposureMode[h] = ExposureTimed;
             e.zoom[h] = 1.0;
             e.rotation[h] = code & 1;
             e.mirrorY[h] = (code >> 1) & 1;
