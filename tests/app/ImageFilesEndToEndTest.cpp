@@ -2,6 +2,7 @@
 // dropped files, Save and Save As in every format with the Select TIFF Format dialog, the
 // save question, and hostile files refused without a window.
 #include "support/ProgramFixture.h"
+#include "support/ShellSupport.h"
 
 #include "app/VantorApp.h"
 #include "dialogs/ImageInfoDlg.h"
@@ -38,26 +39,9 @@ const char* const kSaveFilter =
     "Files (*.img)|*.img||";
 const char* const kPython = "/usr/bin/python3";
 
-std::string readAll(const std::string& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-std::string q(const std::string& path) { return "'" + path + "'"; }
+using qvtest::q;
+using qvtest::readAll;
+using qvtest::run;
 
 std::string colourCamera()
 {

@@ -5,6 +5,7 @@
 #include "document/ImageFileBytes.h"
 #include "document/JpegImageFile.h"
 #include "document/TiffImageFile.h"
+#include "support/ShellSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,27 +24,9 @@ namespace {
 // Debian's own interpreter, which has tifffile, PIL and numpy.
 const char* const kPython = "/usr/bin/python3";
 
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// A path as one shell word.
-std::string q(const std::string& path) { return "'" + path + "'"; }
-
-std::string readAll(const std::string& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using qvtest::q;
+using qvtest::readAll;
+using qvtest::run;
 
 void writeAll(const std::string& p, const std::string& bytes)
 {
