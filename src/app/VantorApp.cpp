@@ -4,6 +4,7 @@
 
 #include "app/AppRunScope.h"
 #include "app/DefaultExperiments.h"
+#include "app/PostToMainFrame.h"
 #include "app/ProfileSettings.h"
 #include "app/ProgramFolder.h"
 #include "camera/CameraAccess.h"
@@ -301,8 +302,6 @@ bool CVantorApp::IsRoiMode() const
     return frame && frame->m_bRoiMode;
 }
 
-namespace {
-// Calls `message` on the main frame from the event loop, when the frame still exists then.
 void postToMainFrame(CMainFrame* frame, void (CMainFrame::*message)())
 {
     if (!frame)
@@ -312,7 +311,6 @@ void postToMainFrame(CMainFrame* frame, void (CMainFrame::*message)())
         frame, [target, message] { if (target) (target.data()->*message)(); },
         Qt::QueuedConnection);
 }
-}  // namespace
 
 void CVantorApp::PostViewLevelsChanged()
 {

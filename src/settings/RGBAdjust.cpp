@@ -1,6 +1,7 @@
 #include "settings/RGBAdjust.h"
 
 #include "app/ExperimentRecord.h"
+#include "app/PostToMainFrame.h"
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -10,8 +11,6 @@
 #include "resources/SettingsStringIds.h"
 #include "resources/templates/ColorControlTemplate.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <QSlider>
 #include <cstring>
 
@@ -35,17 +34,6 @@ CVantorView* viewOfOpenCamera(CMainFrame* frame)
         return nullptr;
     CVantorView* view = frame->ActiveImageView();
     return view && view->m_strChipName == chipName(theApp().m_camera) ? view : nullptr;
-}
-
-// Calls `message` on the main frame from the event loop, when the frame still exists then.
-void postToMainFrame(CMainFrame* frame, void (CMainFrame::*message)())
-{
-    if (!frame)
-        return;
-    QPointer<CMainFrame> target(frame);
-    QMetaObject::invokeMethod(
-        frame, [target, message] { if (target) (target.data()->*message)(); },
-        Qt::QueuedConnection);
 }
 
 // Sets a flag for its lifetime when `on`; the flag's value before is given back at the end.
