@@ -7,6 +7,7 @@
 #include "framework/FileDialogScript.h"
 #include "framework/MessageRecorder.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -33,6 +34,25 @@ TEST(ImageInfoDialog, LayoutAndTextsGoInAndOut)
     ASSERT_TRUE(dialog.updateData(true));
     EXPECT_EQ(dialog.m_strUser, "someone else");
     EXPECT_EQ(dialog.m_strDescription, "line one\nline two");
+}
+
+TEST(ImageInfoDialog, LabelsShowTheirMnemonicAndFocusTheirEdit)
+{
+    CImageInfoDlg dialog;
+    const std::pair<const char*, int> labels[] = {
+        {"&User", CImageInfoDlg::IdUser},
+        {"&Description", CImageInfoDlg::IdDescription},
+    };
+    const QList<QLabel*> shown = dialog.findChildren<QLabel*>();
+    for (const auto& [text, id] : labels) {
+        const QLabel* label = nullptr;
+        for (const QLabel* l : shown)
+            if (l->text() == text)
+                label = l;
+        ASSERT_NE(label, nullptr) << text;
+        // Without a buddy the ampersand would be drawn as it stands.
+        EXPECT_EQ(label->buddy(), dialog.control(id)) << text;
+    }
 }
 
 TEST(ImageInfoDialog, DescriptionLongerThan250CharactersIsRefused)
