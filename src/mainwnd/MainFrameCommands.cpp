@@ -50,6 +50,16 @@ void CMainFrame::RegisterHandlers()
     onCommand(cmd::ZoomOut, [this] { OnZoomOut(); });
     update(cmd::ZoomIn, &CMainFrame::OnUpdateZoomIn);
     update(cmd::ZoomOut, &CMainFrame::OnUpdateZoomOut);
+    onCommand(cmd::SetRoi, [this] { OnSetRoi(); });
+    onCommand(cmd::SetFullCcd, [this] { OnSetFullCcd(); });
+    fw::onPrivateMessage(this, MsgStartBalancePick, [this](unsigned long, long) {
+        OnStartBalancePick();
+        return 0L;
+    });
+    fw::onPrivateMessage(this, MsgBalancePointPicked, [this](unsigned long, long) {
+        OnBalancePointPicked();
+        return 0L;
+    });
     onCommand(cmd::Scaling, [this] { OnScaling(); });
     onCommand(cmd::MergeRgb, [this] { OnMergeRgb(); });
     onCommand(cmd::ColorMatrix, [this] { OnColorMatrix(); });
@@ -123,10 +133,6 @@ void CMainFrame::OnSequenceControl()
 
 void CMainFrame::OnViewLevelsChanged() {}
 
-// The Color Control page and the balance picks act through pages that are not built yet: until
-// they come, each of these messages is taken and does nothing.
+// The Color Control page acts through a page that is not built yet: until it comes, its message
+// is taken and does nothing. The balance picks: MainFrameRegion.cpp.
 void CMainFrame::OnApplyColorSettings() {}
-
-void CMainFrame::OnStartBalancePick() {}
-
-void CMainFrame::OnBalancePointPicked() {}
