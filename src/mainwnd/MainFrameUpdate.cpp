@@ -3,6 +3,7 @@
 #include "mainwnd/MainFrame.h"
 
 #include "app/ExperimentRecord.h"
+#include "app/ProfileRanges.h"
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -197,10 +198,10 @@ void CMainFrame::OnUpdateLevelsPane(fw::CommandUi& ui)
         }
     }
     const int current = app.m_nCurrentExperiment[RememberedCamera()];
-    const int slot = current - cmd::FirstExperiment;
+    const int slot = experimentSlotOfId(current);
     if (current != 0 && app.m_nMode == ModeIdle) {
         ui.enable(true);
-        if (slot >= 0 && slot < kExperimentSlots)
+        if (slot >= 0)
             ui.setText(std::string(experimentName(app.m_experiments[slot])));
     }
 }
