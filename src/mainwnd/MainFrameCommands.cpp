@@ -133,6 +133,5 @@ void CMainFrame::OnSequenceControl()
 
 void CMainFrame::OnViewLevelsChanged() {}
 
-// The Color Control page acts through a page that is not built yet: until it comes, its message
-// is taken and does nothing. The balance picks: MainFrameRegion.cpp.
-void CMainFrame::OnApplyColorSettings() {}
+// The Color Control page's preview message: settings/ColorControlMessages.cpp. The balance
+// picks: MainFrameRegion.cpp.
