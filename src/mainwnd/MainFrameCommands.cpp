@@ -14,6 +14,7 @@ void CMainFrame::RegisterHandlers()
     auto update = [this](int id, void (CMainFrame::*handler)(fw::CommandUi&)) {
         onUpdate(id, [this, handler](fw::CommandUi& ui) { (this->*handler)(ui); });
     };
+    RegisterCameraDialogCommands();
 
     // The run commands are the application's; the main frame decides their state.
     onCommand(cmd::Focus, [app] { app->OnFocus(); });
@@ -109,14 +110,9 @@ void CMainFrame::OnSequenceControl()
 
 long CMainFrame::OnViewLevelsChanged(unsigned long, long) { return 0; }
 
-// The Color Control page, the balance picks and the Experiment Definition window act through the
-// camera property window and the Experiment Setup window, which do not exist yet: until their
-// classes come, each of these messages is taken and does nothing.
-long CMainFrame::OnApplyColorSettings(unsigned long, long)
-{
-    return 0;
-}
-
+// The balance picks and the Experiment Definition window act through the Color Control page and
+// the Experiment Setup window, which do not exist yet: until their classes come, each of these
+// messages is taken and does nothing. MsgApplyColorSettings: MainFrameColorSettings.cpp.
 long CMainFrame::OnStartBalancePick(unsigned long, long)
 {
     return 0;
