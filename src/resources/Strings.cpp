@@ -15,6 +15,7 @@ void registerStrings()
     registerSettingsStrings();
     registerDialogStrings();
     registerImageDialogStrings();
+    registerCommandPromptStrings();
     registerImageDialogTemplates();   // the image dialogs' templates with the texts
     registerDialogTemplates();
 }
