@@ -295,3 +295,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OtherRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameMessagesTest, RunTextStaysInTheLevelsPaneWithOrWithoutACurrentExperiment)
+{
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    CVantorApp& a = *app();
+    const int cam = a.m_nLastCamera;
+    const int32_t current = a.m_nCurrentExperiment[cam];
+    for (int32_t experiment : {current, int32_t(0)}) {
+        a.m_nCurrentExperiment[cam] = experiment;
+        a.m_nMode = ModeFocus;
+        frame().SetLevelsPaneText("Focus Mode: Image #7");
+        runIdle();
+        EXPECT_TRUE(bar().paneEnabled(PaneLevels)) << experiment;
+        EXPECT_EQ(bar().paneShownText(PaneLevels), "Focus Mode: Image #7") << experiment;
+        // The cursor over the image shows its levels meanwhile.
+        view().m_bMouseInside = 1;
+        runIdle();
+        EXPECT_EQ(bar().paneShownText(PaneLevels).rfind("Min: ", 0), 0u) << experiment;
+        view().m_bMouseInside = 0;
+        a.m_nMode = ModeIdle;
+    }
+    a.m_nCurrentExperiment[cam] = current;
+}
+
+TEST_F(MainFrameMessagesTest, LevelsPaneNamesOnlyAnExperimentOfTheTable)
+{
+    CVantorApp& a = *app();
+    const int cam = a.m_nLastCamera;
+    ASSERT_LT(a.m_nExperiments, kExperimentSlots);
+    // A current experiment past the end of the table (a stale profile value) names nothing.
+    a.m_nCurrentExperiment[cam] = cmd::FirstExperiment + a.m_nExperiments;
+    runIdle();
+    EXPECT_FALSE(bar().paneEnabled(PaneLevels));
+    EXPECT_EQ(bar().paneShownText(PaneLevels), "");
+    a.m_nCurrentExperiment[cam] = cmd::FirstExperiment + a.m_nExperiments - 1;
+    runIdle();
+    EXPECT_EQ(bar().paneShownText(PaneLevels),
+              std::string(experimentName(a.m_experiments[a.m_nExperiments - 1])));
+}
+
+}  // namespace
