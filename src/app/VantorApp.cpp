@@ -9,6 +9,7 @@
 #include "camera/CameraAccess.h"
 #include "camera/CameraClock.h"
 #include "cameralib/CameraLibrary.h"
+#include "dialogs/ColorBalanceDlg.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
@@ -280,6 +281,48 @@ void CVantorApp::SetLevelsPane(const std::string& text)
 {
     if (CMainFrame* frame = MainFrame())
         frame->SetLevelsPaneText(text);
+}
+
+bool CVantorApp::HasCameraPropertySheet() const
+{
+    const CMainFrame* frame = MainFrame();
+    return frame && frame->m_pCamPropFrm;
+}
+
+bool CVantorApp::HasColorCamera() const
+{
+    const CMainFrame* frame = MainFrame();
+    return frame && frame->m_bColorCamera;
+}
+
+namespace {
+// Calls `message` on the main frame from the event loop, when the frame still exists then.
+void postToMainFrame(CMainFrame* frame, void (CMainFrame::*message)())
+{
+    if (!frame)
+        return;
+    QPointer<CMainFrame> target(frame);
+    QMetaObject::invokeMethod(
+        frame, [target, message] { if (target) (target.data()->*message)(); },
+        Qt::QueuedConnection);
+}
+}  // namespace
+
+void CVantorApp::PostViewLevelsChanged()
+{
+    postToMainFrame(MainFrame(), &CMainFrame::OnViewLevelsChanged);
+}
+
+void CVantorApp::PostBalancePointPicked()
+{
+    postToMainFrame(MainFrame(), &CMainFrame::OnBalancePointPicked);
+}
+
+void CVantorApp::ToggleColorBalanceWindow()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame && frame->m_pColorBalanceDlg)
+        frame->m_pColorBalanceDlg->ToggleWindow();
 }
 
 void CVantorApp::BringMainWindowToTop()

@@ -53,24 +53,24 @@ public:
     void CreateDefaultExperiments();
 
     // --- File Open, recent images, file-type probe, Close All
-    void OnFileOpen();                                     // 57601
-    void OnOpenRecentFile1();                              // 57616
-    void OnOpenRecentFile2();                              // 57617
-    void OnOpenRecentFile3();                              // 57618
-    void OnOpenRecentFile4();                              // 57619
-    void OnUpdateRecentFileMenu(fw::CommandUi& ui);        // 57616, update
+    void OnFileOpen();
+    void OnOpenRecentFile1();
+    void OnOpenRecentFile2();
+    void OnOpenRecentFile3();
+    void OnOpenRecentFile4();
+    void OnUpdateRecentFileMenu(fw::CommandUi& ui);
     void OpenRecentFile(int index);                        // entry 0 to 3
     bool ProbeImageFile(const std::string& path);          // refines m_nOpenFileType, sets the image size
-    void OnCloseAll();                                     // 32778
+    void OnCloseAll();
     void OpenDroppedFile(const std::string& path);         // typed by its path, then probed
 
     // --- Acquire command
-    void OnAcquire();                                      // 32773
+    void OnAcquire();
 
     // --- Focus, Scan, Video and the new-image command
-    void OnFocus();                                        // 32771
-    void OnScan();                                         // 32775
-    void OnVideo();                                        // 32802
+    void OnFocus();
+    void OnScan();
+    void OnVideo();
     void NewImage(int32_t width, int32_t height);          // blank image for RGB Merge
 
     // --- Bias and dark frames
@@ -81,16 +81,29 @@ public:
     // Opens a dark file of the program folder and checks that it covers the half's region; on
     // success the file is left open at the display high level and pixelCount holds width x height.
     bool CheckDarkFile(const std::string& name, std::ifstream& file, int64_t& pixelCount);
-    bool OnCalibrate();                                    // 32790; the command path ignores the result
+    bool OnCalibrate();                                    // the command path ignores the result
 
     // --- About box
-    void OnAppAbout();                                     // 57664
+    void OnAppAbout();
 
     // A run or an acquisition command is in progress: no other run may start and no document
     // may be created (the running mode's own command still stops it).
     bool IsRunInProgress() const;
 
-    // --- Members, in declaration order
+    // --- The main window, as the documents and views reach it
+    CMainFrame* MainFrame() const;                 // null before InitInstance made it
+    void SetLevelsPane(const std::string& text);   // a run text in the levels pane, shown at once
+    void SetOpModeWindow(OperatingMode mode);      // the operating-mode buttons, when it has a window
+    bool HasCameraPropertySheet() const;           // the camera property window exists
+    bool HasColorCamera() const;                   // the open camera has a colour mosaic
+    // Tell the main frame from the event loop that a view's colour levels were worked out, or
+    // that a balance point was picked.
+    void PostViewLevelsChanged();
+    void PostBalancePointPicked();
+    // Shows the main frame's Color Balance window, or takes it away when it is shown.
+    void ToggleColorBalanceWindow();
+
+    // --- Members
     int32_t m_nImageWidth = 0;          // size of the image about to be opened or created
     int32_t m_nImageHeight = 0;
     OperatingMode m_nMode = ModeIdle;   // what the program is doing (uint8)
@@ -169,12 +182,9 @@ private:
     // four mode buttons enabled and released.
     void BeginRun();
     void EndRun();
-    // The main window (null before InitInstance made it), its toolbar and its panes.
-    CMainFrame* MainFrame() const;
+    // The main window's toolbar.
     void SetToolbarEnabled(int id, bool enabled);
     void SetToolbarChecked(int id, bool checked);
-    void SetOpModeWindow(OperatingMode mode);
-    void SetLevelsPane(const std::string& text);
     void BringMainWindowToTop();
     // The camera record's region := the half's region, each value taken as 16 bits.
     void CopyHalfRegion(SettingsHalf h);

@@ -24,6 +24,10 @@ bool CamSetupExposure(CameraState* cam, uint32_t* bytes, int32_t frames, bool co
 bool CamSetExposureTime(CameraState* cam);
 // Shows "text", an empty line and "ZETRA error code = code" in an error box.
 void CamShowError(int16_t code, const char* text);
+// The codes the program reports itself with CamShowError: a frame that did not arrive in time,
+// and a camera that would deliver more bytes than the image holds.
+constexpr int16_t kCamErrorTimeout = 125;
+constexpr int16_t kCamErrorPixelCount = 1;
 
 // The exposure count for the record's time and units, kept within 32 bits.
 uint32_t CamExposureCount(const CameraState& cam);

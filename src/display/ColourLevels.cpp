@@ -41,11 +41,11 @@ AutoColourLevels autoScaleColour(const ColourGeometry& g, const ConstColourHisto
     const int64_t n = g.pixelCount();
     const int32_t* hist[3] = {hists.pHistRed, hists.pHistGreen, hists.pHistBlue};
 
-    // 1. Clip count.
+    // Clip count.
     const int64_t clip = half.scaling5To95 ? (3 * n) / 100 : int64_t(app.nBadPixelCount);
     const int64_t bad = app.nBadPixelCount;
 
-    // 2.-4. Peak, high and low levels.
+    // Peak, high and low levels.
     int64_t peak = 0;
     int64_t high[3] = {0, 0, 0}, low[3] = {0, 0, 0};
     for (int c = 0; c < 3; ++c) {
@@ -72,14 +72,14 @@ AutoColourLevels autoScaleColour(const ColourGeometry& g, const ConstColourHisto
         }
     }
 
-    // 5. Dominant channel: the highest high level, red before green before blue.
+    // Dominant channel: the highest high level, red before green before blue.
     int dominant = Red;
     if (high[Green] > high[dominant])
         dominant = Green;
     if (high[Blue] > high[dominant])
         dominant = Blue;
 
-    // 6. White levels.
+    // White levels.
     int64_t white[3];
     const bool ratioPath = !half.autoWhiteBalance && !half.fixedDisplayMaximum;
     if (half.autoWhiteBalance) {
@@ -112,7 +112,7 @@ AutoColourLevels autoScaleColour(const ColourGeometry& g, const ConstColourHisto
                 white[c] = L - 1;
     }
 
-    // 7. Black levels.
+    // Black levels.
     int64_t black[3] = {0, 0, 0};
     for (int c = 0; c < 3; ++c) {
         if (half.autoBlackBalance)
@@ -121,7 +121,7 @@ AutoColourLevels autoScaleColour(const ColourGeometry& g, const ConstColourHisto
             black[c] = halfDisplay.black[c];
     }
 
-    // 8.-10. A black level not below its white level, and (ratio path) a white level below 255,
+    // A black level not below its white level, and (ratio path) a white level below 255,
     // open a range of 255 levels above black; white stays below L.
     for (int c = 0; c < 3; ++c)
         if (black[c] >= white[c])
@@ -134,7 +134,8 @@ AutoColourLevels autoScaleColour(const ColourGeometry& g, const ConstColourHisto
         if (white[c] >= L)
             white[c] = L - 1;
 
-    // 11.-14.
+    // The levels, the peak, and during an acquisition the histogram file and the saturation
+    // flag (more than 10000 pixels at the top level).
     for (int c = 0; c < 3; ++c) {
         out.wChannelHigh[c] = uint16_t(white[c]);
         out.wChannelLow[c] = uint16_t(black[c]);

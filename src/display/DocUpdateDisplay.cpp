@@ -17,14 +17,14 @@ uint16_t level16(int32_t v) { return uint16_t(std::clamp<int32_t>(v, 0, 65535));
 void CVantorDoc::UpdateDisplay()
 {
     CVantorApp* appPtr = m_pApp ? m_pApp : dynamic_cast<CVantorApp*>(fw::app());
-    // 1.
+    // A stopped run shows nothing more.
     if (!appPtr || appPtr->m_bStopRequest) {
         m_nState = DocIdle;
         return;
     }
     CVantorApp& app = *appPtr;
-    // 2. The active image window's view.
-    auto* main = dynamic_cast<fw::MdiFrame*>(app.mainWindow());
+    // The active image window's view.
+    fw::MdiFrame* main = app.mainWindow();
     CVantorView* v = main ? dynamic_cast<CVantorView*>(main->activeView()) : nullptr;
     if (!v || !v->m_pDoc) {
         m_nState = DocIdle;
@@ -40,7 +40,7 @@ void CVantorDoc::UpdateDisplay()
     };
 
     if (m_nState == DocAcquired && !m_bColor) {
-        // 3. Camera data, mono.
+        // Camera data, mono.
         buildGrayTableIfNeeded();
         if (app.m_bApplyCorrection)
             v->ApplyCalibration();
@@ -64,7 +64,7 @@ void CVantorDoc::UpdateDisplay()
         return;
     }
     if (m_nState == DocAcquired) {
-        // 4. Camera data, colour mosaic: corrected before interpolation.
+        // Camera data, colour mosaic: corrected before interpolation.
         m_nState = DocIdle;
         if (app.m_bApplyCorrection)
             v->ApplyCalibration();
@@ -76,7 +76,7 @@ void CVantorDoc::UpdateDisplay()
         if (sharpen)
             v->SharpenImage();
     } else if (m_nState == DocLoaded) {
-        // 5. Read from a file or merged.
+        // Read from a file or merged.
         v->m_bColor = m_bColor;
         switch (m_nFileType) {
         case FileTypeTiff8:
@@ -112,11 +112,11 @@ void CVantorDoc::UpdateDisplay()
             break;
         }
     } else {
-        // 6.
+        // Nothing waits to be shown.
         m_nState = DocIdle;
         return;
     }
-    // 7. Colour end.
+    // A colour image keeps its peak as the last one shown.
     app.m_bLastPeakValid = 1;
     app.m_nLastPeak = m_nPeak;
     m_nState = DocIdle;

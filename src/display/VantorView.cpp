@@ -8,7 +8,6 @@
 #include "framework/ChildFrame.h"
 #include "framework/MdiFrame.h"
 #include "framework/ToolBar.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 
 #include <QMouseEvent>
@@ -67,7 +66,7 @@ CVantorView::~CVantorView() = default;
 
 void CVantorView::OnInitialUpdate()
 {
-    // 1. Nothing to scroll yet.
+    // Nothing to scroll yet.
     setScrollSizes(QSize(0, 0), QSize(0, 0), QSize(0, 0));
     m_pDoc = dynamic_cast<CVantorDoc*>(document());
     if (!m_pApp)
@@ -78,11 +77,11 @@ void CVantorView::OnInitialUpdate()
     CVantorDoc& doc = *m_pDoc;
     const ExperimentRecord& exp = app.m_activeExperiment;
 
-    // 2. The application's recorded half, not the document's.
+    // The application's recorded half, not the document's.
     m_bGrayTableReady = 0;
     const SettingsHalf h = viewHalf(app);
 
-    // 3. Settings of the half, black levels 0, channel mask from the half's channel flags.
+    // Settings of the half, black levels 0, channel mask from the half's channel flags.
     m_settings = half(exp.display, h);
     for (uint16_t& b : m_settings.black)
         b = 0;
@@ -90,7 +89,7 @@ void CVantorView::OnInitialUpdate()
                              2 * (half(exp.greenChannel, h) ? 1 : 0) +
                              (half(exp.blueChannel, h) ? 1 : 0);
 
-    // 4.
+    // No grey table, cursor readout or interpolation rows yet.
     m_pGrayTable.assign(256, 0);
     m_ptCursor = QPoint(0, 0);
     std::fill(std::begin(m_wCursorRgb), std::end(m_wCursorRgb), 0);
@@ -101,12 +100,12 @@ void CVantorView::OnInitialUpdate()
     for (auto& row : m_pPatternRows)
         row.clear();
 
-    // 5. Bits per pixel of the main window's screen.
-    QWidget* mainWindow = app.mainWindow();
+    // Bits per pixel of the main window's screen.
+    fw::MdiFrame* mainWindow = app.mainWindow();
     const QPaintDevice* dc = mainWindow;
     m_nBitsPixel = mainWindow ? mainWindow->depth() : 8;
 
-    // 6. Tables sized for the level count.
+    // Tables sized for the level count.
     const int32_t L = std::max<int32_t>(doc.m_nHistogramSize, 0);
     m_pRedLut.assign(size_t(L), 0);
     m_pGreenLut.assign(size_t(L), 0);
@@ -116,21 +115,21 @@ void CVantorView::OnInitialUpdate()
     m_pHistGreen.assign(size_t(L), 0);
     m_pHistBlue.assign(size_t(L), 0);
 
-    // 7.
+    // White levels at the top level; the mono levels from the document.
     const uint16_t top = uint16_t(std::clamp<int32_t>(L - 1, 0, 65535));
     for (uint16_t& w : m_settings.white)
         w = top;
     m_settings.monoWhite = uint16_t(std::clamp<int32_t>(doc.m_nHighLevel, 0, 65535));
     m_settings.monoBlack = uint16_t(std::clamp<int32_t>(doc.m_nLowLevel, 0, 65535));
 
-    // 8.
+    // Colour and chip name from the document and the camera.
     m_bColor = doc.m_bColor;
     m_strChipName = chipNameOf(app.m_camera);
 
-    // 9. Zoom of the half; the zoom buttons it allows are enabled.
+    // Zoom of the half; the zoom buttons it allows are enabled.
     m_dZoom = clampedZoom(half(exp.zoom, h));
-    if (auto* main = dynamic_cast<fw::MdiFrame*>(mainWindow)) {
-        if (fw::ToolBar* bar = main->toolBar()) {
+    if (mainWindow) {
+        if (fw::ToolBar* bar = mainWindow->toolBar()) {
             if (m_dZoom > kZoomMin)
                 bar->setButtonEnabled(cmd::ZoomOut, true);
             if (m_dZoom < kZoomMax)
@@ -138,37 +137,37 @@ void CVantorView::OnInitialUpdate()
         }
     }
 
-    // 10. A Focus image without correction is shown grey.
+    // A Focus image without correction is shown grey.
     if (app.m_bFocusing && !app.m_bApplyCorrection)
         m_bColor = 0;
 
-    // 11. No frame: no bitmap, nothing drawn.
+    // No frame: no bitmap, nothing drawn.
     if (!doc.m_pFrame)
         return;
 
-    // 12.
+    // A grey image needs its grey table.
     if (!m_bColor)
         BuildGrayTable(dc);
 
-    // 13, 14.
+    // Image size and orientation.
     m_nWidth = doc.m_nWidth;
     m_nHeight = doc.m_nHeight;
     m_nOrientation = orient::orientationCode(half(exp.rotation, h), half(exp.mirrorX, h) != 0,
                                              half(exp.mirrorY, h) != 0);
 
-    // 15.
+    // The experiment's colour matrix.
     std::copy(std::begin(exp.colorMatrix), std::end(exp.colorMatrix), std::begin(m_colorMatrix));
 
-    // 16, 17. Bitmap, interpolation rows and headers.
+    // Bitmap, interpolation rows and headers.
     HasRenderableFrame();
 
-    // 18.
+    // Channel levels from the document.
     for (int c = 0; c < 3; ++c) {
         m_settings.white[c] = doc.m_wChannelHigh[c];
         m_settings.black[c] = doc.m_wChannelLow[c];
     }
 
-    // 19.
+    // Scroll sizes for the zoomed image.
     applyScrollSizes(*this);
 }
 
@@ -232,20 +231,20 @@ void CVantorView::SetDisplaySettings(DisplaySettings settings)
 {
     if (!m_pApp || !m_pDoc)
         return;
-    // 1. Settings of another camera never reach the image.
+    // Settings of another camera never reach the image.
     if (m_strChipName != chipNameOf(m_pApp->m_camera))
         return;
-    // 2.
+    // The new settings mark the image unsaved.
     m_settings = settings;
     m_pDoc->m_bUnsaved = 1;
     if (m_bColor) {
-        // 3.
+        // Automatic colour levels, unless a balance point is being picked.
         if (!m_bPickMode)
             AutoScaleColor();
         BuildColorLuts();
         RenderColor();
     } else {
-        // 4. The document's display levels, unless the experiment keeps its own.
+        // The document's display levels, unless the experiment keeps its own.
         m_pDoc->ComputeHistogram();
         ExperimentRecord& exp = m_pApp->m_activeExperiment;
         const SettingsHalf h = m_pDoc->m_nHalf;
@@ -262,7 +261,6 @@ void CVantorView::SetDisplaySettings(DisplaySettings settings)
         BuildMonoLut();
         RenderMono();
     }
-    // 5.
     viewport()->update();
 }
 
@@ -289,13 +287,10 @@ void CVantorView::ZoomStep(bool in)
     const int cx = int(m_nWidth * m_dZoom);
     const int cy = int(m_nHeight * m_dZoom);
     fw::ChildFrame* parent = frame();
-    QWidget* mainWindow = m_pApp ? m_pApp->mainWindow() : nullptr;
+    fw::MdiFrame* mainWindow = m_pApp ? m_pApp->mainWindow() : nullptr;
     if (parent && mainWindow && !parent->isMaximized()) {
-        QSize client = mainWindow->size();
-        if (auto* main = dynamic_cast<fw::MdiFrame*>(mainWindow)) {
-            const fw::EdgeRect r = main->clientRect();
-            client = QSize(r.width(), r.height());
-        }
+        const fw::EdgeRect r = mainWindow->clientRect();
+        const QSize client(r.width(), r.height());
         if (cx + 48 < client.width() && cy + 48 < client.height())
             resizeParentToFit(false);
     }

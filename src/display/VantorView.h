@@ -40,25 +40,25 @@ struct ViewPrintInfo {
 #pragma pack(push, 1)
 // The 40-byte information header of the display bitmap (also written into 24-bit BMP files).
 struct DisplayBitmapHeader {
-    uint32_t size;            // 40
+    uint32_t size;            // always 40
     int32_t width;            // m_nWidth
     int32_t height;           // -m_nHeight: rows top-down (positive while a BMP is written)
-    uint16_t planes;          // 1
+    uint16_t planes;          // always 1
     uint16_t bitCount;        // 32 (24 while a BMP is written)
     uint32_t compression;     // 0: uncompressed
-    uint32_t sizeImage;       // 0
-    int32_t xPelsPerMeter;    // 0
-    int32_t yPelsPerMeter;    // 0
-    uint32_t clrUsed;         // 0
-    uint32_t clrImportant;    // 0
+    uint32_t sizeImage;       // always 0
+    int32_t xPelsPerMeter;    // always 0
+    int32_t yPelsPerMeter;    // always 0
+    uint32_t clrUsed;         // always 0
+    uint32_t clrImportant;    // always 0
 };
 // The 14-byte file header of a 24-bit BMP made from the display bitmap.
 struct DisplayBitmapFileHeader {
     uint16_t type;            // "BM", 0x4D42
     uint32_t size;            // height x row bytes + 54
-    uint16_t reserved1;       // 0
-    uint16_t reserved2;       // 0
-    uint32_t offBits;         // 54
+    uint16_t reserved1;       // always 0
+    uint16_t reserved2;       // always 0
+    uint32_t offBits;         // always 54
 };
 #pragma pack(pop)
 static_assert(sizeof(DisplayBitmapHeader) == 40);
@@ -127,9 +127,9 @@ public:
     long OnMouseLeave();                                // returns 0
     void OnLButtonDown(unsigned flags, QPoint point);
     void OnRButtonDown(unsigned flags, QPoint point);
-    void OnColorBalance();                              // 32777, Ctrl+B
+    void OnColorBalance();                              // Ctrl+B
 
-    // --- Members, in declaration order
+    // --- Members
     uint16_t m_wPickedRgb[3] = {};        // red, green, blue of the last balance pick
     uint16_t m_wPickedMono = 0;           // mono value of the last balance pick
     int32_t m_bPickMode = 0;              // the next left click picks a balance point

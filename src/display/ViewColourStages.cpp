@@ -12,10 +12,7 @@
 #include "display/HistogramExport.h"
 #include "document/VantorDoc.h"
 #include "framework/WaitCursor.h"
-#include "mainwnd/MainFrame.h"
 
-#include <QMetaObject>
-#include <QPointer>
 
 colour::ColourGeometry CVantorView::ColourGeometryNow() const
 {
@@ -123,13 +120,7 @@ void CVantorView::AutoScaleColor()
     colour::applyLevels(lv, m_settings);
     if (lv.writeHistogram)
         WriteHistogramFile();
-    // Tell the main frame, from the event loop.
-    if (auto* main = dynamic_cast<CMainFrame*>(app.mainWindow())) {
-        QPointer<CMainFrame> target(main);
-        QMetaObject::invokeMethod(
-            main, [target] { if (target) target->OnViewLevelsChanged(1, 0); },
-            Qt::QueuedConnection);
-    }
+    app.PostViewLevelsChanged();
     if (lv.setSaturated)
         m_pDoc->m_bSaturated = lv.bSaturated;
 }

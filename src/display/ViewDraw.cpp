@@ -24,12 +24,12 @@ bool runInProgress(const CVantorApp* app)
 
 void CVantorView::OnDraw(QPainter& dc)
 {
-    // 1.
+    // Nothing to draw without a frame.
     if (!m_pDoc || !m_pDoc->m_pFrame)
         return;
     CVantorDoc& doc = *m_pDoc;
 
-    // 2. Destination rectangle.
+    // Destination rectangle: the zoomed image, or the print rectangle on a page.
     const int64_t W = m_nWidth, H = m_nHeight;
     bool drawn = false;
     if (W > 0 && H > 0 && int64_t(m_pDisplayBits.size()) == W * H && dc.isActive()) {
@@ -48,13 +48,12 @@ void CVantorView::OnDraw(QPainter& dc)
         if (!image.isNull() && dest.width() > 0 && dest.height() > 0) {
             dc.save();
             dc.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            // 3. Odd codes are drawn mirrored left to right into the same rectangle.
+            // Odd orientation codes are drawn mirrored left to right into the same rectangle.
             if (m_nOrientation & 1) {
                 dc.translate(dest.x() + dest.width(), dest.y());
                 dc.scale(-1.0, 1.0);
                 dest.moveTo(0, 0);
             }
-            // 4.
             dc.drawImage(dest, image);
             dc.restore();
             drawn = true;
@@ -75,7 +74,7 @@ void CVantorView::OnDraw(QPainter& dc)
             Qt::QueuedConnection);
     }
 
-    // 5. The display is complete; an acquisition still running on the document keeps its state.
+    // The display is complete; an acquisition still running on the document keeps its state.
     const bool acquisitionPending = doc.m_nState == DocAcquiring || doc.m_nState == DocAcquired;
     if (!(acquisitionPending && runInProgress(m_pApp)))
         doc.m_nState = DocIdle;

@@ -85,21 +85,21 @@ void CVantorView::ApplyCalibration()
     const int32_t frame = doc.m_nCurrentFrame;
     if (frame < 0 || size_t(frame) >= doc.m_pCorrected.size())
         return;
-    // 1. Once per frame.
+    // Once per frame.
     if (doc.m_pCorrected[size_t(frame)])
         return;
-    // 2.
+    // Without both calibration frames there is nothing to subtract.
     if (app.m_pBias.empty() || app.m_pDark.empty()) {
         fw::messageBox(res::IdsCalibrationFileNotFound);
         return;
     }
     fw::WaitCursor wait;
 
-    // 3. The dark frame is scaled by the exposure the frame was taken with: its own half's.
+    // The dark frame is scaled by the exposure the frame was taken with: its own half's.
     const double exposure = half(app.m_activeExperiment.exposureTime, doc.m_nHalf);
     const double k = app.m_dDarkExposure > 0.0 ? exposure / app.m_dDarkExposure : 0.0;
 
-    // 4, 5. The frame's own region, the one it was acquired with (none for images that did
+    // The frame's own region, the one it was acquired with (none for images that did
     // not come from the camera). The kernel corrects only when both calibration frames cover
     // that region at equal binning and the frame has the size the region describes.
     const int64_t D = std::max<int64_t>(doc.CameraRowLength(), 1);
@@ -108,7 +108,7 @@ void CVantorView::ApplyCalibration()
 
     const calib::CalibrationFrame bias{app.m_pBias.data(), app.m_pBias.size(), app.m_biasRegion};
     const calib::CalibrationFrame dark{app.m_pDark.data(), app.m_pDark.size(), app.m_darkRegion};
-    // 6, 7. A frame the calibration frames do not cover stays as it is and is not tried again.
+    // A frame the calibration frames do not cover stays as it is and is not tried again.
     calib::subtractCalibration(doc.m_pFrame, D, rows, region, bias, dark, k,
                                std::max(1, doc.m_nHistogramSize));
     doc.m_pCorrected[size_t(frame)] = 1;

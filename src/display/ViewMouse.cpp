@@ -5,11 +5,8 @@
 #include "app/VantorApp.h"
 #include "display/Orientation.h"
 #include "document/VantorDoc.h"
-#include "mainwnd/MainFrame.h"
 
-#include <QMetaObject>
 #include <QMouseEvent>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -89,12 +86,8 @@ void CVantorView::OnLButtonDown(unsigned, QPoint point)
     }
     std::copy(std::begin(best), std::end(best), std::begin(m_wPickedRgb));
     m_wPickedMono = bestMono;
-    if (auto* main = dynamic_cast<CMainFrame*>(m_pApp ? m_pApp->mainWindow() : nullptr)) {
-        QPointer<CMainFrame> target(main);
-        QMetaObject::invokeMethod(
-            main, [target] { if (target) target->OnBalancePointPicked(1, 0); },
-            Qt::QueuedConnection);
-    }
+    if (m_pApp)
+        m_pApp->PostBalancePointPicked();
 }
 
 void CVantorView::mouseMoveEvent(QMouseEvent* event)

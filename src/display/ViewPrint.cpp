@@ -80,39 +80,38 @@ void CVantorView::PrintHeader(QPainter& dc, ViewPrintInfo& info, const std::stri
     QPaintDevice* device = dc.device();
     const int logX = device ? device->logicalDpiX() : 96;
     const int logY = device ? device->logicalDpiY() : 96;
-    // 1. A roman font 50 units high, no face name.
+    // A roman font 50 units high, no face name.
     const QFont previous = dc.font();
     QFont font;
     font.setFamily(QString());
     font.setStyleHint(QFont::Serif);
     font.setPixelSize(50);
     dc.setFont(font);
-    // 2.
+    // Half an inch across, a quarter inch down.
     const int px = logX / 2;
     const int py = logY / 4;
-    // 3, 4. Text placed by its top left corner.
+    // The header and the description, each placed by its top left corner.
     const int ascent = QFontMetrics(font, device).ascent();
     dc.drawText(QPoint(px, 2 * py + ascent), QString::fromStdString(header));
     const QString description =
         m_pDoc ? QString::fromStdString(m_pDoc->m_strDescription).left(80) : QString();
     dc.drawText(QPoint(2 * px, 3 * py + ascent), description);
-    // 5. The rule, with the current pen.
+    // The rule, with the current pen.
     const int right = info.drawRect.x() + info.drawRect.width();
     dc.drawLine(QPoint(px, 4 * py), QPoint(right - px, 4 * py));
-    // 6.
+    // The rest of the page lies below the rule.
     info.drawRect.setTop(info.drawRect.top() + 4 * py);
-    // 7.
     dc.setFont(previous);
 }
 
 void CVantorView::OnPrint(QPainter& dc, ViewPrintInfo& info)
 {
-    // 1, 2.
+    // The header: the image's title and its creation time.
     const std::string date = m_pDoc ? creationText(m_pDoc->m_timeCreated) : std::string();
     const std::string title = m_pDoc ? m_pDoc->title() : std::string();
     PrintHeader(dc, info, title + "    " + date);
 
-    // 3. Margins on pages large enough for them (whole inches).
+    // Margins on pages large enough for them (whole inches).
     QPaintDevice* device = dc.device();
     const int horzRes = device ? device->width() : info.drawRect.width();
     const int vertRes = device ? device->height() : info.drawRect.height();
@@ -125,14 +124,14 @@ void CVantorView::OnPrint(QPainter& dc, ViewPrintInfo& info)
     const int mx = margins ? logX / 2 : 0;
     const int my = margins ? logY / 4 : 0;
 
-    // 4. The image rectangle below the header.
+    // The image rectangle below the header.
     const int left = info.drawRect.x();
     const int top = info.drawRect.y();
     const int right = info.drawRect.x() + info.drawRect.width();
     const int bottom = info.drawRect.y() + info.drawRect.height();
     m_rectPrint = fw::EdgeRect{mx, top + my, right - left - mx, bottom - top - my};
 
-    // 5. The page's image.
+    // The page's image.
     m_bDrawingPage = 1;
     OnDraw(dc);
     m_bDrawingPage = 0;

@@ -4,6 +4,7 @@
 
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
+#include "camera/CameraSetpoint.h"
 #include "cameralib/CameraLibrary.h"
 #include "framework/Clock.h"
 #include "framework/MdiFrame.h"
@@ -12,23 +13,10 @@
 #include "framework/StringTable.h"
 #include "framework/View.h"
 #include "framework/WaitCursor.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/DocumentStringIds.h"
 #include "settings/SheetAccess.h"
 
 #include <algorithm>
-#include <cmath>
-
-int16_t setpointToWrite(double degrees, int16_t lower, int16_t upper)
-{
-    // Clamped before the conversion, so that no value can wrap.
-    const double v = degrees * 100.0;
-    if (std::isnan(v) || v < lower)
-        return lower;
-    if (v > upper)
-        return upper;
-    return int16_t(std::trunc(v));
-}
 
 CameraRegion videoRegion(uint16_t ccdWidth, uint16_t ccdHeight)
 {
@@ -39,67 +27,119 @@ CameraRegion videoRegion(uint16_t ccdWidth, uint16_t ccdHeight)
 
 namespace {
 
-double secondsBetween(int64_t from, int64_t to)
-{
-    const int64_t f = fw::clock().frequency() > 0 ? fw::clock().frequency() : 1;
-    const int64_t d = to - from;
-    return double(d / f) + double(d % f) / double(f);
-}
-
 bool hasActiveImageView(CVantorApp* app)
 {
     fw::MdiFrame* frame = app->mainWindow();
     return frame && frame->activeChild() && frame->activeView();
 }
 
-bool propertySheetExists(CVantorApp* app)
-{
-    auto* frame = dynamic_cast<CMainFrame*>(app->mainWindow());
-    return frame && frame->m_pCamPropFrm;
-}
-
 }  // namespace
+
+bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
+                                          const LoopCamera& camera)
+{
+    CameraLibrary& lib = cameraLibrary();
+    const ExperimentRecord& exp = m_pApp->m_activeExperiment;
+    if (m_pApp->m_bSetpointChanged) {
+        m_pApp->m_bSetpointChanged = 0;
+        if (m_pApp->HasCameraPropertySheet()) {
+            camera.pause();
+            if (!lib.SetSetpoint(m_pCamera->handle,
+                                 setpointToWrite(sheetSetpoint(half(exp.setPoint, h)),
+                                                 m_pCamera->setpointLower,
+                                                 m_pCamera->setpointUpper))) {
+                fw::messageBox(res::IDS_SETPOINT_ERROR);
+                return false;
+            }
+            if (!camera.setUpAgain(LoopChange::Setpoint))
+                return false;
+        }
+    }
+    if (m_pApp->m_bGainChanged) {
+        m_pApp->m_bGainChanged = 0;
+        if (m_pApp->HasCameraPropertySheet()) {
+            camera.pause();
+            const uint16_t gain = sheetMultGain(half(exp.multiplicationGain, h));
+            if (!lib.SetParam(m_pCamera->handle, ParamMultiplicationGain, &gain)) {
+                fw::messageBox(res::IDS_GAIN_ERROR);
+                return false;
+            }
+            if (!camera.setUpAgain(LoopChange::Gain))
+                return false;
+        }
+    }
+    // A reused window takes the half's exposure time after its first frame.
+    if (firstPass && half(exp.reuseWindow, m_nHalf)) {
+        m_pCamera->exposureTime = half(exp.exposureTime, h);
+        camera.pause();
+        if (!camera.setUpAgain(LoopChange::ReusedWindowTime))
+            return false;
+    }
+    if (m_pApp->m_bExposureChanged) {
+        m_pCamera->exposureTime = half(exp.exposureTime, h);
+        m_pCamera->exposureMode = int16_t(half(exp.exposureMode, h));
+        camera.pause();
+        if (!camera.setUpAgain(LoopChange::Exposure))
+            return false;
+    }
+    return true;
+}
 
 void CVantorDoc::RunContinuous()
 {
     // The command cleared both requests when the run began; a stop raised since (Cancel
     // during the first image) must still end the run.
     m_pApp->m_bQuitRequest = 0;
-    auto end = [this] {
-        m_pApp->m_bStopRequest = 0;
-        m_pApp->m_bQuitRequest = 0;
-    };
-    CameraLibrary& lib = cameraLibrary();
-    ExperimentRecord& exp = m_pApp->m_activeExperiment;
-    bool firstPass = true;
     std::fill(m_pCorrected.begin(), m_pCorrected.end(), uint8_t(0));
-    if (!hasActiveImageView(m_pApp)) {
+    if (!hasActiveImageView(m_pApp))
         m_pApp->m_bReady = 1;
-        return end();
-    }
-    const SettingsHalf runHalf = m_pApp->m_nMode == ModeFocus ? SettingsFocus : SettingsAcquire;
-    if (half(exp.autoExposure, runHalf) && !m_pApp->m_bAutoExposureOk) {
-        AutoExpose(false);
-    } else if (!SetupExposure(false)) {
+    else if (!RunContinuousFrames())
         RunFailureExit();
-        return end();
-    }
+    m_pApp->m_bStopRequest = 0;
+    m_pApp->m_bQuitRequest = 0;
+}
 
-    for (;;) {
+bool CVantorDoc::RunContinuousFrames()
+{
+    const ExperimentRecord& exp = m_pApp->m_activeExperiment;
+    const SettingsHalf runHalf = m_pApp->m_nMode == ModeFocus ? SettingsFocus : SettingsAcquire;
+    if (half(exp.autoExposure, runHalf) && !m_pApp->m_bAutoExposureOk)
+        AutoExpose(false);
+    else if (!SetupExposure(false))
+        return false;
+
+    // The camera runs frame by frame: a set point or gain reaches it between frames as it is,
+    // a new exposure time needs a new set-up (a Variable Timed exposure only its new time).
+    LoopCamera camera;
+    camera.pause = [] {};
+    camera.setUpAgain = [this](LoopChange change) {
+        switch (change) {
+        case LoopChange::Setpoint:
+        case LoopChange::Gain:
+            return true;
+        case LoopChange::ReusedWindowTime:
+            return SetupExposure(false);
+        case LoopChange::Exposure:
+            if (m_pCamera->exposureMode == ExposureVariableTimed) {
+                CamSetExposureTime(m_pCamera);
+                return true;
+            }
+            return SetupExposure(false);
+        }
+        return true;
+    };
+
+    for (bool firstPass = true;; firstPass = false) {
         if (m_pApp->m_nMode != ModeScan && m_pApp->m_nMode != ModeFocus) {
             m_pApp->m_bReady = 1;
-            return end();
+            return true;
         }
-        if (m_pApp->m_bStopRequest) {
-            RunFailureExit();
-            return end();
-        }
+        if (m_pApp->m_bStopRequest)
+            return false;
         m_nState = DocAcquiring;
         std::fill(m_pCorrected.begin(), m_pCorrected.end(), uint8_t(0));
-        if (!StartExposure() || !WaitForExposure()) {
-            RunFailureExit();
-            return end();
-        }
+        if (!StartExposure() || !WaitForExposure())
+            return false;
         m_nState = DocAcquired;
         UpdateDisplay();
         updateAllViews();
@@ -115,50 +155,8 @@ void CVantorDoc::RunContinuous()
 
         const SettingsHalf modeHalf =
             m_pApp->m_nMode == ModeFocus ? SettingsFocus : SettingsAcquire;
-        if (m_pApp->m_bSetpointChanged) {
-            m_pApp->m_bSetpointChanged = 0;
-            if (propertySheetExists(m_pApp) &&
-                !lib.SetSetpoint(m_pCamera->handle,
-                                 setpointToWrite(sheetSetpoint(half(exp.setPoint, modeHalf)),
-                                                 m_pCamera->setpointLower,
-                                                 m_pCamera->setpointUpper))) {
-                fw::messageBox(res::IDS_SETPOINT_ERROR);
-                RunFailureExit();
-                return end();
-            }
-        }
-        if (m_pApp->m_bGainChanged) {
-            m_pApp->m_bGainChanged = 0;
-            const uint16_t gain = sheetMultGain(half(exp.multiplicationGain, modeHalf));
-            if (propertySheetExists(m_pApp) &&
-                !lib.SetParam(m_pCamera->handle, ParamMultiplicationGain, &gain)) {
-                fw::messageBox(res::IDS_GAIN_ERROR);
-                RunFailureExit();
-                return end();
-            }
-        }
-        if (firstPass && half(exp.reuseWindow, m_nHalf)) {
-            m_pCamera->exposureTime = half(exp.exposureTime, modeHalf);
-            if (!SetupExposure(false)) {
-                RunFailureExit();
-                return end();
-            }
-        }
-        if (m_pApp->m_bExposureChanged) {
-            m_pCamera->exposureTime = half(exp.exposureTime, modeHalf);
-            m_pCamera->exposureMode = int16_t(half(exp.exposureMode, modeHalf));
-            if (m_pCamera->exposureMode == ExposureVariableTimed) {
-                CamSetExposureTime(m_pCamera);
-            } else if (!SetupExposure(false)) {
-                RunFailureExit();
-                return end();
-            }
-        }
-        firstPass = false;
-        if (m_pApp->m_bStopRequest) {
-            RunFailureExit();
-            return end();
-        }
+        if (!TakeChangesBetweenFrames(modeHalf, firstPass, camera) || m_pApp->m_bStopRequest)
+            return false;
     }
 }
 
@@ -166,7 +164,6 @@ void CVantorDoc::RunFocusCircular()
 {
     fw::WaitCursor wait;
     CameraLibrary& lib = cameraLibrary();
-    ExperimentRecord& exp = m_pApp->m_activeExperiment;
     bool firstPass = true;
     int64_t lastNewFrame = fw::clock().counter();
     MonoPixel* bufferStart = FrameBufferStart();
@@ -198,6 +195,12 @@ void CVantorDoc::RunFocusCircular()
         lastNewFrame = fw::clock().counter();
         return true;
     };
+
+    // The camera fills its circular buffer on its own: it is stopped for every change and
+    // started again after it.
+    LoopCamera camera;
+    camera.pause = [&] { lib.StopContinuous(m_pCamera->handle, ShutterStateClose); };
+    camera.setUpAgain = [&](LoopChange) { return restart(); };
 
     if (!hasActiveImageView(m_pApp) || m_pApp->m_nMode != ModeFocus || !bufferStart)
         return normalEnd();
@@ -233,10 +236,9 @@ void CVantorDoc::RunFocusCircular()
         const int64_t now = fw::clock().counter();
         if (!isNew) {
             if (m_pCamera->exposureMode == ExposureTimed &&
-                secondsBetween(lastNewFrame, now) >
+                fw::secondsBetween(lastNewFrame, now) >
                     m_pCamera->readoutAllowance + m_pCamera->exposureTime) {
-                CamShowError(125, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
-                lib.AbortExposure(m_pCamera->handle, ShutterStateClose);
+                ReportTimeout();
                 return failureEnd();
             }
         } else {
@@ -249,47 +251,8 @@ void CVantorDoc::RunFocusCircular()
         // a change made now is taken before the next frame is shown.
         fw::pumpOne();
 
-        if (m_pApp->m_bSetpointChanged) {
-            m_pApp->m_bSetpointChanged = 0;
-            if (propertySheetExists(m_pApp)) {
-                lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
-                if (!lib.SetSetpoint(m_pCamera->handle,
-                                     setpointToWrite(sheetSetpoint(half(exp.setPoint, SettingsFocus)),
-                                                     m_pCamera->setpointLower,
-                                                     m_pCamera->setpointUpper))) {
-                    fw::messageBox(res::IDS_SETPOINT_ERROR);
-                    return failureEnd();
-                }
-                if (!restart())
-                    return failureEnd();
-            }
-        }
-        if (m_pApp->m_bGainChanged) {
-            m_pApp->m_bGainChanged = 0;
-            if (propertySheetExists(m_pApp)) {
-                lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
-                const uint16_t gain = sheetMultGain(half(exp.multiplicationGain, SettingsFocus));
-                if (!lib.SetParam(m_pCamera->handle, ParamMultiplicationGain, &gain)) {
-                    fw::messageBox(res::IDS_GAIN_ERROR);
-                    return failureEnd();
-                }
-                if (!restart())
-                    return failureEnd();
-            }
-        }
-        if (firstPass && half(exp.reuseWindow, m_nHalf)) {
-            m_pCamera->exposureTime = half(exp.exposureTime, SettingsFocus);
-            lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
-            if (!restart())
-                return failureEnd();
-        }
-        if (m_pApp->m_bExposureChanged) {
-            m_pCamera->exposureTime = half(exp.exposureTime, SettingsFocus);
-            m_pCamera->exposureMode = int16_t(half(exp.exposureMode, SettingsFocus));
-            lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
-            if (!restart())
-                return failureEnd();
-        }
+        if (!TakeChangesBetweenFrames(SettingsFocus, firstPass, camera))
+            return failureEnd();
         firstPass = false;
     }
     normalEnd();

@@ -31,13 +31,7 @@ void showDataCollectionError(uint32_t bytes)
     CamShowError(cameraLibrary().GetLastErrorCode(), text);
 }
 
-double secondsSince(int64_t start)
-{
-    const fw::Clock& c = fw::clock();
-    const int64_t f = c.frequency() > 0 ? c.frequency() : 1;
-    const int64_t d = c.counter() - start;
-    return double(d / f) + double(d % f) / double(f);
-}
+double secondsSince(int64_t start) { return fw::secondsBetween(start, fw::clock().counter()); }
 
 }  // namespace
 
@@ -68,12 +62,18 @@ bool CVantorDoc::SetupExposure(bool allocate)
     return true;
 }
 
+void CVantorDoc::ReportTimeout()
+{
+    CamShowError(kCamErrorTimeout, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
+    cameraLibrary().AbortExposure(m_pCamera->handle, ShutterStateClose);
+}
+
 bool CVantorDoc::StartExposure()
 {
     m_pApp->m_bExposureChanged = 0;
     MonoPixel* start = FrameBufferStart();
     if (!start || m_nAcquireBytes > FrameBufferBytes()) {
-        CamShowError(1, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
+        CamShowError(kCamErrorPixelCount, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
         m_bFailureShown = 1;
         return false;
     }
@@ -143,8 +143,7 @@ bool CVantorDoc::WaitForExposure()
         if (m_pCamera->exposureMode == ExposureTimed &&
             (m_pCamera->readoutAllowance + m_pCamera->exposureTime) * frames < elapsed) {
             progress.reset();
-            CamShowError(125, fw::loadString(res::IDS_DATA_COLLECTION_TIMEOUT).c_str());
-            lib.AbortExposure(handle, ShutterStateClose);
+            ReportTimeout();
             m_bFailureShown = 1;
             return false;
         }

@@ -4,11 +4,10 @@
 
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
+#include "framework/MdiFrame.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "mainwnd/AutoExposureDlg.h"
-#include "mainwnd/MainFrame.h"
-#include "mainwnd/OpModeDlg.h"
 #include "mainwnd/SequenceDlg.h"
 #include "resources/DocumentStringIds.h"
 
@@ -22,18 +21,13 @@ namespace {
 // allocation failure rather than an attempt that could exhaust the machine.
 constexpr uint64_t kMaxFrameBufferBytes = uint64_t(1) << 33;
 
-CMainFrame* mainFrameOf(CVantorApp* app)
-{
-    return app ? dynamic_cast<CMainFrame*>(app->mainWindow()) : nullptr;
-}
-
 }  // namespace
 
 CVantorDoc::CVantorDoc()
 {
     m_pApp = &theApp();
     ConnectFileCommands();
-    CMainFrame* frame = mainFrameOf(m_pApp);
+    fw::MdiFrame* frame = m_pApp->mainWindow();
     m_pSequenceDlg = std::make_unique<CSequenceDlg>(frame);
 
     m_pCamera = &m_pApp->m_camera;
@@ -49,7 +43,7 @@ CVantorDoc::CVantorDoc()
             m_ptAutoExposure.setY(r.bottom - 136);
     }
 
-    m_bColor = frame ? frame->m_bColorCamera : 0;
+    m_bColor = m_pApp->HasColorCamera() ? 1 : 0;
     if (m_pApp->m_bFocusing && !m_pApp->m_bApplyCorrection)
         m_bColor = 0;
 
@@ -129,7 +123,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
     const uint64_t h = uint64_t(std::max<int32_t>(height, 0));
     const uint64_t imageBytes = 2 * w * h * uint64_t(frames);
     if (uint64_t(byteCount) > imageBytes + 2)
-        CamShowError(1, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
+        CamShowError(kCamErrorPixelCount, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
 
     m_pCorrected.assign(size_t(frames), 0);
 
@@ -211,21 +205,13 @@ void CVantorDoc::CreateBlankImage()
 
 bool CVantorDoc::IsContinuous() const { return m_pApp->m_nMode == ModeFocus && m_nFrames > 1; }
 
-void CVantorDoc::ReturnOpModeToIdle()
-{
-    CMainFrame* frame = mainFrameOf(m_pApp);
-    if (frame && frame->m_pOpModeDlg && frame->m_pOpModeDlg->hasWindow())
-        frame->m_pOpModeDlg->SetMode(ModeIdle);
-}
+void CVantorDoc::ReturnOpModeToIdle() { m_pApp->SetOpModeWindow(ModeIdle); }
 
 void CVantorDoc::SetRunStatusText(const char* format)
 {
-    CMainFrame* frame = mainFrameOf(m_pApp);
-    if (!frame)
-        return;
     char text[96];
     std::snprintf(text, sizeof text, format, long(m_pApp->m_nImageCounter));
-    frame->SetLevelsPaneText(text);
+    m_pApp->SetLevelsPane(text);
 }
 
 void CVantorDoc::RunFailureExit()

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,16 +97,16 @@ public:
     bool WriteRaw(const std::string& path);                       // false: not written
 
     // --- Save commands, save prompt, image information, blank image
-    void OnFileSave();         // 57603
-    void OnFileSaveAs();       // 57604
+    void OnFileSave();
+    void OnFileSaveAs();
     bool SaveModified();       // false keeps the window open
-    void OnImageInfo();        // 32787
+    void OnImageInfo();
     void CreateBlankImage();   // ModeNewImage
     // Save and Save As; false when nothing was saved (cancelled or failed, and reported).
     bool SaveImage();
     bool SaveImageAs();
 
-    // --- Members, in declaration order
+    // --- Members
     int32_t m_bAllocated = 0;          // the frame buffer is allocated
     int32_t m_nWidth = 0;              // image width as shown
     int32_t m_nHeight = 0;             // image height as shown
@@ -154,7 +155,7 @@ public:
     int32_t m_bColor = 0;              // a colour image (acquired: raw mosaic samples)
     int32_t m_nHistogramSize = 0;      // histogram levels
 
-    // --- Our own additions
+    // --- Acquisition bookkeeping: the region, the axes and the last failure
     // Region the frames in the buffer were acquired with; all zero for images that did not come
     // from the camera (files, blank images), which are therefore never corrected.
     CameraRegion m_acquiredRegion{};
@@ -178,6 +179,21 @@ private:
     void ConnectFileCommands();        // the save commands and Image Information
     bool IsContinuous() const;         // circular-buffer acquisition: Focus with several frames
     void RunFailureExit();             // the end of a Focus or Scan run by failure
+    void ReportTimeout();              // "TIMEOUT: ..." with its code; the exposure aborted
+
+    // A change a Focus or Scan loop takes between two frames.
+    enum class LoopChange { Setpoint, Gain, ReusedWindowTime, Exposure };
+    // How a loop changes its running camera: `pause` before the camera is changed, `setUpAgain`
+    // after it (false: the set-up failed and said so).
+    struct LoopCamera {
+        std::function<void()> pause;
+        std::function<bool(LoopChange)> setUpAgain;
+    };
+    // The set point, multiplication gain and exposure changes since the last frame, taken from
+    // half h in that order; false when one failed (and said so): the loop ends by failure.
+    bool TakeChangesBetweenFrames(SettingsHalf h, bool firstPass, const LoopCamera& camera);
+    // The frames of RunContinuous; false: the run ends by failure.
+    bool RunContinuousFrames();
     void SetRunStatusText(const char* format);   // "... Mode: Image #%ld" with the counter
     void ReturnOpModeToIdle();         // the operating-mode window's buttons, when it exists
 };
@@ -195,10 +211,6 @@ int32_t nextDarkNumber(int32_t number);
 bool subtractBiasFrame(std::vector<MonoPixel>& dark, int32_t rowLength, int32_t rows,
                        const CameraRegion& darkRegion, const std::vector<MonoPixel>& bias,
                        const StoredRegion& biasRegion);
-
-// The set point written to the camera: degrees x 100 clamped into lower..upper in floating
-// point, then truncated.
-int16_t setpointToWrite(double degrees, int16_t lower, int16_t upper);
 
 // The centred 660 x 500 video window of a chip, at binning 1; a chip narrower or lower than the
 // window gives origin 0 and the chip's size in that direction.

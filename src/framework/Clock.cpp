@@ -20,4 +20,12 @@ Clock* current = nullptr;
 Clock& clock() { return current ? *current : steadyClock; }
 void setClock(Clock* c) { current = c; }
 
+double secondsBetween(int64_t from, int64_t to)
+{
+    const int64_t f = clock().frequency() > 0 ? clock().frequency() : 1;
+    const int64_t d = to - from;
+    // Whole seconds and the remainder apart, so that large counters keep their resolution.
+    return double(d / f) + double(d % f) / double(f);
+}
+
 }  // namespace fw

@@ -15,6 +15,8 @@ public:
 Clock& clock();
 // Installs a clock (nullptr restores the system clock). Not owned.
 void setClock(Clock* c);
+// Seconds from one counter reading of the clock in force to another.
+double secondsBetween(int64_t from, int64_t to);
 
 // A clock that moves only when told to; one tick is one nanosecond.
 class ManualClock : public Clock {

@@ -22,7 +22,7 @@ public:
     ~CAutoExposureDlg() override;
 
     // Framework hooks.
-    void buildWindow(fw::Dialog& window) override;  // template 137
+    void buildWindow(fw::Dialog& window) override;  // the IDD template
     bool onInitDialog() override { return OnInitDialog(); }
     void doDataExchange(fw::DataExchange& dx) override { DoDataExchange(dx); }
     void onCancel() override { OnCancel(); }
@@ -34,7 +34,7 @@ public:
     bool OnInitDialog();       // clears the cancelled flag, moves to (left, top)
     void OnCancel();           // sets the cancelled flag, hides the window
 
-    // --- Members, in declaration order
+    // --- Members
     std::string m_strExposure = "8";  // shown in control 1024
     int m_nLeft = 0;                  // remembered screen position of the top left corner
     int m_nTop = 0;

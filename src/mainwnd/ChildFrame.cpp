@@ -7,7 +7,6 @@
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
 #include "mainwnd/MainFrame.h"
-#include "mainwnd/OpModeDlg.h"
 #include "mainwnd/SequenceDlg.h"
 
 #include <QMetaObject>
@@ -30,7 +29,7 @@ double clampedZoom(double zoom)
 CChildFrame::CChildFrame()
 {
     m_pApp = dynamic_cast<CVantorApp*>(fw::app());
-    m_pMainFrame = m_pApp ? dynamic_cast<CMainFrame*>(m_pApp->mainWindow()) : nullptr;
+    m_pMainFrame = m_pApp ? m_pApp->MainFrame() : nullptr;
     if (m_pMainFrame)
         m_pMainFrame->m_nImageWindows += 1;
 }
@@ -51,10 +50,10 @@ QSize CChildFrame::PreCreateWindow(const QSize& mainClient)
     if (!m_pApp)
         return {};
     const CVantorApp& app = *m_pApp;
-    // 1.
+    // The main window's client area.
     const int cw = mainClient.width();
     const int ch = mainClient.height();
-    // 2. Image extent.
+    // The zoomed image of the edited half; a bias frame's window is small.
     int w = 16, h = 16;
     if (app.m_nMode != ModeBias) {
         const SettingsHalf edited = app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
@@ -62,7 +61,7 @@ QSize CChildFrame::PreCreateWindow(const QSize& mainClient)
         w = int(app.m_nImageWidth * zoom);
         h = int(app.m_nImageHeight * zoom);
     }
-    // 3, 4.
+    // The image and its frame when it fits, else four fifths by five sixths of the client.
     const bool widthFits = cw >= w + 48;
     int cx = widthFits ? w + 12 : 4 * cw / 5;
     int cy;
@@ -73,25 +72,24 @@ QSize CChildFrame::PreCreateWindow(const QSize& mainClient)
     } else {
         cy = h + 32;
     }
-    // 5. The position is the framework's.
+    // The position is the framework's.
     return QSize(cx, cy);
 }
 
 void CChildFrame::ActivateFrame(bool firstTime)
 {
-    // 1.
     fw::ChildFrame::activateFrame(firstTime);
     auto* doc = dynamic_cast<CVantorDoc*>(document());
     if (!doc || !m_pApp || isClosing() || m_bRunningLoop)
         return;
     CVantorApp& app = *m_pApp;
     QPointer<CChildFrame> self(this);
-    // 2.1 The main window now shows the image menu.
+    // The main window now shows the image menu.
     if (m_pMainFrame)
         m_pMainFrame->RebuildExperimentMenu();
-    // 2.2 A new image is rendered into this window's view.
+    // A new image is rendered into this window's view.
     doc->UpdateDisplay();
-    // 2.3 Focus and Scan run their loop inside this activation.
+    // Focus and Scan run their loop inside this activation.
     switch (app.m_nMode) {
     case ModeFocus:
         m_bRunningLoop = true;
@@ -111,11 +109,10 @@ void CChildFrame::ActivateFrame(bool firstTime)
     default:
         app.m_nMode = ModeIdle;
         app.m_bReady = 1;
-        if (m_pMainFrame && m_pMainFrame->m_pOpModeDlg && m_pMainFrame->m_pOpModeDlg->hasWindow())
-            m_pMainFrame->m_pOpModeDlg->SetMode(ModeIdle);
+        app.SetOpModeWindow(ModeIdle);
         break;
     }
-    // 2.4 An unsaved acquisition makes the framework ask before the window closes.
+    // An unsaved acquisition makes the framework ask before the window closes.
     if (self && document() == doc)
         doc->setModified(doc->m_bUnsaved != 0);
 }
@@ -123,7 +120,7 @@ void CChildFrame::ActivateFrame(bool firstTime)
 void CChildFrame::OnSetFocus()
 {
     auto* doc = dynamic_cast<CVantorDoc*>(document());
-    // 2. Only the image with the focus shows its Sequence Control window.
+    // Only the image with the focus shows its Sequence Control window.
     if (doc && doc->docTemplate()) {
         for (fw::Document* d : doc->docTemplate()->documents()) {
             auto* other = dynamic_cast<CVantorDoc*>(d);
@@ -135,7 +132,7 @@ void CChildFrame::OnSetFocus()
             }
         }
     }
-    // 3.
+    // A sequence acquired with the Acquire half shows its own window.
     if (!doc)
         return;
     if (doc->m_nFrames > 1 && !doc->m_bSequenceShown && doc->m_nHalf == SettingsAcquire) {
@@ -147,7 +144,7 @@ void CChildFrame::OnSetFocus()
     if (m_pMainFrame) {
         QPointer<CMainFrame> target(m_pMainFrame);
         QMetaObject::invokeMethod(
-            m_pMainFrame, [target] { if (target) target->OnApplyColorSettings(1, 0); },
+            m_pMainFrame, [target] { if (target) target->OnApplyColorSettings(); },
             Qt::QueuedConnection);
     }
 }
@@ -159,18 +156,18 @@ void CChildFrame::OnClose()
         return;
     }
     CVantorApp& app = *m_pApp;
-    // 1. A close during a run is a stop request; the window stays.
+    // A close during a run is a stop request; the window stays.
     if (app.m_nMode != ModeIdle) {
         app.m_nMode = ModeIdle;
         app.m_bScanning = 0;
         app.m_bFocusing = 0;
         return;
     }
-    // 2. An idle document may close (it may ask to save first).
+    // An idle document may close (it may ask to save first).
     auto* doc = dynamic_cast<CVantorDoc*>(document());
     if (!doc || (doc->m_nState == DocIdle && !m_bRunningLoop)) {
         closeFrame();
         return;
     }
-    // 3. A busy document keeps its window, without a message.
+    // A busy document keeps its window, without a message.
 }

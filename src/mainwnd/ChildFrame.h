@@ -31,7 +31,7 @@ public:
     void OnSetFocus();
     void OnClose();           // also called by the temporary-window code
 
-    // --- Members, in declaration order
+    // --- Members
     CVantorApp* m_pApp = nullptr;        // the application object
     CMainFrame* m_pMainFrame = nullptr;  // the main window at construction
 

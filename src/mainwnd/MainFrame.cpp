@@ -3,6 +3,9 @@
 #include "mainwnd/MainFrame.h"
 
 #include "app/VantorApp.h"
+#include "dialogs/ColorBalanceDlg.h"
+#include "dialogs/ExperimentSetupDlg.h"
+#include "dialogs/ScalingDlg.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/MessageBox.h"
@@ -13,19 +16,6 @@
 #include "mainwnd/OpModeDlg.h"
 #include "mainwnd/SplashWnd.h"
 #include "resources/MainStringIds.h"
-
-#if __has_include("dialogs/ColorBalanceDlg.h")
-#include "dialogs/ColorBalanceDlg.h"
-#define QV_HAVE_COLOR_BALANCE_DLG 1
-#endif
-#if __has_include("dialogs/ExperimentSetupDlg.h")
-#include "dialogs/ExperimentSetupDlg.h"
-#define QV_HAVE_EXPERIMENT_SETUP_DLG 1
-#endif
-#if __has_include("dialogs/ScalingDlg.h")
-#include "dialogs/ScalingDlg.h"
-#define QV_HAVE_SCALING_DLG 1
-#endif
 
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -40,7 +30,7 @@ OwnedObject<T> makeOwned(CMainFrame* parent)
     return OwnedObject<T>(new T(parent), [](T* p) { delete p; });
 }
 
-// The menus: without an image window (resource 128) and with one (resource 129).
+// The menus: without an image window and with one.
 fw::MenuSpec buildMenus(bool withWindows)
 {
     using fw::menuItem;
@@ -100,15 +90,9 @@ fw::MenuSpec buildMenus(bool withWindows)
 CMainFrame::CMainFrame()
     : m_pApp(&theApp()), m_pOpModeDlg(std::make_unique<COpModeDlg>(this))
 {
-#ifdef QV_HAVE_COLOR_BALANCE_DLG
     m_pColorBalanceDlg = makeOwned<CColorBalanceDlg>(this);
-#endif
-#ifdef QV_HAVE_EXPERIMENT_SETUP_DLG
-    m_pExperimentSetupDlg = makeOwned<CExperimentSetupDlg>(this);
-#endif
-#ifdef QV_HAVE_SCALING_DLG
     m_pScalingDlg = makeOwned<CScalingDlg>(this);
-#endif
+    m_pExperimentSetupDlg = makeOwned<CExperimentSetupDlg>(this);
     m_bOpModeShown = m_pApp->m_bCameraOpen ? 1 : 0;
     setWindowTitle("QV Image");
     RegisterHandlers();
@@ -139,7 +123,7 @@ int CMainFrame::OnCreate()
     if (!m_wndToolBar || !m_wndStatusBar)
         return -1;
 
-    // Toolbar (resource 128): buttons 30 by 15 pixels.
+    // Toolbar: buttons 30 by 15 pixels.
     m_wndToolBar->setIconSize(QSize(30, 15));
     struct Button {
         int id;
@@ -165,7 +149,7 @@ int CMainFrame::OnCreate()
     m_wndStatusBar->addPane(PaneLevels, 180, fw::loadString(res::IDS_PANE_LEVELS_START));
     m_wndStatusBar->addPane(PanePixel, 320, fw::loadString(res::IDS_PANE_PIXEL_START));
 
-    // Accelerators (resource 128).
+    // Accelerators.
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), cmd::FileOpen);
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), cmd::FileSave);
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_P), cmd::FilePrint);

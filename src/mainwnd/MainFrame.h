@@ -40,10 +40,6 @@ using OwnedObject = std::unique_ptr<T, void (*)(T*)>;
 inline constexpr int TimerStartup = 110;
 inline constexpr int TimerStartupMs = 1500;
 
-// A set point in degrees Celsius as the camera takes it: hundredths, truncated toward zero and
-// brought into the camera's range [lower, upper] before the 16-bit conversion.
-int16_t CameraSetpoint(double degrees, int16_t lower, int16_t upper);
-
 class CMainFrame : public fw::MdiFrame {
 public:
     CMainFrame();
@@ -64,8 +60,8 @@ public:
     // cannot be made. The creator calls it once, right after construction.
     int OnCreate();
     void OnTimer(int id);
-    void OnOperatingMode();                       // 32784
-    void OnSelectCamera();                        // 32792
+    void OnOperatingMode();
+    void OnSelectCamera();
     // Select Camera after the dialog's OK: switches to camera `chosen` (0 to 7).
     void SelectCamera(int chosen);
     void OnClose();
@@ -73,29 +69,32 @@ public:
     // --- Programming the camera and the experiment menu
     bool ApplyCameraSettings(SettingsHalf half);  // true: the camera holds the half (or nothing to do)
     void RebuildExperimentMenu();
-    void OnSelectExperiment(int id);              // 10101 to 10126; also 0 or a stored id
+    void OnSelectExperiment(int id);              // an experiment item; also 0 or a stored id
     void OnUpdateSelectExperiment(fw::CommandUi& ui);
     void SetExperimentCameraDefaults(ExperimentRecord& record);
 
     // --- Camera property window
     void ShowCameraSheet(SettingsHalf half, int page);  // page 0 to 6
-    void OnCameraSettingsAcquire();               // 32798
-    void OnCameraSettingsFocus();                 // 32799
+    void OnCameraSettingsAcquire();
+    void OnCameraSettingsFocus();
 
     // --- Commands
-    void OnCcdInformation();                      // 32797
-    void OnExperimentSetup();                     // 32785
-    void OnZoomIn();                              // 32789
-    void OnZoomOut();                             // 32791
-    void OnSetRoi();                              // 32801
-    void OnSetFullCcd();                          // 32812
-    void OnExposure();                            // 32781
-    void OnBrightnessContrast();                  // 32805
-    void OnScaling();                             // 32804
-    void OnMergeRgb();                            // 32807
-    void OnSequenceControl();                     // 32808
-    void OnAdcOffset();                           // 32810, Ctrl+A
-    void OnColorMatrix();                         // 1153, Ctrl+M
+    void OnCcdInformation();
+    void OnExperimentSetup();
+    // Closes an open Experiment Setup window as its Cancel does (Definition window first).
+    void CloseExperimentSetup();
+    bool ExperimentSetupOpen() const;
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnSetRoi();
+    void OnSetFullCcd();
+    void OnExposure();
+    void OnBrightnessContrast();
+    void OnScaling();
+    void OnMergeRgb();
+    void OnSequenceControl();
+    void OnAdcOffset();                           // Ctrl+A
+    void OnColorMatrix();                         // Ctrl+M
 
     // --- Update handlers
     void OnUpdateFocus(fw::CommandUi& ui);
@@ -118,15 +117,15 @@ public:
     void OnUpdateScaling(fw::CommandUi& ui);
     void OnUpdateMergeRgb(fw::CommandUi& ui);
     void OnUpdateSequenceControl(fw::CommandUi& ui);
-    void OnUpdateLevelsPane(fw::CommandUi& ui);   // PaneLevels (104)
-    void OnUpdatePixelPane(fw::CommandUi& ui);    // PanePixel (103)
+    void OnUpdateLevelsPane(fw::CommandUi& ui);
+    void OnUpdatePixelPane(fw::CommandUi& ui);
 
-    // --- Private messages (MainFrameMessage); each returns 0
-    long OnApplyColorSettings(unsigned long wParam, long lParam);
-    long OnViewLevelsChanged(unsigned long wParam, long lParam);
-    long OnStartBalancePick(unsigned long wParam, long lParam);
-    long OnBalancePointPicked(unsigned long wParam, long lParam);
-    long OnExperimentChanged(unsigned long wParam, long lParam);
+    // --- Private messages, delivered from the event loop
+    void OnApplyColorSettings();   // Color Control page changes, image window focus
+    void OnViewLevelsChanged();    // new automatic colour levels (ignored)
+    void OnStartBalancePick();     // White Balance / Black Balance buttons
+    void OnBalancePointPicked();   // the view picked a balance point
+    void OnExperimentChanged();    // the camera property sheet's Apply
 
     // --- Helpers for the other parts
     // The active image window (the MDI area's current sub-window), its view and its document;
@@ -137,7 +136,7 @@ public:
     // Writes a run text into PaneLevels (enabled) and repaints the pane at once.
     void SetLevelsPaneText(const std::string& text);
 
-    // --- Members, in declaration order
+    // --- Members
     CVantorApp* m_pApp = nullptr;              // the application object
     std::unique_ptr<COpModeDlg> m_pOpModeDlg;  // Operating mode window object; its window on demand
     int32_t m_bExposureShown = 0;              // check state of Exposure

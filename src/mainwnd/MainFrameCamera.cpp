@@ -4,11 +4,11 @@
 
 #include "app/ExperimentRecord.h"
 #include "app/VantorApp.h"
+#include "camera/CameraSetpoint.h"
 #include "cameralib/CameraLibrary.h"
 #include "framework/MessageBox.h"
 #include "resources/MainStringIds.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -20,24 +20,6 @@ bool refuse(int textId)
 }
 
 }  // namespace
-
-int16_t CameraSetpoint(double degrees, int16_t lower, int16_t upper)
-{
-    // Truncated toward zero and brought into the range while still a double, so that no value
-    // outside 16 bits is ever converted.
-    double s = std::trunc(degrees * 100.0);
-    if (std::isnan(s))
-        s = 0.0;
-    if (s < lower)
-        s = lower;
-    if (s > upper)
-        s = upper;
-    if (s < -32768.0)
-        s = -32768.0;
-    if (s > 32767.0)
-        s = 32767.0;
-    return int16_t(s);
-}
 
 bool CMainFrame::ApplyCameraSettings(SettingsHalf half)
 {
@@ -93,7 +75,7 @@ bool CMainFrame::ApplyCameraSettings(SettingsHalf half)
     if (!lib.SetClockingMode(h, int16_t(exp.clockingMode[m])))
         return refuse(res::IDS_ERR_CLOCKING_MODE);
 
-    const int16_t setpoint = CameraSetpoint(exp.setPoint[m], cam.setpointLower, cam.setpointUpper);
+    const int16_t setpoint = setpointToWrite(exp.setPoint[m], cam.setpointLower, cam.setpointUpper);
     if (!lib.SetSetpoint(h, setpoint))
         return refuse(res::IDS_ERR_SETPOINT);
 

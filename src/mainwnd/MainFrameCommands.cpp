@@ -8,6 +8,8 @@
 #include "framework/PrivateMessage.h"
 #include "mainwnd/SequenceDlg.h"
 
+#include <utility>
+
 void CMainFrame::RegisterHandlers()
 {
     CVantorApp* app = m_pApp;
@@ -26,21 +28,19 @@ void CMainFrame::RegisterHandlers()
     update(cmd::Scan, &CMainFrame::OnUpdateScan);
     update(cmd::Video, &CMainFrame::OnUpdateVideo);
     update(cmd::Calibrate, &CMainFrame::OnUpdateCalibrate);
-    update(cmd::CcdInfo, &CMainFrame::OnUpdateCcdInformation);
-    update(cmd::PropertiesAcquire, &CMainFrame::OnUpdateCameraSettingsAcquire);
-    update(cmd::PropertiesFocus, &CMainFrame::OnUpdateCameraSettingsFocus);
     // The camera property window (its pages open as far as they exist).
     onCommand(cmd::PropertiesAcquire, [this] { OnCameraSettingsAcquire(); });
     onCommand(cmd::PropertiesFocus, [this] { OnCameraSettingsFocus(); });
     onCommand(cmd::Exposure, [this] { OnExposure(); });
     onCommand(cmd::BrightnessContrast, [this] { OnBrightnessContrast(); });
-    fw::onPrivateMessage(this, MsgExperimentChanged,
-                         [this](unsigned long w, long l) { return OnExperimentChanged(w, l); });
+    fw::onPrivateMessage(this, MsgExperimentChanged, [this](unsigned long, long) {
+        OnExperimentChanged();
+        return 0L;
+    });
 
     onCommand(cmd::OperatingMode, [this] { OnOperatingMode(); });
     update(cmd::OperatingMode, &CMainFrame::OnUpdateOperatingMode);
-    update(cmd::SelectCamera, &CMainFrame::OnUpdateSelectCamera);
-    update(cmd::ExperimentSetup, &CMainFrame::OnUpdateExperimentSetup);
+    onCommand(cmd::ExperimentSetup, [this] { OnExperimentSetup(); });
 
     onCommandRange(cmd::FirstExperiment, cmd::LastExperiment,
                    [this](int id) { OnSelectExperiment(id); });
@@ -51,12 +51,6 @@ void CMainFrame::RegisterHandlers()
     onCommand(cmd::ZoomOut, [this] { OnZoomOut(); });
     update(cmd::ZoomIn, &CMainFrame::OnUpdateZoomIn);
     update(cmd::ZoomOut, &CMainFrame::OnUpdateZoomOut);
-    update(cmd::SetRoi, &CMainFrame::OnUpdateSetRoi);
-    update(cmd::SetFullCcd, &CMainFrame::OnUpdateSetFullCcd);
-    update(cmd::Exposure, &CMainFrame::OnUpdateExposure);
-    update(cmd::BrightnessContrast, &CMainFrame::OnUpdateBrightnessContrast);
-    update(cmd::Scaling, &CMainFrame::OnUpdateScaling);
-    update(cmd::MergeRgb, &CMainFrame::OnUpdateMergeRgb);
     onCommand(cmd::Scaling, [this] { OnScaling(); });
     onCommand(cmd::MergeRgb, [this] { OnMergeRgb(); });
     onCommand(cmd::ColorMatrix, [this] { OnColorMatrix(); });
@@ -68,6 +62,26 @@ void CMainFrame::RegisterHandlers()
 
     for (int id : {cmd::HelpTopics, cmd::HelpIndex, cmd::Help, cmd::ContextHelp})
         onCommand(id, [this] { ShowNoHelpFile(); });
+
+    // The update rules of the commands of windows and modes. Each is taken only where its
+    // command has a handler above: the command of a window still to come has none and stays
+    // disabled, so that no command looks available that does nothing.
+    const std::pair<int, void (CMainFrame::*)(fw::CommandUi&)> windowCommands[] = {
+        {cmd::CcdInfo, &CMainFrame::OnUpdateCcdInformation},
+        {cmd::PropertiesAcquire, &CMainFrame::OnUpdateCameraSettingsAcquire},
+        {cmd::PropertiesFocus, &CMainFrame::OnUpdateCameraSettingsFocus},
+        {cmd::SelectCamera, &CMainFrame::OnUpdateSelectCamera},
+        {cmd::ExperimentSetup, &CMainFrame::OnUpdateExperimentSetup},
+        {cmd::SetRoi, &CMainFrame::OnUpdateSetRoi},
+        {cmd::SetFullCcd, &CMainFrame::OnUpdateSetFullCcd},
+        {cmd::Exposure, &CMainFrame::OnUpdateExposure},
+        {cmd::BrightnessContrast, &CMainFrame::OnUpdateBrightnessContrast},
+        {cmd::Scaling, &CMainFrame::OnUpdateScaling},
+        {cmd::MergeRgb, &CMainFrame::OnUpdateMergeRgb},
+    };
+    for (const auto& [id, handler] : windowCommands)
+        if (hasCommand(id))
+            update(id, handler);
 }
 
 void CMainFrame::OnZoomIn()
@@ -108,22 +122,11 @@ void CMainFrame::OnSequenceControl()
     }
 }
 
-long CMainFrame::OnViewLevelsChanged(unsigned long, long) { return 0; }
+void CMainFrame::OnViewLevelsChanged() {}
 
-// The balance picks and the Experiment Definition window act through the Color Control page and
-// the Experiment Setup window, which do not exist yet: until their classes come, each of these
-// messages is taken and does nothing. MsgApplyColorSettings: MainFrameColorSettings.cpp.
-long CMainFrame::OnStartBalancePick(unsigned long, long)
-{
-    return 0;
-}
+// The balance picks act through the Color Control page, which is not built yet: until it comes,
+// each of these messages is taken and does nothing. MsgApplyColorSettings:
+// MainFrameColorSettings.cpp.
+void CMainFrame::OnStartBalancePick() {}
 
-long CMainFrame::OnBalancePointPicked(unsigned long, long)
-{
-    return 0;
-}
-
-long CMainFrame::OnExperimentChanged(unsigned long, long)
-{
-    return 0;
-}
+void CMainFrame::OnBalancePointPicked() {}

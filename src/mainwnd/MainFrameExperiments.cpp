@@ -127,7 +127,9 @@ void CMainFrame::OnSelectExperiment(int id)
 
 void CMainFrame::OnUpdateSelectExperiment(fw::CommandUi& ui)
 {
-    ui.enable(true);
+    // Not while Experiment Setup works on its copy of the table (its definitions use the
+    // working copy).
+    ui.enable(!ExperimentSetupOpen());
     if (ui.id() == m_pApp->m_nCurrentExperiment[RememberedCamera()])
         ui.check(true);
 }

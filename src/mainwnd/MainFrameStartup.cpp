@@ -112,6 +112,9 @@ void CMainFrame::OnOperatingMode()
 void CMainFrame::SelectCamera(int chosen)
 {
     CVantorApp& app = *m_pApp;
+    // The Setup window's copy belongs to this camera's table; a definition's working copy is
+    // not saved as the current experiment.
+    CloseExperimentSetup();
     app.SaveExperiments(app.m_nLastCamera, app.m_cExperimentLetter);
     if (chosen == cameraNumber(app.m_camera) && app.m_bCameraOpen)
         return;
@@ -157,11 +160,12 @@ void CMainFrame::OnClose()
             m_wndToolBar->setButtonEnabled(id, true);
         for (int id : {cmd::Scan, cmd::Focus, cmd::Acquire})
             m_wndToolBar->setButtonChecked(id, false);
-        if (m_pOpModeDlg->hasWindow())
-            m_pOpModeDlg->SetMode(ModeIdle);
+        m_pApp->SetOpModeWindow(ModeIdle);
         return;
     }
     if (CVantorDoc* doc = ActiveImageDocument(); doc && doc->m_nState != DocIdle)
         return;
+    // A definition's working copy is not saved at exit as the current experiment.
+    CloseExperimentSetup();
     closeWindow();
 }

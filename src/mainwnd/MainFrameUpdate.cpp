@@ -16,6 +16,17 @@ namespace {
 // No run goes on: nothing may start another one while this is false.
 bool idle(const CVantorApp& app) { return app.m_nMode == ModeIdle && app.m_bReady; }
 
+// A toggle that needs an image window: without one it is switched off and disabled; `allowed`
+// is what else it needs.
+void updateImageWindowToggle(fw::CommandUi& ui, int32_t& on, int32_t imageWindows,
+                             bool allowed = true)
+{
+    if (imageWindows == 0)
+        on = 0;
+    ui.enable(imageWindows != 0 && allowed);
+    ui.check(on != 0);
+}
+
 }  // namespace
 
 void CMainFrame::OnUpdateFocus(fw::CommandUi& ui)
@@ -109,18 +120,12 @@ void CMainFrame::OnUpdateZoomOut(fw::CommandUi& ui)
 
 void CMainFrame::OnUpdateSetRoi(fw::CommandUi& ui)
 {
-    if (m_nImageWindows == 0)
-        m_bRoiMode = 0;
-    ui.enable(m_nImageWindows != 0);
-    ui.check(m_bRoiMode != 0);
+    updateImageWindowToggle(ui, m_bRoiMode, m_nImageWindows);
 }
 
 void CMainFrame::OnUpdateSetFullCcd(fw::CommandUi& ui)
 {
-    if (m_nImageWindows == 0)
-        m_bFullCcdMode = 0;
-    ui.enable(m_nImageWindows != 0);
-    ui.check(m_bFullCcdMode != 0);
+    updateImageWindowToggle(ui, m_bFullCcdMode, m_nImageWindows);
 }
 
 void CMainFrame::OnUpdateExposure(fw::CommandUi& ui)
@@ -131,26 +136,17 @@ void CMainFrame::OnUpdateExposure(fw::CommandUi& ui)
 
 void CMainFrame::OnUpdateBrightnessContrast(fw::CommandUi& ui)
 {
-    if (m_nImageWindows == 0)
-        m_bColorControlShown = 0;
-    ui.enable(m_nImageWindows != 0);
-    ui.check(m_bColorControlShown != 0);
+    updateImageWindowToggle(ui, m_bColorControlShown, m_nImageWindows);
 }
 
 void CMainFrame::OnUpdateScaling(fw::CommandUi& ui)
 {
-    if (m_nImageWindows == 0)
-        m_bScalingShown = 0;
-    ui.enable(m_nImageWindows != 0);
-    ui.check(m_bScalingShown != 0);
+    updateImageWindowToggle(ui, m_bScalingShown, m_nImageWindows);
 }
 
 void CMainFrame::OnUpdateMergeRgb(fw::CommandUi& ui)
 {
-    if (m_nImageWindows == 0)
-        m_bMergeOpen = 0;
-    ui.enable(m_nImageWindows != 0 && idle(*m_pApp));
-    ui.check(m_bMergeOpen != 0);
+    updateImageWindowToggle(ui, m_bMergeOpen, m_nImageWindows, idle(*m_pApp));
 }
 
 void CMainFrame::OnUpdateSequenceControl(fw::CommandUi& ui)

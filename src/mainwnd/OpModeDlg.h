@@ -27,7 +27,7 @@ public:
     ~COpModeDlg() override;
 
     // Framework hooks.
-    void buildWindow(fw::Dialog& window) override;  // template 139, buttons not auto-default
+    void buildWindow(fw::Dialog& window) override;  // the IDD template, buttons not auto-default
     bool onInitDialog() override { return OnInitDialog(); }
     void doDataExchange(fw::DataExchange& dx) override { DoDataExchange(dx); }
     void onClose() override { OnClose(); }
@@ -44,7 +44,7 @@ public:
     void OnVideo();                // click of 32802
     void OnClose();                // clears CMainFrame::m_bOpModeShown, destroys the window
 
-    // --- Members, in declaration order
+    // --- Members
     QPushButton* m_btnVideo = nullptr;    // control 32802
     QPushButton* m_btnScan = nullptr;     // control 1047
     QPushButton* m_btnFocus = nullptr;    // control 1046

@@ -23,11 +23,11 @@ public:
     static constexpr int OffsetX = 454;
     static constexpr int OffsetY = 156;
 
-    explicit CProgressDlg(unsigned captionId = 0);     // 0 selects 108
+    explicit CProgressDlg(unsigned captionId = 0);     // 0 selects DefaultCaptionId
     ~CProgressDlg() override;                          // destroys the window, re-enabling the owner
 
     // Framework hooks.
-    void buildWindow(fw::Dialog& window) override;     // template 107
+    void buildWindow(fw::Dialog& window) override;     // the IDD template
     bool onInitDialog() override { return OnInitDialog(); }
     void doDataExchange(fw::DataExchange& dx) override { DoDataExchange(dx); }
     void onOK() override { OnOK(); }
@@ -46,7 +46,7 @@ public:
     void OnOK();                             // does nothing: Enter does not close
     void OnCancel();                         // sets the cancel flag; the window stays
 
-    // --- Members, in declaration order
+    // --- Members
     QProgressBar* m_progress = nullptr;          // control 1003
     unsigned m_nCaptionId = DefaultCaptionId;    // window title, string-table id
     int m_nLower = 0;                            // lower bound of the bar

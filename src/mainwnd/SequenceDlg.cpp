@@ -70,7 +70,7 @@ bool CSequenceDlg::OnInitDialog()
 {
     m_pApp = &theApp();
     fw::Dialog* w = window();
-    CMainFrame* frame = dynamic_cast<CMainFrame*>(m_pApp->mainWindow());
+    CMainFrame* frame = m_pApp->MainFrame();
     CVantorDoc* doc = frame ? frame->ActiveImageDocument() : nullptr;
     if (doc) {
         m_pDoc = doc;

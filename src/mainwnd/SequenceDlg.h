@@ -26,7 +26,7 @@ public:
     ~CSequenceDlg() override;
 
     // Framework hooks.
-    void buildWindow(fw::Dialog& window) override;  // template 151, hidden OK button
+    void buildWindow(fw::Dialog& window) override;  // the IDD template, hidden OK button
     bool onInitDialog() override { return OnInitDialog(); }
     void doDataExchange(fw::DataExchange& dx) override { DoDataExchange(dx); }
     void onOK() override { OnOK(); }
@@ -42,7 +42,7 @@ public:
     void OnOK();                     // Enter in the frame edit
     int OnDeltaPosFrame(int delta);  // a spin arrow; returns the notification result (0)
 
-    // --- Members, in declaration order
+    // --- Members
     QWidget* m_spin = nullptr;          // control 1134, horizontal arrows, wrapping
     int m_nFrameNumber = 0;             // the number in edit 1133
     std::string m_strBaseTitle;         // the document title without its frame suffix

@@ -33,7 +33,7 @@ public:
     // The one splash window, null when there is none.
     static CSplashWnd* instance() { return c_pSplashWnd; }
 
-    // The start-up picture, drawn by the program itself (bitmap 102).
+    // The start-up picture, drawn by the program itself.
     static QPixmap SplashPicture();
 
 protected:

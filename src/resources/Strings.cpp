@@ -1,6 +1,7 @@
 #include "resources/Strings.h"
 
 #include "resources/DialogTemplates.h"
+#include "resources/ExperimentDialogTemplates.h"
 #include "resources/ImageDialogTemplates.h"
 
 namespace res {
@@ -17,6 +18,8 @@ void registerStrings()
     registerImageDialogStrings();
     registerCommandPromptStrings();
     registerImageDialogTemplates();   // the image dialogs' templates with the texts
+    registerExperimentDialogStrings();
+    registerExperimentDialogTemplates();
     registerDialogTemplates();
 }
 

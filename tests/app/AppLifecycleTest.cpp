@@ -9,6 +9,7 @@
 #include "framework/Pump.h"
 #include "framework/testing/GTestRecorder.h"
 #include "mainwnd/SplashWnd.h"
+#include "support/ScopedServices.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -52,11 +53,9 @@ protected:
         fw::Profile::setRegistryKey("QVImageV052");
         sim.setTimeScale(0.0);
         sim.setCallLogLimit(camlib::kTestCallLogLimit);
-        setCameraLibrary(&sim);
     }
     void TearDown() override
     {
-        setCameraLibrary(nullptr);
         restore("XDG_CONFIG_HOME", oldConfig);
         restore("QVIMAGE_PROGRAM_DIR", oldFolder);
     }
@@ -92,6 +91,7 @@ protected:
     QTemporaryDir config, folder;
     std::optional<std::string> oldConfig, oldFolder;
     camlib::SimCameraLibrary sim;
+    qvtest::ScopedCameraLibrary installed{&sim};
 };
 
 TEST_F(AppLifecycleTest, RatiosStayUnchangedOverTwoRuns)

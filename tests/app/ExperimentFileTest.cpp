@@ -2,6 +2,7 @@
 #include "app/DefaultExperiments.h"
 #include "app/ExperimentFile.h"
 #include "framework/MessageBox.h"
+#include "framework/testing/GTestRecorder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -424,27 +425,13 @@ TEST_F(ExperimentFileTest, WriteFailureIsReported)
     }
 }
 
-class RecordingService : public fw::MessageService {
-public:
-    fw::MsgAnswer show(const fw::MessageRequest& request) override
-    {
-        shown.push_back(request);
-        return fw::MsgAnswer::Ok;
-    }
-    std::vector<fw::MessageRequest> shown;
-};
-
 TEST(ExperimentWriteFailure, ReportNamesTheFileWithAnErrorBox)
 {
-    RecordingService recorder;
-    fw::setMessageService(&recorder);
+    fw::testing::GTestMessageRecorder boxes;
+    boxes.expect("Cannot write the experiment file /data/QVI0A.xpm.\n\nThe experiments are kept "
+                 "only until the program ends.",
+                 fw::MsgIcon::Error);
     ReportExperimentWriteFailure("/data/QVI0A.xpm");
-    fw::setMessageService(nullptr);
-    ASSERT_EQ(recorder.shown.size(), 1u);
-    EXPECT_EQ(recorder.shown[0].icon, fw::MsgIcon::Error);
-    EXPECT_EQ(recorder.shown[0].text,
-              "Cannot write the experiment file /data/QVI0A.xpm.\n\nThe experiments are kept "
-              "only until the program ends.");
 }
 
 }  // namespace

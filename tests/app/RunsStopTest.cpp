@@ -1,6 +1,7 @@
 // Ending Focus and Scan runs from outside the loop (Cancel in the progress window, the
 // operating-mode window's button, closing the image window or the main window) and an
-// exposure changed while they run. After every end the next Acquire works as usual.
+// exposure, set point or gain changed while they run. After every end the next Acquire works
+// as usual.
 #include "support/ProgramFixture.h"
 #include "app/RunTestSupport.h"
 
@@ -16,6 +17,8 @@
 #include "mainwnd/MainFrame.h"
 #include "mainwnd/OpModeDlg.h"
 #include "resources/CommandIds.h"
+#include "settings/CamPropFrm.h"
+#include "settings/CamPropSht.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -84,6 +87,28 @@ protected:
 
     // The run is over and nothing of it is left behind.
     void expectEnded() { runtest::expectRunEnded(vantor(), mainFrame()); }
+
+    // Runs `r`; after its third frame `change` is made (and the call log cleared), three frames
+    // later the run's own command stops it. False when the run ended before both happened.
+    bool runWithChange(RunKind r, const std::function<void()>& change)
+    {
+        bool changed = false, stopped = false;
+        long counterAtChange = 0;
+        Ticker tick([&] {
+            if (stopped || vantor().m_nImageCounter < 3)
+                return;
+            if (!changed) {
+                change();
+                sim().clearCallLog();
+                counterAtChange = vantor().m_nImageCounter;
+                changed = true;
+            } else if (vantor().m_nImageCounter >= counterAtChange + 3) {
+                stopped = true;
+                vantor().dispatchCommand(runCommandId(r));
+            }
+        });
+        return runCommand(runCommandId(r)) && changed && stopped;
+    }
 
     // The next Acquire makes a complete new image without any message.
     void expectNextAcquireWorks()
@@ -249,26 +274,12 @@ TEST_P(ExposureChangeTest, TakenBeforeTheNextFrame)
     const SettingsHalf h = runHalf(c.run);
     constexpr double kNewTime = 0.25;
 
-    bool changed = false, stopped = false;
-    long counterAtChange = 0;
-    Ticker tick([&] {
-        if (stopped || vantor().m_nImageCounter < 3)
-            return;
-        if (!changed) {
-            // What the property sheet's Apply does for a new exposure.
-            half(experiment().exposureTime, h) = kNewTime;
-            half(experiment().exposureMode, h) = c.mode;
-            vantor().m_bExposureChanged = 1;
-            sim().clearCallLog();
-            counterAtChange = vantor().m_nImageCounter;
-            changed = true;
-        } else if (vantor().m_nImageCounter >= counterAtChange + 3) {
-            stopped = true;
-            vantor().dispatchCommand(runCommandId(c.run));
-        }
-    });
-    ASSERT_TRUE(runCommand(runCommandId(c.run)));
-    ASSERT_TRUE(changed && stopped);
+    ASSERT_TRUE(runWithChange(c.run, [&] {
+        // What the property sheet's Apply does for a new exposure.
+        half(experiment().exposureTime, h) = kNewTime;
+        half(experiment().exposureMode, h) = c.mode;
+        vantor().m_bExposureChanged = 1;
+    }));
 
     EXPECT_DOUBLE_EQ(vantor().m_camera.exposureTime, kNewTime);
     EXPECT_EQ(vantor().m_camera.exposureMode, c.mode);
@@ -309,6 +320,127 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(runName(info.param.run)) +
                (info.param.mode == ExposureVariableTimed ? "VariableTimed" : "Timed");
+    });
+
+// --- A set point or gain changed while the run goes on -----------------------------------
+
+enum class CameraWrite { Setpoint, Gain };
+
+struct WriteCase {
+    RunKind run;
+    CameraWrite write;
+};
+
+const char* writeCall(CameraWrite w) { return w == CameraWrite::Setpoint ? "SetSetpoint" : "SetParam"; }
+
+class CameraWriteChangeTest : public RunStopFixture,
+                              public ::testing::WithParamInterface<WriteCase> {
+protected:
+    // The camera with a multiplication gain.
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o = RunStopFixture::programOptions();
+        o.profileInts["LAST CAMERA"] = 2;
+        return o;
+    }
+    void SetUp() override
+    {
+        RunStopFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The loops pass these changes on only while the camera property window exists.
+        ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
+        ASSERT_NE(mainFrame()->m_pCamPropFrm, nullptr);
+    }
+
+    // What the property sheet's Apply leaves for a new set point (-12.34 degrees) or gain (3):
+    // the value in its page and in the half, and the change flag.
+    void applyChange(CameraWrite w, SettingsHalf h)
+    {
+        CCamPropSht& sheet = *mainFrame()->m_pCamPropFrm->m_pSheet;
+        if (w == CameraWrite::Setpoint) {
+            sheet.m_parms.m_dSetpoint = -12.34;
+            half(experiment().setPoint, h) = -12.34;
+            vantor().m_bSetpointChanged = 1;
+        } else {
+            sheet.m_exposure.m_nMultGain = 3;
+            half(experiment().multiplicationGain, h) = 3;
+            vantor().m_bGainChanged = 1;
+        }
+    }
+};
+
+TEST_P(CameraWriteChangeTest, AcceptedChangeReachesTheCameraAndTheRunGoesOn)
+{
+    const WriteCase c = GetParam();
+    useRun(c.run);
+    ASSERT_TRUE(runWithChange(c.run, [&] { applyChange(c.write, runHalf(c.run)); }));
+    EXPECT_EQ(vantor().m_bSetpointChanged, 0);
+    EXPECT_EQ(vantor().m_bGainChanged, 0);
+
+    const std::vector<camlib::SimCall>& log = sim().callLog();
+    size_t write = log.size();
+    for (size_t i = 0; i < log.size() && write == log.size(); ++i) {
+        const camlib::SimCall& call = log[i];
+        if (c.write == CameraWrite::Setpoint && call.name == "SetSetpoint")
+            write = i;
+        if (c.write == CameraWrite::Gain && call.name == "SetParam" && call.args.size() == 3 &&
+            call.args[1] == int64_t(ParamMultiplicationGain))
+            write = i;
+    }
+    ASSERT_LT(write, log.size()) << "the change never reached the camera";
+    EXPECT_EQ(log[write].args.back(), c.write == CameraWrite::Setpoint ? -1234 : 3);
+    if (c.run == RunKind::FocusCircular) {
+        // The circular buffer is stopped for the change and started again after it.
+        ASSERT_GT(write, 0u);
+        EXPECT_EQ(log[write - 1].name, "StopContinuous");
+        bool startedAgain = false;
+        for (size_t i = write + 1; i < log.size(); ++i)
+            startedAgain = startedAgain || log[i].name == "StartContinuous";
+        EXPECT_TRUE(startedAgain);
+    } else {
+        // A frame-by-frame run takes the change as it goes: no new set-up.
+        EXPECT_EQ(sim().callCount("SetupSequence"), 0);
+    }
+    expectEnded();
+}
+
+TEST_P(CameraWriteChangeTest, RefusedChangeEndsTheRunWithItsMessage)
+{
+    const WriteCase c = GetParam();
+    useRun(c.run);
+    bool changed = false;
+    long counterAtChange = 0;
+    Ticker tick([&] {
+        if (changed || vantor().m_nImageCounter < 3)
+            return;
+        sim().failCall(writeCall(c.write), 99, 1);
+        applyChange(c.write, runHalf(c.run));
+        counterAtChange = vantor().m_nImageCounter;
+        changed = true;
+    });
+    messages().expect(c.write == CameraWrite::Setpoint ? "Error setting temperature setpoint."
+                                                       : "Error setting avalanche gain.");
+    ASSERT_TRUE(runCommand(runCommandId(c.run)));
+    ASSERT_TRUE(changed);
+    // The failure ended the run on the frame that took the change.
+    EXPECT_EQ(vantor().m_nImageCounter, counterAtChange);
+    expectEnded();
+    sim().clearFaults();
+    expectNextAcquireWorks();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CameraWriteChangeTest,
+    ::testing::Values(WriteCase{RunKind::Scan, CameraWrite::Setpoint},
+                      WriteCase{RunKind::Focus, CameraWrite::Setpoint},
+                      WriteCase{RunKind::FocusCircular, CameraWrite::Setpoint},
+                      WriteCase{RunKind::Scan, CameraWrite::Gain},
+                      WriteCase{RunKind::Focus, CameraWrite::Gain},
+                      WriteCase{RunKind::FocusCircular, CameraWrite::Gain}),
+    [](const auto& info) {
+        return std::string(runName(info.param.run)) +
+               (info.param.write == CameraWrite::Setpoint ? "Setpoint" : "Gain");
     });
 
 // --- Windows closed and buttons released during the run ---------------------------------

@@ -3,10 +3,12 @@
 #include "camera/CameraAccess.h"
 #include "cameralib/SimCameraFile.h"
 #include "cameralib/SimCameraLibrary.h"
+#include "support/ScopedServices.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,11 +32,10 @@ protected:
         lib->setCallLogLimit(camlib::kTestCallLogLimit);
         ASSERT_TRUE(lib->InitLibrary());
         ASSERT_TRUE(lib->InitExposure());
-        setCameraLibrary(lib.get());
+        installed.emplace(lib.get());
         lib->clearCallLog();
     }
     void use(const std::string& text) { use(camerasFrom(text)); }
-    void TearDown() override { setCameraLibrary(nullptr); }
 
     // The calls logged so far as "Name(arg,arg,...)".
     std::vector<std::string> calls() const
@@ -62,6 +63,7 @@ protected:
     }
 
     std::unique_ptr<camlib::SimCameraLibrary> lib;
+    std::optional<qvtest::ScopedCameraLibrary> installed;   // ends before the library
     CameraState cam{};
 };
 

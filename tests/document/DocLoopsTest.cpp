@@ -1,5 +1,4 @@
-// The Video loop on the simulated camera, the set point written by the loops and the video
-// window, and the automatic exposure search.
+// The Video loop on the simulated camera, the video window, and the automatic exposure search.
 #include "DocTestSupport.h"
 
 #include "cameralib/SimCameraLibrary.h"
@@ -11,17 +10,6 @@
 namespace {
 
 using doctest::EveryPump;
-
-TEST(SetpointTest, ClampedIntoCameraRangeBeforeConversion)
-{
-    struct Case {
-        double degrees;
-        int16_t written;
-    };
-    for (const Case c : {Case{-60.0, -5000}, Case{30.0, 2000}, Case{-12.345, -1234},
-                         Case{1e9, 2000}, Case{-1e9, -5000}, Case{20.0, 2000}})
-        EXPECT_EQ(setpointToWrite(c.degrees, -5000, 2000), c.written) << c.degrees;
-}
 
 TEST(VideoRegionTest, CentredWindowOfTheChip)
 {

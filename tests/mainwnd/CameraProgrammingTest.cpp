@@ -186,7 +186,11 @@ TEST_F(CameraProgrammingTest, Error2014OnTheAdcOffsetPassesSilently)
     EXPECT_EQ(sim().callCount("SetAdcOffset"), 1);
     // Nothing was read, so the half keeps its own offset and sends it.
     EXPECT_EQ(app()->m_activeExperiment.adcOffset[0], 555);
-    EXPECT_EQ(sim().callLog()[11].args.back(), 555);
+    for (const SimCall& c : sim().callLog()) {
+        if (c.name == "SetAdcOffset") {
+            EXPECT_EQ(c.args.back(), 555);
+        }
+    }
 }
 
 TEST_F(CameraProgrammingTest, NothingIsSentWhileARunGoesOn)
@@ -216,29 +220,6 @@ TEST_F(CameraProgrammingTest, ChoosingAnExperimentMakesTheCameraProgrammedAgain)
     EXPECT_FALSE(mainFrame()->CameraHoldsHalf(SettingsAcquire));
     EXPECT_EQ(app()->m_nSettingsMode, SettingsNone);
 }
-
-struct SetpointCase {
-    double degrees;
-    int16_t expected;
-};
-
-class SetpointTest : public ::testing::TestWithParam<SetpointCase> {};
-
-TEST_P(SetpointTest, TruncatedAndBroughtIntoTheRange)
-{
-    EXPECT_EQ(CameraSetpoint(GetParam().degrees, -5000, 2000), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, SetpointTest,
-    ::testing::Values(SetpointCase{25.0, 2000}, SetpointCase{-60.0, -5000},
-                      SetpointCase{-25.009, -2500}, SetpointCase{19.999, 1999},
-                      SetpointCase{0.0, 0}, SetpointCase{-0.009, 0},
-                      // Far outside 16 bits: clamped before the conversion.
-                      SetpointCase{1.0e6, 2000}, SetpointCase{-1.0e9, -5000},
-                      SetpointCase{std::numeric_limits<double>::infinity(), 2000},
-                      SetpointCase{-std::numeric_limits<double>::infinity(), -5000},
-                      SetpointCase{std::numeric_limits<double>::quiet_NaN(), 0}));
 
 TEST_F(CameraProgrammingTest, ExperimentCompletedFromTheCamera)
 {

@@ -134,8 +134,8 @@ TEST_F(MainFrameMessagesTest, ApplyColorSettingsWithoutTheCameraPropertyWindowDo
     EXPECT_TRUE(same(view().m_settings, original));
     EXPECT_EQ(view().m_pDisplayBits, before);
     // Nor do the balance pick messages before the window was ever opened.
-    frame().OnStartBalancePick(1, 0);
-    frame().OnBalancePointPicked(1, 0);
+    frame().OnStartBalancePick();
+    frame().OnBalancePointPicked();
     EXPECT_EQ(view().m_bPickMode, 0);
     EXPECT_TRUE(same(view().m_settings, original));
 }

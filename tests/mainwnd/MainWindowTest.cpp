@@ -398,3 +398,47 @@ TEST(SplashWindowTest, AModalBoxHidesTheSplashBeforeItShows)
 }
 
 }  // namespace
+
+namespace {
+
+// The update rules of the toggles that need an image window (their windows and modes are
+// still to come, so the rules are called directly).
+TEST_F(MainWindowTest, ImageWindowTogglesAreOffAndDisabledWithoutAnImageWindow)
+{
+    CMainFrame* f = mainFrame();
+    struct Toggle {
+        int id;
+        int32_t CMainFrame::*flag;
+        void (CMainFrame::*rule)(fw::CommandUi&);
+    };
+    const Toggle toggles[] = {
+        {cmd::SetRoi, &CMainFrame::m_bRoiMode, &CMainFrame::OnUpdateSetRoi},
+        {cmd::SetFullCcd, &CMainFrame::m_bFullCcdMode, &CMainFrame::OnUpdateSetFullCcd},
+        {cmd::BrightnessContrast, &CMainFrame::m_bColorControlShown,
+         &CMainFrame::OnUpdateBrightnessContrast},
+        {cmd::Scaling, &CMainFrame::m_bScalingShown, &CMainFrame::OnUpdateScaling},
+        {cmd::MergeRgb, &CMainFrame::m_bMergeOpen, &CMainFrame::OnUpdateMergeRgb},
+    };
+    for (const Toggle& t : toggles) {
+        f->*t.flag = 1;
+        // With an image window the toggle shows its state; the last window gone switches it off.
+        for (const int32_t windows : {1, 0}) {
+            f->m_nImageWindows = windows;
+            fw::CommandUi ui(t.id);
+            (f->*t.rule)(ui);
+            EXPECT_EQ(ui.enabled(), windows != 0) << t.id;
+            EXPECT_EQ(ui.checked(), windows != 0) << t.id;
+            EXPECT_EQ(f->*t.flag, windows) << t.id;
+        }
+    }
+    // Merge RGB Planes also waits for a run to end.
+    f->m_nImageWindows = 1;
+    app()->m_nMode = ModeFocus;
+    fw::CommandUi merge(cmd::MergeRgb);
+    f->OnUpdateMergeRgb(merge);
+    EXPECT_FALSE(merge.enabled());
+    app()->m_nMode = ModeIdle;
+    f->m_nImageWindows = 0;
+}
+
+}  // namespace

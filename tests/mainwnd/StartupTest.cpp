@@ -27,6 +27,15 @@ protected:
         return o;
     }
 
+    // Whether the main frame's own update rule would enable the command, also for a command
+    // whose window is still to come (and which is disabled until it comes).
+    bool updateRuleEnables(int id, void (CMainFrame::*rule)(fw::CommandUi&)) const
+    {
+        fw::CommandUi ui(id);
+        (mainFrame()->*rule)(ui);
+        return ui.enabled();
+    }
+
     std::vector<std::string> openedCameras() const
     {
         std::vector<std::string> names;
@@ -72,8 +81,12 @@ TEST_F(StartupTest, LibraryThatFailsToInitialiseLeavesAUsableWindowWithoutCamera
     for (int id : {cmd::Focus, cmd::Acquire, cmd::Scan, cmd::Video, cmd::Calibrate, cmd::CcdInfo,
                    cmd::PropertiesAcquire, cmd::PropertiesFocus})
         EXPECT_FALSE(commandEnabled(id)) << id;
-    for (int id : {cmd::Exposure, cmd::ExperimentSetup, cmd::OperatingMode})
+    for (int id : {cmd::Exposure, cmd::OperatingMode})
         EXPECT_TRUE(commandEnabled(id)) << id;
+    EXPECT_TRUE(updateRuleEnables(cmd::ExperimentSetup, &CMainFrame::OnUpdateExperimentSetup));
+    // Commands whose windows are not built yet are disabled rather than doing nothing.
+    for (int id : {cmd::SelectCamera, cmd::SetRoi, cmd::SetFullCcd})
+        EXPECT_FALSE(commandEnabled(id)) << id;
 
     // The exit still calls both uninitialisations, shows their failures and returns 1.
     messages().expect("Cannot uninitialize ZETRA exposure functions\n\nZETRA error code = 3002",
@@ -139,7 +152,7 @@ TEST_F(StartupTest, OneCameraOpensWithItsOperatingModeWindow)
     EXPECT_TRUE(mainFrame()->isVisible());
     EXPECT_TRUE(mainFrame()->m_pOpModeDlg->hasWindow());
     EXPECT_TRUE(commandChecked(cmd::OperatingMode));
-    EXPECT_FALSE(commandEnabled(cmd::SelectCamera));
+    EXPECT_FALSE(updateRuleEnables(cmd::SelectCamera, &CMainFrame::OnUpdateSelectCamera));
     EXPECT_TRUE(commandEnabled(cmd::Acquire));
     EXPECT_EQ(openedCameras(), std::vector<std::string>{"Bench Camera"});
 
@@ -169,7 +182,7 @@ TEST_F(StartupTest, RememberedCameraIsOpenedBySwitching)
     EXPECT_TRUE(mainFrame()->m_bColorCamera);
     EXPECT_EQ(openedCameras(),
               (std::vector<std::string>{"Simulated Mono 1392", "Simulated Colour 1392"}));
-    EXPECT_TRUE(commandEnabled(cmd::SelectCamera));
+    EXPECT_TRUE(updateRuleEnables(cmd::SelectCamera, &CMainFrame::OnUpdateSelectCamera));
 }
 
 TEST_F(StartupTest, FailedSwitchToTheRememberedCameraKeepsTheFirstSilently)

@@ -93,11 +93,11 @@ void ProgramHarness::prepare(const ProgramOptions& options)
     sim_->setFixedFrameTime(options_.fixedFrameTime);
     sim_->setCallLogLimit(options_.callLogLimit);
     if (options_.drivenClock) {
-        fw::setClock(&manualClock_);
+        clockInstalled_.emplace(&manualClock_);
         libClock_ = std::make_unique<FrameworkLibClock>();
         sim_->setClock(libClock_.get());
     }
-    setCameraLibrary(sim_.get());
+    libraryInstalled_.emplace(sim_.get());
 
     messages_ = std::make_unique<fw::testing::GTestMessageRecorder>();
     fileDialogs_ = std::make_unique<fw::testing::GTestFileDialogs>();
@@ -170,9 +170,8 @@ int ProgramHarness::shutdown()
         fw::Dialog::setModalRunner(nullptr);
         fileDialogs_.reset();
         messages_.reset();   // reports every expected box that was not shown
-        setCameraLibrary(nullptr);
-        if (options_.drivenClock)
-            fw::setClock(nullptr);
+        libraryInstalled_.reset();
+        clockInstalled_.reset();
         sim_.reset();
         libClock_.reset();
         restoreEnvironment();
@@ -193,7 +192,7 @@ CMainFrame* ProgramHarness::mainFrame() const
 {
     if (!app_)
         return nullptr;
-    return dynamic_cast<CMainFrame*>(app_->mainWindow());
+    return app_->MainFrame();
 }
 
 CVantorDoc* ProgramHarness::activeDocument() const
@@ -223,7 +222,7 @@ bool ProgramHarness::commandEnabled(fw::CommandId id)
 bool ProgramHarness::commandChecked(fw::CommandId id)
 {
     CMainFrame* frame = mainFrame();
-    return frame && frame->commandState(id).checkedState() != 0;
+    return frame && frame->commandState(id).checkedState().value_or(false);
 }
 
 void ProgramHarness::pump()

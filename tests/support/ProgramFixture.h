@@ -17,6 +17,7 @@
 #include "framework/Clock.h"
 #include "framework/Command.h"
 #include "framework/testing/GTestRecorder.h"
+#include "support/ScopedServices.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -133,6 +134,8 @@ private:
     std::unique_ptr<camlib::SimCameraLibrary> sim_;
     fw::ManualClock manualClock_;
     std::unique_ptr<camlib::LibClock> libClock_;
+    std::optional<ScopedCameraLibrary> libraryInstalled_;
+    std::optional<ScopedClock> clockInstalled_;   // only with a driven clock
     std::unique_ptr<fw::testing::GTestMessageRecorder> messages_;
     std::unique_ptr<fw::testing::GTestFileDialogs> fileDialogs_;
     std::function<int(fw::Dialog&)> modalHandler_;

@@ -1,0 +1,152 @@
+#include "dialogs/ExperimentSummary.h"
+
+#include "app/ExperimentRecord.h"
+#include "camera/CameraState.h"
+#include "framework/StringTable.h"
+#include "resources/ExperimentDialogStringIds.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <locale.h>
+#include <vector>
+
+namespace {
+
+// printf in the C locale, whatever the user's locale is.
+std::string cformat(const std::string& format, ...)
+{
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const locale_t previous = cLocale ? uselocale(cLocale) : locale_t(nullptr);
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format.c_str(), args);
+    va_end(args);
+    std::string out;
+    if (n > 0) {
+        std::vector<char> buf(size_t(n) + 1);
+        std::vsnprintf(buf.data(), buf.size(), format.c_str(), again);
+        out.assign(buf.data(), size_t(n));
+    }
+    va_end(again);
+    if (cLocale)
+        uselocale(previous);
+    return out;
+}
+
+const std::string& text(int id) { return fw::loadString(id); }
+
+// Zoom in percent, truncated; values no int holds are brought to its ends.
+int zoomPercent(double zoom)
+{
+    const double p = zoom * 100.0;
+    if (!(p == p))
+        return 0;
+    if (p >= 2147483647.0)
+        return 2147483647;
+    if (p <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(p);
+}
+
+void appendHalf(std::string& s, const ExperimentRecord& r, const CameraState& cam, int m)
+{
+    using namespace res;
+    // 1
+    s += text(m == 0 ? IDS_SUMMARY_ACQUIRE : IDS_SUMMARY_FOCUS);
+    // 2
+    s += cformat(text(IDS_SUMMARY_ZOOM), zoomPercent(r.zoom[m]));
+    const std::pair<int32_t, int> flags[] = {
+        {r.sharpen[m], IDS_SUMMARY_SHARPEN},
+        {r.scaling5To95[m], IDS_SUMMARY_SCALING},
+        {r.autoWhiteBalance[m], IDS_SUMMARY_AUTO_WHITE},
+        {r.autoBlackBalance[m], IDS_SUMMARY_AUTO_BLACK},
+        {r.saveOnClose[m], IDS_SUMMARY_SAVE_ON_CLOSE},
+        {r.reuseWindow[m], IDS_SUMMARY_REUSE_WINDOW},
+        {r.circularBuffer[m], IDS_SUMMARY_CIRCULAR_BUFFER},
+    };
+    for (const auto& [set, id] : flags)
+        if (set)
+            s += text(id);
+    s += text(IDS_SUMMARY_PIECE_END);
+    // 3
+    if (r.redChannel[m] || r.greenChannel[m] || r.blueChannel[m]) {
+        s += text(IDS_SUMMARY_CHANNELS);
+        if (r.redChannel[m])
+            s += text(IDS_SUMMARY_RED);
+        if (r.greenChannel[m])
+            s += text(IDS_SUMMARY_GREEN);
+        if (r.blueChannel[m])
+            s += text(IDS_SUMMARY_BLUE);
+    } else {
+        s += text(IDS_SUMMARY_NO_CHANNELS);
+    }
+    s += text(IDS_SUMMARY_PIECE_END);
+    // 4
+    const std::string type = SummaryName(IDS_IMAGE_TYPE_FIRST, kImageTypeNames, r.imageType[m]);
+    const std::string mode =
+        SummaryName(IDS_EXPOSURE_MODE_FIRST, kExposureModeNames, r.exposureMode[m]);
+    if (r.autoExposure[m])
+        s += cformat(text(IDS_SUMMARY_AUTO_EXPOSURE), type.c_str(), mode.c_str(),
+                     int(r.intensityTarget[m]), r.autoExposureLimit[m]);
+    else
+        s += cformat(text(IDS_SUMMARY_MANUAL_EXPOSURE), type.c_str(), mode.c_str(),
+                     r.exposureTime[m]);
+    // 5
+    s += cformat(text(IDS_SUMMARY_SEQUENCE), long(r.sequenceFrames[m]));
+    // 6
+    s += cformat(text(IDS_SUMMARY_CLEARING), int(r.clearCount[m]),
+                 SummaryName(IDS_CLEARING_MODE_FIRST, kClearingModeNames, r.clearingMode[m]).c_str());
+    // 7
+    s += cformat(text(IDS_SUMMARY_CLOCKING),
+                 SummaryName(IDS_CLOCKING_MODE_FIRST, kClockingModeNames, r.clockingMode[m]).c_str(),
+                 int(r.adcOffset[m]), r.setPoint[m]);
+    // 8
+    s += cformat(text(IDS_SUMMARY_SHUTTER), int(r.shutterOpenDelay[m]),
+                 int(r.shutterCloseDelay[m]),
+                 SummaryName(IDS_SHUTTER_MODE_FIRST, kShutterModeNames, r.shutterOpenMode[m]).c_str(),
+                 text(r.shutterFlag[m] ? IDS_SUMMARY_SHUTTER_OPEN : IDS_SUMMARY_SHUTTER_CLOSED).c_str());
+    // 9
+    s += cformat(text(IDS_SUMMARY_READOUT), int(r.readoutPort[m] + 1u),
+                 SummarySpeedKhz(cam, r.readoutPort[m], r.speedIndex[m]), int(r.gainIndex[m]));
+    // 10
+    s += cformat(text(IDS_SUMMARY_BINNING),
+                 SummaryName(IDS_REGION_CHOICE_FIRST, kRegionChoiceNames, r.regionChoice[m]).c_str(),
+                 int(r.serialBinning[m]), int(r.parallelBinning[m]));
+    s += text(r.eliminateFringe[m] ? IDS_SUMMARY_FRINGE : IDS_SUMMARY_NO_FRINGE);
+    // 11
+    s += cformat(text(IDS_SUMMARY_REGION), int(r.serialOrigin[m]), int(r.serialSize[m]),
+                 int(r.parallelOrigin[m]), int(r.parallelSize[m]));
+    // 12
+    const DisplaySettings& d = r.display[m];
+    s += cformat(text(IDS_SUMMARY_DISPLAY), int(100u - uint32_t(d.brightness)),
+                 int(100u - uint32_t(d.contrast)), int(100u - uint32_t(d.saturation)), int(d.tint));
+}
+
+}  // namespace
+
+std::string SummaryName(int firstId, int count, int value)
+{
+    if (value < 0 || value >= count)
+        return fw::loadString(res::IDS_NAME_OUT_OF_RANGE);
+    return fw::loadString(firstId + value);
+}
+
+long SummarySpeedKhz(const CameraState& camera, int port, int speedIndex)
+{
+    if (port < 0 || port >= kMaxPorts || speedIndex < 0 || speedIndex >= kMaxSpeeds)
+        return 0;
+    const uint16_t ns = camera.ports[port].speeds[speedIndex].pixelTime;
+    return ns == 0 ? 0 : 1000000L / ns;
+}
+
+std::string ExperimentSummary(const ExperimentRecord& record, const CameraState& camera)
+{
+    std::string s;
+    appendHalf(s, record, camera, 0);
+    appendHalf(s, record, camera, 1);
+    return s;
+}
