@@ -78,6 +78,20 @@ TEST_F(ColourMessagesTest, ApplyColorSettingsPreviewsThePageOnTheActiveImage)
     EXPECT_EQ(frame().ActiveImageDocument()->m_bUnsaved, 1);
 }
 
+TEST_F(ColourMessagesTest, PostedApplyColorSettingsArrivesAfterThePosterReturns)
+{
+    imageWithColorControl();
+    DisplaySettings changed = view().m_settings;
+    changed.saturation = 100;
+    pageSettings() = changed;
+    const std::vector<uint32_t> before = view().m_pDisplayBits;
+    app()->PostApplyColorSettings();
+    EXPECT_EQ(view().m_pDisplayBits, before);   // not yet: the message waits in the queue
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view().m_settings.saturation, 100);
+    EXPECT_NE(view().m_pDisplayBits, before);
+}
+
 TEST_F(MainFrameMessagesTest, FocusWithTheSettingsTheImageHasChangesNothing)
 {
     imageWithColorControl();
