@@ -295,6 +295,12 @@ bool CVantorApp::HasColorCamera() const
     return frame && frame->m_bColorCamera;
 }
 
+bool CVantorApp::IsRoiMode() const
+{
+    const CMainFrame* frame = MainFrame();
+    return frame && frame->m_bRoiMode;
+}
+
 namespace {
 // Calls `message` on the main frame from the event loop, when the frame still exists then.
 void postToMainFrame(CMainFrame* frame, void (CMainFrame::*message)())

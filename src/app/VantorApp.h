@@ -96,6 +96,7 @@ public:
     void SetOpModeWindow(OperatingMode mode);      // the operating-mode buttons, when it has a window
     bool HasCameraPropertySheet() const;           // the camera property window exists
     bool HasColorCamera() const;                   // the open camera has a colour mosaic
+    bool IsRoiMode() const;                        // Set ROI is on: a drag in an image sets the region
     // Tell the main frame from the event loop that a view's colour levels were worked out, or
     // that a balance point was picked.
     void PostViewLevelsChanged();

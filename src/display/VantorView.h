@@ -6,6 +6,7 @@
 #include "display/ColourPixel.h"
 #include "display/DisplaySettings.h"
 #include "framework/Rect.h"
+#include "framework/RectTracker.h"
 #include "framework/View.h"
 
 #include <QPoint>
@@ -14,12 +15,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CVantorApp;
 class CVantorDoc;
 class QEvent;
+class QKeyEvent;
 class QMouseEvent;
 class QPaintDevice;
 class QPainter;
@@ -126,6 +129,7 @@ public:
     void OnMouseMove(unsigned flags, QPoint point);
     long OnMouseLeave();                                // returns 0
     void OnLButtonDown(unsigned flags, QPoint point);
+    void OnLButtonUp(unsigned flags, QPoint point);     // ends a region drag
     void OnRButtonDown(unsigned flags, QPoint point);
     void OnColorBalance();                              // Ctrl+B
 
@@ -191,10 +195,33 @@ public:
     QPoint ImagePosition(QPoint point) const;
     // The camera pixel the screen shows at image column x and row y; -1 outside the image.
     int64_t CameraPixelAt(int64_t x, int64_t y) const;
+    // The camera pixel under a point of the viewport; -1 off the image (also left of or above
+    // it, which truncates to column or row 0).
+    int64_t CameraPixelUnder(QPoint point) const;
+
+    // --- Region of interest and balance pick
+    // The band being dragged in ROI mode (client coordinates, never before the image's first
+    // pixel); null: none.
+    std::unique_ptr<fw::RectTracker> m_pDragTracker;
+    void PickBalancePoint(QPoint point);
+    void BeginRegionDrag(QPoint point);
+    void CancelRegionDrag();                            // Escape while dragging
+    // Removes the document's region tracker and redraws the image without it.
+    void RemoveDocumentTracker();
+    // Writes the region a band shows into both halves of the active experiment.
+    void StoreDraggedRegion(const fw::EdgeRect& band);
+    void DrawRegionTrackers(QPainter& dc);
+    void UpdateCursorShape();
+    bool RoiModeOn() const;
+    // A pick was posted and not yet handed on: MsgBalancePointPicked takes the levels only from
+    // the view that made the pick.
+    int32_t m_bPickPosted = 0;
 
 protected:
     // Mouse events of the viewport, handed to the handlers above.
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
 };

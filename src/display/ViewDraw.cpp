@@ -6,6 +6,7 @@
 #include "app/VantorApp.h"
 #include "document/VantorDoc.h"
 #include "framework/MessageBox.h"
+#include "framework/RectTracker.h"
 
 #include <QImage>
 #include <QMetaObject>
@@ -74,6 +75,10 @@ void CVantorView::OnDraw(QPainter& dc)
             Qt::QueuedConnection);
     }
 
+    // The region tracker over the image and a band being dragged (screen only).
+    if (!m_bDrawingPage)
+        DrawRegionTrackers(dc);
+
     // The display is complete; an acquisition still running on the document keeps its state.
     const bool acquisitionPending = doc.m_nState == DocAcquiring || doc.m_nState == DocAcquired;
     if (!(acquisitionPending && runInProgress(m_pApp)))
@@ -83,4 +88,17 @@ void CVantorView::OnDraw(QPainter& dc)
 bool CVantorView::OnEraseBkgnd(QPainter&)
 {
     return false;  // default erasing
+}
+
+void CVantorView::DrawRegionTrackers(QPainter& dc)
+{
+    if (m_pDoc && m_pDoc->m_pTracker)
+        m_pDoc->m_pTracker->draw(dc);
+    if (m_pDragTracker) {
+        // The band is in client coordinates; the painter is offset by the scroll position.
+        dc.save();
+        dc.translate(scrollPosition());
+        m_pDragTracker->draw(dc);
+        dc.restore();
+    }
 }

@@ -26,7 +26,7 @@ class CVantorApp;
 struct CameraState;
 
 namespace fw {
-class RectTracker;  // region tracker drawn over the image (not yet in the framework)
+class RectTracker;  // region tracker drawn over the image
 }
 
 // One camera count.

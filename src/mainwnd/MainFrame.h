@@ -18,6 +18,7 @@
 class CCamPropFrm;
 class CChildFrame;
 class CColorBalanceDlg;
+class ColorControlLink;
 class CExperimentSetupDlg;
 class COpModeDlg;
 class CScalingDlg;
@@ -150,6 +151,7 @@ public:
     int32_t m_nImageWindows = 0;               // open image windows, kept by the child frames
     OwnedObject<CColorBalanceDlg> m_pColorBalanceDlg{nullptr, nullptr};        // Color Balance dialog object
     CCamPropFrm* m_pCamPropFrm = nullptr;      // camera property window; not owned here
+    ColorControlLink* m_pColorControl = nullptr;  // its Color Control page, for balance picks; not owned
     OwnedObject<CExperimentSetupDlg> m_pExperimentSetupDlg{nullptr, nullptr};  // Experiment Setup dialog object
     OwnedObject<CScalingDlg> m_pScalingDlg{nullptr, nullptr};                  // Display Scaling dialog object
     fw::StatusBar* m_wndStatusBar = nullptr;   // the frame's status bar (owned by the window)

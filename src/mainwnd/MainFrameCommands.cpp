@@ -51,6 +51,16 @@ void CMainFrame::RegisterHandlers()
     onCommand(cmd::ZoomOut, [this] { OnZoomOut(); });
     update(cmd::ZoomIn, &CMainFrame::OnUpdateZoomIn);
     update(cmd::ZoomOut, &CMainFrame::OnUpdateZoomOut);
+    onCommand(cmd::SetRoi, [this] { OnSetRoi(); });
+    onCommand(cmd::SetFullCcd, [this] { OnSetFullCcd(); });
+    fw::onPrivateMessage(this, MsgStartBalancePick, [this](unsigned long, long) {
+        OnStartBalancePick();
+        return 0L;
+    });
+    fw::onPrivateMessage(this, MsgBalancePointPicked, [this](unsigned long, long) {
+        OnBalancePointPicked();
+        return 0L;
+    });
     onCommand(cmd::Scaling, [this] { OnScaling(); });
     onCommand(cmd::MergeRgb, [this] { OnMergeRgb(); });
     onCommand(cmd::ColorMatrix, [this] { OnColorMatrix(); });
@@ -124,9 +134,4 @@ void CMainFrame::OnSequenceControl()
 
 void CMainFrame::OnViewLevelsChanged() {}
 
-// The balance picks act through the Color Control page, which is not built yet: until it comes,
-// each of these messages is taken and does nothing. MsgApplyColorSettings:
-// MainFrameColorSettings.cpp.
-void CMainFrame::OnStartBalancePick() {}
-
-void CMainFrame::OnBalancePointPicked() {}
+// The Color Control preview: MainFrameColorSettings.cpp; the balance picks: MainFrameRegion.cpp.
