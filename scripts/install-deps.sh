@@ -3,11 +3,13 @@
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config
+  clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
   libtiff-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtiff-tools python3 python3-pil python3-tifffile imagemagick poppler-utils
   xvfb xauth
+  fonts-dejavu-core fonts-dejavu-extra
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,8 @@ cmake -S "$top" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_TESTS=
 cmake --build "$asan" -j"$jobs"
 export QT_QPA_PLATFORM=offscreen
 (cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 180)
+# Every fuzz target for a short fixed time; any finding fails the run.
+"$top/scripts/fuzz.sh" 30
 bench="$top/build/bench"
 cmake -S "$top" -B "$bench" -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON >/dev/null
 cmake --build "$bench" -j"$jobs"

@@ -4,6 +4,7 @@
 
 #include "app/AppRunScope.h"
 #include "display/Calibration.h"
+#include "document/ImageFileBytes.h"
 #include "document/RawImageFile.h"
 #include "document/VantorDoc.h"
 #include "framework/MessageBox.h"
@@ -41,7 +42,16 @@ char darkFileLetter(int cameraNumber)
     return static_cast<char>('A' + experimentCameraNumber(cameraNumber));
 }
 
-// Names of the program folder matching "zDrk<letter>*.img", in the listing's order.
+// A stored region that lies wholly on a chip of width x height pixels.
+bool regionOnChip(const StoredRegion& r, int64_t width, int64_t height)
+{
+    return r.serialOrigin >= 0 && r.parallelOrigin >= 0 && r.serialSize > 0 &&
+           r.parallelSize > 0 && int64_t{r.serialOrigin} + r.serialSize <= width &&
+           int64_t{r.parallelOrigin} + r.parallelSize <= height;
+}
+
+// Regular files of the program folder matching "zDrk<letter>*.img", in the listing's order; a
+// FIFO or device under such a name is never opened.
 std::vector<std::string> darkFileNames(const std::string& folder, char letter)
 {
     namespace fs = std::filesystem;
@@ -52,8 +62,10 @@ std::vector<std::string> darkFileNames(const std::string& folder, char letter)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            it->is_regular_file(ec))
             names.push_back(name);
+        ec.clear();
     }
     return names;
 }
@@ -91,7 +103,10 @@ void CVantorApp::CheckCamera()
 bool CVantorApp::CheckDarkFile(const std::string& name, std::ifstream& file, int64_t& pixelCount)
 {
     const SettingsHalf h = m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
-    file.open(m_strProgramDir + "/" + name, std::ios::binary);
+    const std::string path = m_strProgramDir + "/" + name;
+    if (!isRegularFile(path))
+        return false;
+    file.open(path, std::ios::binary);
     if (!file)
         return false;
     char magic[kRawMagicSize + 1] = {};
@@ -110,7 +125,9 @@ bool CVantorApp::CheckDarkFile(const std::string& name, std::ifstream& file, int
         return false;
     }
     m_darkRegion = StoredRegion{region[0], region[1], region[2], region[3], region[4], region[5]};
-    if (!calib::regionCovers(m_darkRegion, halfRegion(m_activeExperiment, h))) {
+    // A frame reaching off the chip was not taken by this camera.
+    if (!regionOnChip(m_darkRegion, m_camera.ccdWidth, m_camera.ccdHeight) ||
+        !calib::regionCovers(m_darkRegion, halfRegion(m_activeExperiment, h))) {
         file.close();
         return false;
     }

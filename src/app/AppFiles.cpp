@@ -1,6 +1,7 @@
 // File Open, the recent images, the file-type probe and Close All.
 #include "app/VantorApp.h"
 
+#include "app/LoopDocument.h"
 #include "dialogs/ImageFile.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
@@ -266,13 +267,13 @@ void CVantorApp::OnCloseAll()
     fw::DocTemplate* t = docTemplate();
     if (!t)
         return;
-    // A document that is busy, or the one a run is using, stays open.
-    CMainFrame* frame = MainFrame();
-    CVantorDoc* running = (IsRunInProgress() && frame) ? frame->ActiveImageDocument() : nullptr;
+    // A document that is busy, or one that a Focus or Scan loop runs on (idle between frames,
+    // and not necessarily the active one), stays open.
     std::vector<QPointer<CVantorDoc>> docs;
     for (fw::Document* d : t->documents()) {
         auto* doc = dynamic_cast<CVantorDoc*>(d);
-        if (doc && !doc->isClosing() && doc->m_nState == DocIdle && doc != running)
+        if (doc && !doc->isClosing() && doc->m_nState == DocIdle &&
+            !LoopDocumentMark::isLooping(doc))
             docs.emplace_back(doc);
     }
     for (auto& doc : docs)

@@ -3,6 +3,7 @@
 #include "app/VantorApp.h"
 
 #include "app/AppRunScope.h"
+#include "app/LoopDocument.h"
 #include "document/VantorDoc.h"
 #include "framework/StringTable.h"
 #include "framework/WaitCursor.h"
@@ -116,10 +117,13 @@ void CVantorApp::OnFocus()
         m_camera.exposureTime = half(m_activeExperiment.exposureTime, SettingsFocus);
         doc->m_bUnsaved = 1;
         // The loop follows the window's buffer: three frames are a circular buffer.
-        if (doc->m_nFrames > 1)
-            doc->RunFocusCircular();
-        else
-            doc->RunContinuous();
+        {
+            LoopDocumentMark looping(doc);
+            if (doc->m_nFrames > 1)
+                doc->RunFocusCircular();
+            else
+                doc->RunContinuous();
+        }
         FinishLoopRun(ModeFocus);
         WarnIfSaturated(doc);
         if (doc)
@@ -161,7 +165,10 @@ void CVantorApp::OnScan()
     if (QPointer<CVantorDoc> doc = FindReusableDocument(SettingsAcquire, false)) {
         m_camera.exposureTime = half(m_activeExperiment.exposureTime, SettingsAcquire);
         doc->m_bUnsaved = 1;
-        doc->RunContinuous();
+        {
+            LoopDocumentMark looping(doc);
+            doc->RunContinuous();
+        }
         FinishLoopRun(ModeScan);
         WarnIfSaturated(doc);
         EndRun();
@@ -189,8 +196,17 @@ void CVantorApp::OnVideo()
         m_nMode = ModeIdle;
         return;
     }
-    if (IsRunInProgress())
+    // Given while a Focus or Scan run goes on: only the mode returns to idle, which ends the
+    // loop at its next check. The run keeps its ready flag, so that nothing else starts before
+    // it ends. An acquisition's wait does not read the mode; its mode stays, so that its own
+    // command can still stop it.
+    if (IsRunInProgress()) {
+        if (m_nMode == ModeFocus || m_nMode == ModeScan) {
+            SetToolbarEnabled(cmd::Video, false);
+            m_nMode = ModeIdle;
+        }
         return;
+    }
 
     RunScope run(*this);
     BeginRun();

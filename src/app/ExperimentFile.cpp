@@ -1,6 +1,8 @@
 #include "app/ExperimentFile.h"
 
 #include "app/DefaultExperiments.h"
+#include "app/ProfileRanges.h"
+#include "app/RegularFile.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "resources/AppStringIds.h"
@@ -61,9 +63,16 @@ ExperimentLoadResult LoadExperimentTable(const std::string& folder, int cameraNu
     char letter = firstLetter;
     File taken;
     for (int tries = 0; tries < kExperimentFileTries; ++tries) {
-        File f(std::fopen(experimentFilePath(folder, cameraNumber, letter).c_str(), "rb"));
-        if (!f)
+        std::FILE* opened = nullptr;
+        const RegularFileOpen open =
+            openRegularFileForReading(experimentFilePath(folder, cameraNumber, letter), opened);
+        if (open == RegularFileOpen::Missing)
             break;  // no such file: the search ends here
+        File f(opened);
+        if (open == RegularFileOpen::NotRegular) {
+            ++letter;  // a FIFO, device or folder is passed over, never waited on
+            continue;
+        }
         int32_t version = 0;
         char fileChip[kExperimentChipNameSize] = {};
         if (readValue(f.get(), version) && version == kExperimentFileVersion &&
@@ -80,16 +89,19 @@ ExperimentLoadResult LoadExperimentTable(const std::string& folder, int cameraNu
         CreateDefaultExperiments(records, count, defaultWhiteLevel);
         return result;
     }
-    result.fileTaken = true;
     int32_t stored = 0;
-    if (!readValue(taken.get(), stored)) {
-        count = 0;
-        result.damaged = true;
+    const bool countRead = readValue(taken.get(), stored);
+    const int read = countRead ? readRecords(taken.get(), stored, records) : 0;
+    result.storedCount = stored;
+    result.damaged = !countRead || read != stored;
+    if (read == 0) {
+        // No whole record: like a missing file, the defaults are made and written under this
+        // letter at exit; the user had no experiment here to lose.
+        CreateDefaultExperiments(records, count, defaultWhiteLevel);
         return result;
     }
-    result.storedCount = stored;
-    count = readRecords(taken.get(), stored, records);
-    result.damaged = count != stored;
+    result.fileTaken = true;
+    count = read;
     return result;
 }
 
@@ -99,15 +111,15 @@ ExperimentSaveResult SaveExperimentTable(const std::string& folder, int cameraNu
                                          const char (&chipName)[kExperimentChipNameSize],
                                          ExperimentSlots& records, int32_t count)
 {
-    const int32_t id = currentExperiment[experimentCameraNumber(cameraNumber)];
-    if (id >= kFirstExperimentId && id < kFirstExperimentId + kExperimentSlots)
-        records[id - kFirstExperimentId] = activeExperiment;
+    const int slot = experimentSlotOfId(currentExperiment[experimentCameraNumber(cameraNumber)]);
+    if (slot >= 0)
+        records[slot] = activeExperiment;
 
     if (count <= 0 || chipName[0] == '\0')
         return ExperimentSaveResult::NothingToWrite;
     const int n = count < kExperimentSlots ? count : kExperimentSlots;
 
-    std::FILE* f = std::fopen(experimentFilePath(folder, cameraNumber, letter).c_str(), "wb");
+    std::FILE* f = openRegularFileForWriting(experimentFilePath(folder, cameraNumber, letter));
     if (!f)
         return ExperimentSaveResult::WriteFailed;
     const int32_t version = kExperimentFileVersion;

@@ -24,7 +24,7 @@ std::string experimentFilePath(const std::string& folder, int cameraNumber, char
 
 struct ExperimentLoadResult {
     char letter = 'A';        // letter of the file taken, else where the search ended
-    bool fileTaken = false;   // false: the defaults were created
+    bool fileTaken = false;   // false: the defaults were created (no file, or no whole record)
     bool damaged = false;     // the stored count did not fit the records present or the table
     int32_t storedCount = 0;  // count as stored in the file taken
 };
@@ -33,7 +33,10 @@ struct ExperimentLoadResult {
 // taken. With no camera open, the first file of the right version is taken whatever its chip;
 // with one open, the file whose chip name equals `chipName`. `defaultWhiteLevel` is the white
 // level the defaults get (see defaultExperimentWhiteLevel). A damaged file is read up to the
-// whole records present, at most 26; slots not read keep what they held.
+// whole records present, at most 26; slots not read keep what they held. A file that yields no
+// whole record is treated like a missing one: the defaults are made, and `letter` is its letter,
+// so that they are written there at exit. A FIFO, device or folder under a file's name is passed
+// over like a file of another version, never waited on.
 ExperimentLoadResult LoadExperimentTable(const std::string& folder, int cameraNumber,
                                          char firstLetter, bool cameraOpen,
                                          const char (&chipName)[kExperimentChipNameSize],

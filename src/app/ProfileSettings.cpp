@@ -1,5 +1,7 @@
 #include "app/ProfileSettings.h"
 
+#include "app/ProfileRanges.h"
+
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "resources/AppStringIds.h"
@@ -17,7 +19,9 @@ std::string currentExperimentKey(int camera)
 
 double readRatio(const char* key, int defaultThousandths)
 {
-    return fw::Profile::getInt(section(), key, defaultThousandths) * 0.001;
+    return ratioThousandthsInRange(fw::Profile::getInt(section(), key, defaultThousandths),
+                                   defaultThousandths) *
+           0.001;
 }
 
 }  // namespace
@@ -31,7 +35,8 @@ void ProfileSettings::Read()
 {
     using fw::Profile;
     const std::string& s = section();
-    openFileType = Profile::getInt(s, "LAST OPEN FILETYPE", FileTypeTiff8);
+    openFileType = fileTypeInRange(Profile::getInt(s, "LAST OPEN FILETYPE", FileTypeTiff8),
+                                   FileTypeTiff8);
     badPixelCount = Profile::getInt(s, "BAD PIXEL COUNT", 100);
     redGreenRatio = readRatio("RED GREEN RATIO", 830);
     blueRedRatio = readRatio("BLUE RED RATIO", 515);
@@ -40,9 +45,11 @@ void ProfileSettings::Read()
     subtractType = Profile::getInt(s, "SUBTRACT TYPE", 1);
     subtractFile = Profile::getString(s, "SUBTRACT FILE", "");
     for (int c = 0; c < kExperimentCameras; ++c)
-        currentExperiment[c] = Profile::getInt(s, currentExperimentKey(c), kFirstExperimentId);
-    lastDarkNumber = Profile::getInt(s, "LAST DARK NUMBER", 0);
-    saveFileType = Profile::getInt(s, "LAST FILETYPE", FileTypeTiff16);
+        currentExperiment[c] = currentExperimentInRange(
+            Profile::getInt(s, currentExperimentKey(c), kFirstExperimentId));
+    lastDarkNumber = darkNumberInRange(Profile::getInt(s, "LAST DARK NUMBER", 0));
+    saveFileType = fileTypeInRange(Profile::getInt(s, "LAST FILETYPE", FileTypeTiff16),
+                                   FileTypeTiff16);
 }
 
 bool ProfileSettings::Write() const

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QMetaObject>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 
@@ -19,6 +20,21 @@ namespace {
 bool runInProgress(const CVantorApp* app)
 {
     return app && (app->m_nMode != ModeIdle || !app->m_bReady);
+}
+
+// Painters that draw at once into pixels or a page; any other may keep what it is given.
+bool paintsAtOnce(QPainter& dc)
+{
+    const QPaintEngine* engine = dc.paintEngine();
+    if (!engine)
+        return false;
+    switch (engine->type()) {
+    case QPaintEngine::Raster:
+    case QPaintEngine::Pdf:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -44,8 +60,14 @@ void CVantorView::OnDraw(QPainter& dc)
         } else {
             dest = QRect(0, 0, int(double(W) * m_dZoom), int(double(H) * m_dZoom));
         }
-        const QImage image(reinterpret_cast<const uchar*>(m_pDisplayBits.data()), int(W), int(H),
-                           int(W * 4), QImage::Format_RGB32);
+        // Wraps the bitmap without copying it. A painter that only records what it is given
+        // (the print preview, a picture) reads the image later, after a new frame may have
+        // replaced the bitmap: it gets a copy of its own, without the bitmap's zero top bytes,
+        // which a recording may take for transparency.
+        QImage image(reinterpret_cast<const uchar*>(m_pDisplayBits.data()), int(W), int(H),
+                     int(W * 4), QImage::Format_RGB32);
+        if (!paintsAtOnce(dc))
+            image = image.convertToFormat(QImage::Format_RGB888);
         if (!image.isNull() && dest.width() > 0 && dest.height() > 0) {
             dc.save();
             dc.setRenderHint(QPainter::SmoothPixmapTransform, false);

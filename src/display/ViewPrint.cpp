@@ -4,6 +4,7 @@
 
 #include "app/VantorApp.h"
 #include "document/VantorDoc.h"
+#include "framework/PageSetup.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -160,6 +161,7 @@ void printPage(CVantorView& view, QPrinter& printer, ViewPrintInfo& info, bool& 
 void CVantorView::OnFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
+    fw::applyPageSetup(printer);
     ViewPrintInfo info;
     info.printer = &printer;
     if (!OnPreparePrinting(info))
@@ -173,6 +175,7 @@ void CVantorView::OnFilePrint()
 void CVantorView::OnFilePrintDirect()
 {
     QPrinter printer(QPrinter::HighResolution);
+    fw::applyPageSetup(printer);
     ViewPrintInfo info;
     info.printer = &printer;
     info.direct = true;
@@ -187,6 +190,7 @@ void CVantorView::OnFilePrintDirect()
 void CVantorView::OnFilePrintPreview()
 {
     QPrinter printer(QPrinter::HighResolution);
+    fw::applyPageSetup(printer);
     ViewPrintInfo info;
     info.printer = &printer;
     info.preview = true;
@@ -212,6 +216,7 @@ void CVantorView::OnFilePrintPreview()
 bool CVantorView::PrintToPdf(const std::string& path)
 {
     QPrinter printer(QPrinter::HighResolution);
+    fw::applyPageSetup(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));
     ViewPrintInfo info;

@@ -2,6 +2,7 @@
 // they leave in the program folder.
 #include "document/VantorDoc.h"
 
+#include "app/ProfileRanges.h"
 #include "app/VantorApp.h"
 #include "cameralib/CameraLibrary.h"
 #include "framework/MessageBox.h"
@@ -15,13 +16,13 @@
 std::string darkFileName(const std::string& folder, int cameraNumber, int32_t number)
 {
     const char letter = char('A' + (cameraNumber >= 0 && cameraNumber < 8 ? cameraNumber : 0));
-    const int32_t n = number >= 0 && number <= 999 ? number : 0;
     char name[32];
-    std::snprintf(name, sizeof name, "/zDrk%c%03d.img", letter, int(n));
+    std::snprintf(name, sizeof name, "/zDrk%c%03d.img", letter, int(darkNumberInRange(number)));
     return folder + name;
 }
 
-int32_t nextDarkNumber(int32_t number) { return number >= 0 && number < 999 ? number + 1 : 0; }
+// The number after the one the name was made with: 000 to 999, then 000 again.
+int32_t nextDarkNumber(int32_t number) { return (darkNumberInRange(number) + 1) % 1000; }
 
 bool subtractBiasFrame(std::vector<MonoPixel>& dark, int32_t rowLength, int32_t rows,
                        const CameraRegion& darkRegion, const std::vector<MonoPixel>& bias,

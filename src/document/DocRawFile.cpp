@@ -75,7 +75,8 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
     m_nPeak = content.peak;
     m_nAdcOffset = content.adcOffset;
     m_nExposureMs = content.exposureMs;
-    m_bColor = (m_bColor & ~0xFF) | content.colorFlag;
+    // Only a flag of 1 marks a colour image; any other value is a monochrome one.
+    m_bColor = (m_bColor & ~0xFF) | (content.colorFlag == 1 ? 1 : 0);
     // Not frames of the camera: never corrected again.
     m_acquiredRegion = CameraRegion{};
     m_nSerialOrigin = 0;

@@ -19,9 +19,17 @@
 
 namespace {
 
-// Pause between two polls when no event was waiting: short enough for the end of a short
-// exposure to be seen at once, long enough not to spin the processor.
-constexpr auto kIdlePoll = std::chrono::microseconds(200);
+// Pause between two polls when no event was waiting: short once the exposure time is over, so
+// that the end of the read-out is seen at once, and longer while much of the exposure remains,
+// so that waiting on a long exposure costs next to nothing.
+constexpr double kShortestPause = 200e-6;
+constexpr double kLongestPause = 5e-3;
+
+std::chrono::microseconds idlePause(double remainingSeconds)
+{
+    const double pause = std::clamp(remainingSeconds / 8.0, kShortestPause, kLongestPause);
+    return std::chrono::microseconds(int64_t(pause * 1e6));
+}
 
 void showDataCollectionError(uint32_t bytes)
 {
@@ -121,8 +129,9 @@ bool CVantorDoc::WaitForExposure()
         }
         const double elapsed = secondsSince(start);
         if (!lib.PollStatus(handle, &status, &bytes)) {
-            progress.reset();
+            // The box comes while the progress window is still up, then the window goes.
             showDataCollectionError(bytes);
+            progress.reset();
             m_bFailureShown = 1;
             return false;
         }
@@ -142,14 +151,15 @@ bool CVantorDoc::WaitForExposure()
         }
         if (m_pCamera->exposureMode == ExposureTimed &&
             (m_pCamera->readoutAllowance + m_pCamera->exposureTime) * frames < elapsed) {
-            progress.reset();
+            // The box comes while the progress window is still up, then the window goes.
             ReportTimeout();
+            progress.reset();
             m_bFailureShown = 1;
             return false;
         }
         if (!fw::pumpOne() && (status == StatusExposing || status == StatusReading) &&
             !m_pApp->m_bStopRequest)
-            std::this_thread::sleep_for(kIdlePoll);
+            std::this_thread::sleep_for(idlePause(total - elapsed));
         if (status != StatusExposing && status != StatusReading)
             break;
         quit = m_pApp->m_bQuitRequest != 0;

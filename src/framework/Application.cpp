@@ -3,6 +3,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
 #include "framework/MdiFrame.h"
+#include "framework/PageSetup.h"
 #include "framework/Pump.h"
 #include "framework/StandardCommands.h"
 
@@ -28,6 +29,7 @@ Application::Application()
         if (mainWindow_)
             mainWindow_->onClose();
     });
+    onFrameworkCommand(cmd::FilePrintSetup, [this] { runPageSetup(mainWindow_); });
 }
 
 Application::~Application()

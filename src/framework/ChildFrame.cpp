@@ -23,10 +23,11 @@ void ChildFrame::attachFrame(MdiFrame* mainFrame, Document* document)
     mainFrame_ = mainFrame;
     document_ = document;
     mainFrame_->mdiArea()->addSubWindow(this);
-    EdgeRect client = mainFrame_->clientRect();
-    QSize size = initialSize(QSize(client.width(), client.height()));
+    // In the area the frame has its real decorations: sized from them, then cascaded.
+    const QSize size = initialSize(mainFrame_->workspaceSize());
     if (size.isValid() && !size.isEmpty())
         resize(size);
+    move(mainFrame_->placeNewChild(this->size(), contentsMargins().top()));
 }
 
 void ChildFrame::attachView(View* view)
@@ -38,10 +39,19 @@ void ChildFrame::attachView(View* view)
     }
 }
 
+QSize ChildFrame::decorationSize() const
+{
+    const QMargins m = contentsMargins();
+    const int viewFrame = view_ ? 2 * view_->frameWidth() : 0;
+    return QSize(m.left() + m.right() + viewFrame, m.top() + m.bottom() + viewFrame);
+}
+
 void ChildFrame::updateTitle()
 {
     if (document_)
         setWindowTitle(QString::fromStdString(document_->title()));
+    if (mainFrame_)
+        mainFrame_->updateFrameTitle();
 }
 
 void ChildFrame::activateFrame(bool /*firstTime*/)

@@ -24,9 +24,13 @@ public:
     MdiFrame* mainFrame() const { return mainFrame_; }
     bool isClosing() const { return closing_; }
 
-    // Size of the new window, given the main window's client size; an empty size leaves it
-    // to the framework.
-    virtual QSize initialSize(const QSize& /*mainClient*/) { return {}; }
+    // Size of the new window, given the room of the MDI workspace; an empty size leaves it to
+    // the framework. Asked once the frame is in the area, before the view; the window is then
+    // cascaded.
+    virtual QSize initialSize(const QSize& /*workspace*/) { return {}; }
+    // What the frame adds around the view's client area (title bar, borders, and the view's
+    // own frame once it is attached; views have none), measured on this frame.
+    QSize decorationSize() const;
     // Shows the frame and makes it the active image window, synchronously. firstTime is set
     // for the activation right after creation.
     virtual void activateFrame(bool firstTime);

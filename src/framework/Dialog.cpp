@@ -1,6 +1,7 @@
 #include "framework/Dialog.h"
 
 #include "framework/DataExchange.h"
+#include "framework/DialogFont.h"
 #include "framework/DialogTemplate.h"
 #include "framework/UpDown.h"
 
@@ -19,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 
 #include <cmath>
 
@@ -40,7 +42,10 @@ QRect duToPixels(int x, int y, int width, int height)
     return QRect(left, top, duToPixelsX(x + width) - left, duToPixelsY(y + height) - top);
 }
 
-Dialog::Dialog(QWidget* parent) : QDialog(parent), timers_([this](int id) { onTimer(id); }) {}
+Dialog::Dialog(QWidget* parent) : QDialog(parent), timers_([this](int id) { onTimer(id); })
+{
+    setFont(dialogFont());
+}
 
 Dialog::~Dialog() = default;
 
@@ -71,6 +76,9 @@ QWidget* Dialog::place(int id, QWidget* widget, int x, int y, int w, int h)
 {
     widget->setParent(this);
     widget->setGeometry(duToPixels(x, y, w, h));
+    if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget))
+        if (QStyle* style = dialogButtonStyle())
+            widget->setStyle(style);
     if (id > 0) {
         controls_[id] = widget;
         widget->setObjectName(QStringLiteral("ctl_%1").arg(id));

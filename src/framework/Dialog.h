@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs laid out in dialog units. The base units are fixed so that every machine gets the
 // same pixels: x pixels = du * 6 / 4, y pixels = du * 13 / 8 (rounded to nearest), the units of
-// an 8-point sans-serif font at 96 dpi. Controls are kept by id (objectName "ctl_<id>");
+// the dialog font (DialogFont.h). Controls are kept by id (objectName "ctl_<id>");
 // notifications and data exchange go by id too. A dialog is built either control by control
 // (the add... calls) or from a DialogTemplate (createFromTemplate, see DialogTemplate.h).
 //

@@ -31,6 +31,7 @@ MdiFrame::MdiFrame(QWidget* parent)
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* child = qobject_cast<ChildFrame*>(w); child && !child->isClosing())
             child->onActivated();
+        updateFrameTitle();
         emit activeChildChanged();
     });
 
@@ -170,6 +171,15 @@ EdgeRect MdiFrame::clientRect() const
     return EdgeRect{0, top, width(), height()};
 }
 
+QSize MdiFrame::workspaceSize() const
+{
+    const QSize area = mdiArea_->viewport()->size();
+    if (isVisible() && !area.isEmpty())
+        return area;
+    const EdgeRect c = clientRect();
+    return QSize(c.width(), c.height());
+}
+
 EdgeRect MdiFrame::screenRect() const { return EdgeRect::from(frameGeometry()); }
 
 CommandRoute MdiFrame::commandRoute() const
@@ -227,7 +237,25 @@ void MdiFrame::setOwnControlsEnabled(bool enabled)
     statusBar_->setEnabled(enabled);
 }
 
-void MdiFrame::childFramesChanged() { refreshMenuSet(); }
+void MdiFrame::childFramesChanged()
+{
+    refreshMenuSet();
+    updateFrameTitle();
+}
+
+void MdiFrame::setFrameTitle(const std::string& title)
+{
+    frameTitle_ = title;
+    updateFrameTitle();
+}
+
+void MdiFrame::updateFrameTitle()
+{
+    QString title = QString::fromStdString(frameTitle_);
+    if (ChildFrame* child = activeChild(); child && child->document())
+        title += " - " + QString::fromStdString(child->document()->title());
+    setWindowTitle(title);
+}
 
 void MdiFrame::closeEvent(QCloseEvent* event)
 {

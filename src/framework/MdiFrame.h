@@ -4,6 +4,7 @@
 // the program may refuse. Commands go through the route active view, its document, active
 // child frame, main frame, application.
 #include "framework/Command.h"
+#include "framework/MdiPlacement.h"
 #include "framework/Menu.h"
 #include "framework/Rect.h"
 #include "framework/Timers.h"
@@ -55,6 +56,17 @@ public:
     Document* activeDocument() const;
     // Open child frames (frames being closed are left out), in creation order.
     std::vector<ChildFrame*> childFrames() const;
+
+    // The frame's own title; the window shows it followed by " - " and the active image
+    // window's title, as long as one is active.
+    void setFrameTitle(const std::string& title);
+    void updateFrameTitle();
+
+    // The room that image windows have: the MDI area's viewport (before the window is laid
+    // out, the client area).
+    QSize workspaceSize() const;
+    // The position of a new child frame of `size`: cascaded, wrapping back to the top left.
+    QPoint placeNewChild(const QSize& size, int step) { return placer_.place(size, workspaceSize(), step); }
 
     // Client area in window coordinates, menu bar excluded, right/bottom exclusive.
     EdgeRect clientRect() const;
@@ -109,6 +121,8 @@ private:
     std::vector<QMenu*> menusWithout_, menusWith_;
     bool showingWindowMenus_ = false;
     TimerSet timers_;
+    CascadePlacer placer_;
+    std::string frameTitle_;
 };
 
 }  // namespace fw

@@ -14,6 +14,9 @@ public:
     {
         QMessageBox box;
         box.setWindowModality(Qt::ApplicationModal);
+        // A message box's caption has only its close box.
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
         box.setWindowTitle(r.caption.empty() ? QApplication::applicationName()
                                              : QString::fromStdString(r.caption));
         box.setText(QString::fromStdString(r.text));

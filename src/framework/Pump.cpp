@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -11,6 +12,8 @@ namespace fw {
 namespace {
 int depth = 0;
 bool flushPosted = false;
+// Set when the flush was dispatched by a pump, which may not delete anything.
+bool flushMetByPump = false;
 
 std::vector<QPointer<QObject>>& pending()
 {
@@ -18,18 +21,44 @@ std::vector<QPointer<QObject>>& pending()
     return list;
 }
 
+const QEvent::Type kFlushEvent = QEvent::Type(QEvent::registerEventType());
+
+// Receives the posted flush. A pump that meets it cannot delete anything, and the flush is
+// posted again when the pump returns; such a pump does not count as having dispatched a
+// message, or a loop of single-message pumps would never find the queue empty and never rest.
+class Flusher : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kFlushEvent)
+            return QObject::event(e);
+        flushPosted = false;
+        if (depth > 0)
+            flushMetByPump = true;
+        else
+            runPendingDestruction();
+        return true;
+    }
+};
+
+Flusher* flusher()
+{
+    static QPointer<Flusher> object;
+    if (!object && QCoreApplication::instance()) {
+        object = new Flusher;
+        object->setParent(QCoreApplication::instance());
+    }
+    return object.data();
+}
+
 void postFlush()
 {
     if (flushPosted || pending().empty() || !QCoreApplication::instance())
         return;
-    flushPosted = true;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            flushPosted = false;
-            runPendingDestruction();
-        },
-        Qt::QueuedConnection);
+    if (Flusher* f = flusher()) {
+        flushPosted = true;
+        QCoreApplication::postEvent(f, new QEvent(kFlushEvent));
+    }
 }
 
 struct DepthGuard {
@@ -47,7 +76,11 @@ bool pumpOne()
     DepthGuard guard;
     auto* dispatcher = QCoreApplication::instance()
                            ? QCoreApplication::instance()->eventDispatcher() : nullptr;
-    return dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
+    if (!dispatcher)
+        return false;
+    flushMetByPump = false;
+    const bool dispatched = dispatcher->processEvents(QEventLoop::AllEvents);
+    return dispatched && !flushMetByPump;
 }
 
 void pumpAll()

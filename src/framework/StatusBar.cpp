@@ -1,7 +1,10 @@
 #include "framework/StatusBar.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOption>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -11,6 +14,19 @@ StatusPane::StatusPane(int id, int width, QWidget* parent) : QWidget(parent), id
 }
 
 QSize StatusPane::sizeHint() const { return QSize(width_, fontMetrics().height() + 4); }
+
+void StatusPane::fitTexts(const std::vector<std::string>& texts)
+{
+    const QFontMetrics fm = fontMetrics();
+    int widest = 0;
+    for (const std::string& t : texts)
+        widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(t)));
+    const int needed = widest + 2 * kTextMargin + 1;
+    if (needed > width_) {
+        width_ = needed;
+        setFixedWidth(width_);
+    }
+}
 
 void StatusPane::setText(const std::string& text)
 {
@@ -37,7 +53,7 @@ void StatusPane::paintEvent(QPaintEvent*)
     opt.state |= QStyle::State_Sunken;
     style()->drawPrimitive(QStyle::PE_Frame, &opt, &p, this);
     if (enabled_)
-        p.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
+        p.drawText(textRect(), Qt::AlignVCenter | Qt::AlignLeft,
                    QString::fromStdString(text_));
 }
 
@@ -51,6 +67,12 @@ StatusPane* StatusBar::addPane(int id, int width, const std::string& text)
     panes_[id] = pane;
     order_.push_back(id);
     return pane;
+}
+
+void StatusBar::fitPane(int id, const std::vector<std::string>& texts)
+{
+    if (StatusPane* p = pane(id))
+        p->fitTexts(texts);
 }
 
 StatusPane* StatusBar::pane(int id) const

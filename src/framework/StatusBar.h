@@ -21,6 +21,12 @@ public:
     // What the pane shows: its text while enabled, nothing while disabled.
     std::string shownText() const { return enabled_ ? text_ : std::string(); }
     QSize sizeHint() const override;
+    // Widens the pane (never below its given width) so that each of `texts` shows whole in the
+    // pane's font.
+    void fitTexts(const std::vector<std::string>& texts);
+    // The room for the text inside the frame.
+    QRect textRect() const { return rect().adjusted(kTextMargin, 0, -kTextMargin, 0); }
+    static constexpr int kTextMargin = 3;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -40,6 +46,8 @@ public:
     // Appends a permanent pane of `width` pixels showing `text`.
     StatusPane* addPane(int id, int width, const std::string& text = {});
     StatusPane* pane(int id) const;
+    // StatusPane::fitTexts for the pane `id`.
+    void fitPane(int id, const std::vector<std::string>& texts);
     std::vector<int> paneIds() const { return order_; }
     void setPaneText(int id, const std::string& text);
     void setPaneEnabled(int id, bool enabled);

@@ -7,6 +7,8 @@
 #include "framework/Pump.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace fw {
 
@@ -20,7 +22,12 @@ QPoint toolWindowPosition(const EdgeRect& owner, const QPoint& templatePosition,
 // The window of a tool window: forwards its overridables to the object.
 class ToolWindow::Window : public Dialog {
 public:
-    Window(ToolWindow* tool, QWidget* owner) : Dialog(owner), tool_(tool) {}
+    Window(ToolWindow* tool, QWidget* owner) : Dialog(owner), tool_(tool)
+    {
+        // A tool window's caption has only its close box.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+    }
     void detach() { tool_ = nullptr; }
     void doDataExchange(DataExchange& dx) override
     {
@@ -81,6 +88,11 @@ bool ToolWindow::create()
         origin = own->mapToGlobal(QPoint(0, 0));
     }
     w->move(origin + QPoint(duToPixelsX(templateX_), duToPixelsY(templateY_)));
+    if (centred_) {
+        const QScreen* screen = own ? own->screen() : QGuiApplication::primaryScreen();
+        const QRect over = own ? own->frameGeometry() : (screen ? screen->availableGeometry() : QRect());
+        w->move(over.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
     w->initialise();
     if (window_ == w)
         w->show();

@@ -47,7 +47,18 @@ void View::setScrollSizes(const QSize& total, const QSize& page, const QSize& li
 
 void View::updateScrollBars()
 {
-    QSize vp = viewport()->size();
+    // Decided on the room without scroll bars, so that bars shown for an earlier, smaller size
+    // do not keep each other up once the whole picture fits.
+    const QSize room = maximumViewportSize();
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    bool needH = total_.width() > room.width();
+    bool needV = total_.height() > room.height();
+    if (needH && !needV)
+        needV = total_.height() > room.height() - barHeight;
+    if (needV && !needH)
+        needH = total_.width() > room.width() - barWidth;
+    const QSize vp(room.width() - (needV ? barWidth : 0), room.height() - (needH ? barHeight : 0));
     horizontalScrollBar()->setRange(0, std::max(0, total_.width() - vp.width()));
     verticalScrollBar()->setRange(0, std::max(0, total_.height() - vp.height()));
     horizontalScrollBar()->setPageStep(std::max(1, page_.width()));

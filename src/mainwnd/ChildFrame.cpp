@@ -3,14 +3,17 @@
 // focus, and the close guard.
 #include "mainwnd/ChildFrame.h"
 
+#include "app/LoopDocument.h"
 #include "app/VantorApp.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
 #include "mainwnd/MainFrame.h"
 #include "mainwnd/SequenceDlg.h"
+#include "resources/ProgramIcons.h"
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -28,6 +31,7 @@ double clampedZoom(double zoom)
 
 CChildFrame::CChildFrame()
 {
+    setWindowIcon(res::programIcon());
     m_pApp = dynamic_cast<CVantorApp*>(fw::app());
     m_pMainFrame = m_pApp ? m_pApp->MainFrame() : nullptr;
     if (m_pMainFrame)
@@ -45,14 +49,14 @@ CChildFrame::~CChildFrame()
     }
 }
 
-QSize CChildFrame::PreCreateWindow(const QSize& mainClient)
+QSize CChildFrame::PreCreateWindow(const QSize& workspace)
 {
     if (!m_pApp)
         return {};
     const CVantorApp& app = *m_pApp;
-    // The main window's client area.
-    const int cw = mainClient.width();
-    const int ch = mainClient.height();
+    // The room of the MDI workspace.
+    const int cw = workspace.width();
+    const int ch = workspace.height();
     // The zoomed image of the edited half; a bias frame's window is small.
     int w = 16, h = 16;
     if (app.m_nMode != ModeBias) {
@@ -61,17 +65,19 @@ QSize CChildFrame::PreCreateWindow(const QSize& mainClient)
         w = int(app.m_nImageWidth * zoom);
         h = int(app.m_nImageHeight * zoom);
     }
-    // The image and its frame when it fits, else four fifths by five sixths of the client.
-    const bool widthFits = cw >= w + 48;
-    int cx = widthFits ? w + 12 : 4 * cw / 5;
-    int cy;
-    if (ch < h + 48) {
-        cy = 5 * ch / 6;
-        if (widthFits)
-            cx += 18;   // room for the vertical scroll bar
-    } else {
-        cy = h + 32;
-    }
+    // The frame is the image plus this frame's own decorations, so that the view's client area
+    // is exactly the image; where the workspace is too small, a share of it (four fifths by
+    // five sixths), with room for the scroll bar that then appears across the other direction.
+    const QSize deco = decorationSize();
+    const int bar = style() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 16;
+    const bool widthFits = cw >= w + deco.width() + kWorkspaceSlackX;
+    const bool heightFits = ch >= h + deco.height() + kWorkspaceSlackY;
+    int cx = widthFits ? w + deco.width() : 4 * cw / 5;
+    int cy = heightFits ? h + deco.height() : 5 * ch / 6;
+    if (!heightFits && widthFits)
+        cx += bar;
+    if (!widthFits && heightFits)
+        cy += bar;
     // The position is the framework's.
     return QSize(cx, cy);
 }
@@ -91,8 +97,9 @@ void CChildFrame::ActivateFrame(bool firstTime)
     doc->UpdateDisplay();
     // Focus and Scan run their loop inside this activation.
     switch (app.m_nMode) {
-    case ModeFocus:
+    case ModeFocus: {
         m_bRunningLoop = true;
+        LoopDocumentMark looping(doc);
         if (half(app.m_activeExperiment.circularBuffer, SettingsFocus))
             doc->RunFocusCircular();
         else
@@ -100,12 +107,15 @@ void CChildFrame::ActivateFrame(bool firstTime)
         if (self)
             m_bRunningLoop = false;
         break;
-    case ModeScan:
+    }
+    case ModeScan: {
         m_bRunningLoop = true;
+        LoopDocumentMark looping(doc);
         doc->RunContinuous();
         if (self)
             m_bRunningLoop = false;
         break;
+    }
     default:
         app.m_nMode = ModeIdle;
         app.m_bReady = 1;

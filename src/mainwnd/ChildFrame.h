@@ -19,13 +19,16 @@ public:
     CChildFrame& operator=(const CChildFrame&) = delete;
 
     // Framework hooks.
-    QSize initialSize(const QSize& mainClient) override { return PreCreateWindow(mainClient); }
+    QSize initialSize(const QSize& workspace) override { return PreCreateWindow(workspace); }
     void activateFrame(bool firstTime) override { ActivateFrame(firstTime); }
     void onActivated() override { OnSetFocus(); }
     void onClose() override { OnClose(); }
 
-    // Window size from the image size and the zoom, for a main window client area of that size.
-    QSize PreCreateWindow(const QSize& mainClient);
+    // Window size from the image size and the zoom, for an MDI workspace of that size.
+    QSize PreCreateWindow(const QSize& workspace);
+    // The room left around a window that counts as fitting the workspace.
+    static constexpr int kWorkspaceSlackX = 36;
+    static constexpr int kWorkspaceSlackY = 16;
     // First activation: display, then the Focus or Scan loop of a new run document.
     void ActivateFrame(bool firstTime);
     void OnSetFocus();

@@ -15,8 +15,11 @@
 #include "mainwnd/ChildFrame.h"
 #include "mainwnd/OpModeDlg.h"
 #include "mainwnd/SplashWnd.h"
+#include "mainwnd/StatusPaneTexts.h"
 #include "resources/MainStringIds.h"
+#include "resources/ProgramIcons.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -94,7 +97,10 @@ CMainFrame::CMainFrame()
     m_pScalingDlg = makeOwned<CScalingDlg>(this);
     m_pExperimentSetupDlg = makeOwned<CExperimentSetupDlg>(this);
     m_bOpModeShown = m_pApp->m_bCameraOpen ? 1 : 0;
-    setWindowTitle("QV Image");
+    setFrameTitle("QV Image");
+    // The program's icon for the main window and every window without one of its own.
+    QGuiApplication::setWindowIcon(res::programIcon());
+    setWindowIcon(res::programIcon());
     RegisterHandlers();
 }
 
@@ -140,7 +146,10 @@ int CMainFrame::OnCreate()
         {cmd::Exposure, "Exposure", true},   {cmd::HelpTopics, "Help", false},
     };
     for (const Button& b : buttons) {
-        m_wndToolBar->addButton(b.id, b.text);
+        // Our own drawings; the words are the tooltips.
+        QAction* button = m_wndToolBar->addButton(b.id, b.text, res::toolbarIcon(b.id));
+        if (button->toolTip().isEmpty() || button->toolTip() == button->iconText())
+            button->setToolTip(QString::fromUtf8(b.text));
         if (b.separatorAfter)
             m_wndToolBar->addSeparator();
     }
@@ -148,6 +157,9 @@ int CMainFrame::OnCreate()
     // Status bar: the message pane, then the levels pane and the pixel pane.
     m_wndStatusBar->addPane(PaneLevels, 180, fw::loadString(res::IDS_PANE_LEVELS_START));
     m_wndStatusBar->addPane(PanePixel, 320, fw::loadString(res::IDS_PANE_PIXEL_START));
+    // The widths were given for a smaller font: each pane is at least as wide as its widest text.
+    m_wndStatusBar->fitPane(PaneLevels, levelsPaneWidestTexts());
+    m_wndStatusBar->fitPane(PanePixel, pixelPaneWidestTexts());
 
     // Accelerators.
     addAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), cmd::FileOpen);

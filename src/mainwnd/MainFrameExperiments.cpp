@@ -78,7 +78,7 @@ void CMainFrame::OnSelectExperiment(int id)
     const int count = std::clamp(app.m_nExperiments, 0, kExperimentSlots);
     QMenu* shown = experimentMenu(*this, showsWindowMenus());
     if (shown) {
-        if (id == 0 || id - cmd::FirstExperiment >= count)
+        if (id == 0 || int64_t(id) - cmd::FirstExperiment >= count)
             id = cmd::FirstExperiment;
         for (int k = cmd::FirstExperiment; k < cmd::FirstExperiment + count; ++k) {
             if (k != id) {

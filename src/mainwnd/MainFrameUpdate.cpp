@@ -3,6 +3,7 @@
 #include "mainwnd/MainFrame.h"
 
 #include "app/ExperimentRecord.h"
+#include "app/ProfileRanges.h"
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -201,8 +202,8 @@ void CMainFrame::OnUpdateLevelsPane(fw::CommandUi& ui)
             return;
     }
     // The current experiment's name, looked up only within the table.
-    const int slot = app.m_nCurrentExperiment[RememberedCamera()] - cmd::FirstExperiment;
-    if (!running && slot >= 0 && slot < app.m_nExperiments && slot < kExperimentSlots) {
+    const int slot = experimentSlotOfId(app.m_nCurrentExperiment[RememberedCamera()]);
+    if (!running && slot >= 0 && slot < app.m_nExperiments) {
         ui.enable(true);
         ui.setText(std::string(experimentName(app.m_experiments[slot])));
     }

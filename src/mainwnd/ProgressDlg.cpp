@@ -42,6 +42,7 @@ void CProgressDlg::buildWindow(fw::Dialog& window)
 {
     window.setTemplateSize(186, 63);
     window.setTemplateTitle("");
+    setTemplateCentred(true);
     window.addLabel(IdPercentText, " 0 %", 83, 7, 18, 8);
     auto* bar = new QProgressBar;
     bar->setTextVisible(false);

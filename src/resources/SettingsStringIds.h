@@ -11,6 +11,7 @@ enum SettingsStringId : int {
     IDS_IMAGE_TYPE_BIAS = 6003,
     IDS_SHEET_APPLY = 6010,
     IDS_SHEET_CLOSE = 6011,
+    IDS_SHUTTER_STATE_ERROR = 6040,
 };
 
 }  // namespace res

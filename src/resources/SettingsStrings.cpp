@@ -13,6 +13,7 @@ void registerSettingsStrings()
     fw::addString(IDS_IMAGE_TYPE_BIAS, "Bias");
     fw::addString(IDS_SHEET_APPLY, "&Apply");
     fw::addString(IDS_SHEET_CLOSE, "&Close");
+    fw::addString(IDS_SHUTTER_STATE_ERROR, "Error unable to set shutter state.");
 }
 
 }  // namespace res

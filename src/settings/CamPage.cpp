@@ -2,7 +2,11 @@
 
 #include "framework/DataExchange.h"
 
-bool CCamPage::ReadPage(int* failedId)
+bool CCamPage::ReadPage(int* failedId) { return read(false, failedId); }
+
+bool CCamPage::ReadPageForApply(int* failedId) { return read(true, failedId); }
+
+bool CCamPage::read(bool forApply, int* failedId)
 {
     fw::DataExchange dx(*this, true);
     // A refused value is reported on its own page, in front.
@@ -11,6 +15,8 @@ bool CCamPage::ReadPage(int* failedId)
             s->setActivePage(s->indexOf(this));
     });
     doDataExchange(dx);
+    if (forApply && !dx.failed())
+        applyChecks(dx);
     if (failedId)
         *failedId = dx.failedControl();
     return !dx.failed();

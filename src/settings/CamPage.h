@@ -14,9 +14,19 @@ public:
     // Reads the controls into the members; false (and the failed control's id) when a value was
     // refused: the framework has shown its message then and put the focus on the field.
     bool ReadPage(int* failedId = nullptr);
+    // The same before Apply stores the page: the controls are read, then the page's own checks
+    // of what may be stored run (applyChecks).
+    bool ReadPageForApply(int* failedId = nullptr);
 
     bool m_bInitialized = false;   // the controls have been loaded at least once
     SettingsHalf m_nHalf = SettingsAcquire;   // the half the sheet shows (set at every show)
+
+protected:
+    // Checks of the page's own on the values just read (dx.fail reports a refused one).
+    virtual void applyChecks(fw::DataExchange& /*dx*/) {}
+
+private:
+    bool read(bool forApply, int* failedId);
 };
 
 // Enables the sheet's Apply button when the camera property window exists; otherwise nothing.

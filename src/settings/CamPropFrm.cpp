@@ -64,11 +64,11 @@ void CCamPropFrm::OnCameraSwitched()
     if (s.m_speed.m_bInitialized)
         s.m_speed.LoadSpeeds();
     if (s.m_region.m_bInitialized)
-        s.m_region.ShowPreset();
+        s.m_region.LoadRegion();
     if (s.m_shutter.m_bInitialized)
-        s.m_shutter.updateData(false);
+        s.m_shutter.LoadShutter();
     if (s.m_parms.m_bInitialized)
-        s.m_parms.updateData(false);
+        s.m_parms.Refresh();
     if (s.m_exposure.m_bInitialized)
         s.m_exposure.InitControls();
     if (s.m_pref.m_bInitialized)

@@ -1,6 +1,8 @@
 #pragma once
-// The CCD Parameters page: its values, their starting copies and their exchange with the
-// controls. The range text and the change handlers come with the page's own work.
+// The CCD Parameters page: clear count, clearing and clocking modes and the temperature set
+// point of the half, the half's ADC offset (shown only), and the CCD's temperature and the
+// camera's set-point range. A set point typed outside the range is pulled back to the nearer
+// limit when its box is left.
 #include "settings/CamPage.h"
 
 #include <optional>
@@ -13,9 +15,21 @@ public:
 
     bool onInitDialog() override;
     void doDataExchange(fw::DataExchange& dx) override;
+    void onSetActive() override;
+    // Takes the camera record's present settings as the values and starting values. At the
+    // page's creation and at a camera switch.
+    void Refresh();
     // Shows the temperature alone (no other field is read or written); an unknown temperature
     // shows an empty box.
     void ShowTemperature(std::optional<double> degrees);
+
+    // Handlers.
+    void OnKillFocusSetpoint();
+    void OnSelChangeClearingMode();
+    void OnSelChangeClockingMode();
+    void OnKillFocusClearCount();
+    void OnKillFocusAdcOffset();
+    void OnEditChange();
 
     int m_nStartAdcOffset = 0;
     int m_nStartClearCount = 0;

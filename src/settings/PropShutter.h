@@ -1,6 +1,7 @@
 #pragma once
-// The Shutter page: its values, their starting copies and their exchange with the controls.
-// The shutter buttons and the change handlers come with the page's own work.
+// The Shutter page: the open and close delays and the open mode of the half, and two buttons
+// that open and close the camera's shutter at once. Its starting values come from the camera
+// when the page is made and at a camera switch, and from each Apply.
 #include "settings/CamPage.h"
 
 class CPropShutter : public CCamPage {
@@ -10,6 +11,21 @@ public:
 
     bool onInitDialog() override;
     void doDataExchange(fw::DataExchange& dx) override;
+
+    // Takes the camera's shutter settings as the values and starting values and closes the
+    // shutter (with an open camera and nothing running).
+    void LoadShutter();
+    // Opens (5) or closes (2) the shutter when a camera is open and nothing runs; a failure is
+    // reported. Otherwise nothing is done.
+    static void SetShutterState(int state);
+
+    // Handlers.
+    void OnOpenShutter();
+    void OnCloseShutter();
+    void OnKillFocusOpenDelay();
+    void OnKillFocusCloseDelay();
+    void OnSelChangeOpenMode();
+    void OnEditChange();
 
     int m_nStartOpenDelay = 0;
     int m_nStartCloseDelay = 0;

@@ -22,7 +22,7 @@ bool CCamPropSht::ReadPages()
         if (!p->m_bInitialized)
             continue;
         int failed = 0;
-        if (p->ReadPage(&failed))
+        if (p->ReadPageForApply(&failed))
             continue;
         setActivePage(indexOf(p));
         if (QWidget* w = p->control(failed)) {
@@ -109,8 +109,15 @@ void CCamPropSht::StoreRegion(SettingsHalf m)
     CVantorApp& app = theApp();
     ExperimentRecord& exp = app.m_activeExperiment;
     CPropRegion& r = m_region;
-    if (sheet::evenCircularBufferSize(half(exp.circularBuffer, m) != 0, r.m_nSizeX, r.m_nSizeY))
+    // Without a camera there is no region to store: the half keeps its own.
+    if (!app.m_bCameraOpen || app.m_camera.ccdWidth == 0 || app.m_camera.ccdHeight == 0)
+        return;
+    if (sheet::evenCircularBufferSize(half(exp.circularBuffer, m) != 0, r.m_nSizeX, r.m_nSizeY)) {
+        // A region widened at the chip's right edge moves left, so that it stays on the chip.
+        if (r.m_nOriginX > 0 && r.m_nOriginX + r.m_nSizeX > int(app.m_camera.ccdWidth))
+            r.m_nOriginX = int(app.m_camera.ccdWidth) - r.m_nSizeX;
         r.updateData(false);
+    }
     // Binning of at least 1, within the camera record's 16 bits.
     r.m_nBinX = std::clamp(r.m_nBinX, 1u, 65535u);
     r.m_nBinY = std::clamp(r.m_nBinY, 1u, 65535u);

@@ -1,6 +1,9 @@
 #include "settings/SheetRules.h"
 
+#include "camera/CameraState.h"
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace sheet {
@@ -81,6 +84,63 @@ double clampSetpoint(double degrees, double min, double max)
     if (!std::isfinite(degrees) || !(min <= max))
         return std::isfinite(degrees) ? degrees : min <= max ? min : 0.0;
     return std::clamp(degrees, min, max);
+}
+
+std::string speedRateText(uint16_t pixelTimeNs)
+{
+    if (pixelTimeNs == 0)
+        return std::string();
+    return std::to_string(1000000u / pixelTimeNs);
+}
+
+unsigned shownBitDepth(uint8_t bitDepth) { return bitDepth ? bitDepth : 12u; }
+
+std::vector<int> acceptedGains(const SpeedEntry& speed, int maxGain)
+{
+    std::vector<int> gains;
+    const int top = std::min(maxGain, kMaxGainIndex);
+    for (int g = 1; g <= top; ++g)
+        if (speed.gainValid[g] == 1)
+            gains.push_back(g);
+    return gains;
+}
+
+std::string validGainsText(const std::vector<int>& gains)
+{
+    std::string text;
+    for (int g : gains) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(g);
+    }
+    return text;
+}
+
+double limitSetpoint(double degrees, double min, double max)
+{
+    if (degrees < min)
+        degrees = min;
+    if (degrees > max)
+        degrees = max;
+    return degrees;
+}
+
+namespace {
+// "%5.2f" in the C locale.
+std::string fixed2Width5(double v)
+{
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    std::string s = ec == std::errc() ? std::string(buf, end) : std::string();
+    if (s.size() < 5)
+        s.insert(0, 5 - s.size(), ' ');
+    return s;
+}
+}  // namespace
+
+std::string setpointRangeText(double min, double max)
+{
+    return fixed2Width5(min) + "..." + fixed2Width5(max);
 }
 
 }  // namespace sheet

@@ -1,6 +1,10 @@
 #pragma once
 // The camera property sheet's arithmetic, free of widgets.
 #include <cstdint>
+#include <string>
+#include <vector>
+
+struct SpeedEntry;
 
 namespace sheet {
 
@@ -31,5 +35,21 @@ uint16_t clampMultGain(unsigned gain, bool available, unsigned min, unsigned max
 
 // A set point in degrees brought into the camera's range (degrees); an empty range leaves it.
 double clampSetpoint(double degrees, double min, double max);
+
+// The Speed/Gain page's texts. A speed's rate in whole kHz (1000000 / pixel time in ns, the
+// remainder dropped); a pixel time of 0 has no rate and gives an empty text.
+std::string speedRateText(uint16_t pixelTimeNs);
+// The bit depth shown for a speed: its own, or 12 when it reports 0.
+unsigned shownBitDepth(uint8_t bitDepth);
+// The gains a speed accepts, 1 up to the port's highest gain index (at most 16).
+std::vector<int> acceptedGains(const SpeedEntry& speed, int maxGain);
+// "1,2,4": the accepted gains, comma-separated.
+std::string validGainsText(const std::vector<int>& gains);
+
+// The CCD Parameters page's set-point rule: below the minimum gives the minimum, then above the
+// maximum gives the maximum (degrees; a value equal to a limit is kept).
+double limitSetpoint(double degrees, double min, double max);
+// The range text, "%5.2f...%5.2f" of the minimum and the maximum in the C locale.
+std::string setpointRangeText(double min, double max);
 
 }  // namespace sheet

@@ -108,7 +108,7 @@ void CMainFrame::ShowCameraSheet(SettingsHalf h, int page)
     p.m_nAdcOffset = half(exp.adcOffset, h);
     p.m_nClearingMode = sheet::positionInList(half(exp.clearingMode, h), 6, 1);
     p.m_nClockingMode = sheet::positionInList(half(exp.clockingMode, h), 8, 1);
-    p.m_nClearCount = unsigned(std::max(0, half(exp.clearCount, h)));
+    p.m_nClearCount = unsigned(std::clamp(half(exp.clearCount, h), 0, 65535));
     p.updateData(false);
 
     if (CVantorDoc* doc = ActiveImageDocument())

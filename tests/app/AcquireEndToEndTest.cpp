@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <numeric>
+#include <sys/stat.h>
 
 namespace {
 
@@ -479,6 +480,45 @@ TEST_F(DarkFileSearchTest, FilesThatDoNotServeTheRegionArePassedOver)
     writeDark("zDrkA002.img", acquireRegion(), 10000, 500);   // ends before its pixels
     writeDark("zDrkA003.img", acquireRegion(), 0);            // no exposure to scale by
     writeDark("zDrkB004.img", acquireRegion(), 10000);        // another camera's
+    writeDark("zDrkA006.img", acquireRegion(), -10000);       // negative exposure
+    messages().expect(kNotFound);
+    messages().expect(kCalibratePrompt, fw::MsgIcon::Warning, fw::MsgButtons::OkCancel,
+                      fw::MsgAnswer::Cancel);
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    EXPECT_TRUE(vantor().m_pDark.empty());
+    expectIdle();
+}
+
+// Dark files that would serve the region but cannot have been taken by the camera.
+TEST_F(DarkFileSearchTest, FilesReachingOffTheChipAreNeverTaken)
+{
+    plainAcquireHalf(ImageNormal, 0.1);
+    experiment().shutterOpenMode[0] = 1;
+    // Covers the region but reaches past the chip's right and bottom edges.
+    StoredRegion offChip = acquireRegion();
+    offChip.serialSize = int32_t(vantor().m_camera.ccdWidth) - offChip.serialOrigin + 16;
+    offChip.parallelSize = int32_t(vantor().m_camera.ccdHeight) - offChip.parallelOrigin + 8;
+    writeDark("zDrkA007.img", offChip, 10000);
+    // Starts left of the chip.
+    StoredRegion left = acquireRegion();
+    left.serialOrigin -= 64;
+    left.serialSize += 64;
+    writeDark("zDrkA008.img", left, 10000);
+    messages().expect(kNotFound);
+    messages().expect(kCalibratePrompt, fw::MsgIcon::Warning, fw::MsgButtons::OkCancel,
+                      fw::MsgAnswer::Cancel);
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    EXPECT_TRUE(vantor().m_pDark.empty());
+    expectIdle();
+}
+
+// A FIFO under a dark file's name would make the search wait for a writer.
+TEST_F(DarkFileSearchTest, SpecialFilesUnderADarkFileNameAreNeverOpened)
+{
+    plainAcquireHalf(ImageNormal, 0.1);
+    experiment().shutterOpenMode[0] = 1;
+    ASSERT_EQ(::mkfifo((programDir() + "/zDrkA000.img").c_str(), 0600), 0);
+    std::filesystem::create_directory(programDir() + "/zDrkA001.img");
     messages().expect(kNotFound);
     messages().expect(kCalibratePrompt, fw::MsgIcon::Warning, fw::MsgButtons::OkCancel,
                       fw::MsgAnswer::Cancel);

@@ -200,22 +200,66 @@ TEST_F(ExperimentFileTest, ChipNamesCompareAsTextsUpToTheirNul)
     EXPECT_EQ(experimentName(table[0]), "equal");
 }
 
-TEST_F(ExperimentFileTest, CountZeroGivesEmptyTableAndFileIsNeverRewritten)
-{
-    writeFile('A', 130, kThisChip, 0, {marked("beyond count", 1)});
-    const std::vector<char> before = bytesOf(path('A'));
-    const ExperimentLoadResult r = load(true, kThisChip);
-    EXPECT_TRUE(r.fileTaken);
-    EXPECT_FALSE(r.damaged);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(experimentName(table[0]), "untouched");
+// A file with no whole record holds no experiment of the user's: it is treated like a missing
+// file, so the defaults are made and written under its letter at exit.
+struct EmptyFileCase {
+    const char* what;
+    int32_t storedCount;
+    int present;
+    int extraBytes;
+    int countBytes;  // bytes of the count in the file (4: all of it)
+};
+void PrintTo(const EmptyFileCase& c, std::ostream* os) { *os << c.what; }
 
-    const int32_t current[kExperimentCameras] = {};
-    ExperimentRecord active{};
-    EXPECT_EQ(SaveExperimentTable(folder, 0, r.letter, current, active, kThisChip, table, count),
-              ExperimentSaveResult::NothingToWrite);
-    EXPECT_EQ(bytesOf(path('A')), before);
+class EmptyFileTest : public ExperimentFileTest,
+                      public ::testing::WithParamInterface<EmptyFileCase> {};
+
+TEST_P(EmptyFileTest, GivesTheDefaultsWrittenUnderItsLetter)
+{
+    const EmptyFileCase& c = GetParam();
+    writeFile('B', 130, kThisChip, 1, {marked("a later letter", 1)});
+    std::vector<ExperimentRecord> records;
+    for (int i = 0; i < c.present; ++i)
+        records.push_back(marked("beyond count", i));
+    writeFile('A', 130, kThisChip, c.storedCount, records, c.extraBytes);
+    if (c.countBytes < 4)
+        std::filesystem::resize_file(path('A'), 4 + kExperimentChipNameSize + c.countBytes);
+
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_FALSE(r.fileTaken);
+    EXPECT_EQ(r.letter, 'A');
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(experimentName(table[0]), "General");
+    EXPECT_EQ(experimentName(table[2]), "Brightfield");
+
+    const int32_t current[kExperimentCameras] = {10101};
+    ASSERT_EQ(SaveExperimentTable(folder, 0, r.letter, current, table[0], kThisChip, table, count),
+              ExperimentSaveResult::Written);
+    ExperimentSlots again{};
+    int32_t againCount = 0;
+    const ExperimentLoadResult r2 =
+        LoadExperimentTable(folder, 0, 'A', true, kThisChip, 0, again, againCount);
+    EXPECT_TRUE(r2.fileTaken);
+    EXPECT_EQ(r2.letter, 'A');
+    ASSERT_EQ(againCount, 3);
+    EXPECT_EQ(experimentName(again[1]), "Fluorescence");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    NoWholeRecord, EmptyFileTest,
+    ::testing::Values(EmptyFileCase{"count zero", 0, 0, 0, 4},
+                      EmptyFileCase{"count zero with records after it", 0, 2, 0, 4},
+                      EmptyFileCase{"cut inside the count", 0, 0, 0, 1},
+                      EmptyFileCase{"cut before the count", 0, 0, 0, 0},
+                      EmptyFileCase{"negative count, nothing present", -5, 0, 0, 4},
+                      EmptyFileCase{"first record cut off", 2, 0, 300, 4}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
 
 struct DamagedCase {
     const char* what;
@@ -255,7 +299,6 @@ TEST_P(DamagedFileTest, ReadsTheWholeRecordsPresentAtMostTwentySix)
 INSTANTIATE_TEST_SUITE_P(
     Counts, DamagedFileTest,
     ::testing::Values(DamagedCase{"negative", -1, 2, 0, 2},
-                      DamagedCase{"negative, nothing present", -5, 0, 0, 0},
                       DamagedCase{"above 26", 30, 4, 0, 4},
                       DamagedCase{"above 26, more present", 27, 27, 0, 26},
                       DamagedCase{"more than present", 5, 2, 0, 2},
@@ -286,22 +329,6 @@ TEST_F(ExperimentFileTest, DamagedFileKeepsItsRecordsThroughASave)
     ASSERT_EQ(againCount, 2);
     EXPECT_EQ(experimentName(again[0]), "kept 0");
     EXPECT_EQ(experimentName(again[1]), "kept 1");
-}
-
-TEST_F(ExperimentFileTest, FileEndingBeforeItsCountGivesAnEmptyTable)
-{
-    std::FILE* f = std::fopen(path('A').c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    const int32_t version = 130;
-    std::fwrite(&version, 4, 1, f);
-    std::fwrite(kThisChip, sizeof kThisChip, 1, f);
-    std::fputc(1, f);  // one byte of the count
-    std::fclose(f);
-    const ExperimentLoadResult r = load(true, kThisChip);
-    EXPECT_TRUE(r.fileTaken);
-    EXPECT_TRUE(r.damaged);
-    EXPECT_EQ(r.letter, 'A');
-    EXPECT_EQ(count, 0);
 }
 
 TEST_F(ExperimentFileTest, ChipNameIsWrittenNulTerminated)
@@ -432,6 +459,40 @@ TEST(ExperimentWriteFailure, ReportNamesTheFileWithAnErrorBox)
                  "only until the program ends.",
                  fw::MsgIcon::Error);
     ReportExperimentWriteFailure("/data/QVI0A.xpm");
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO or a folder under an experiment file's name is never opened: loading passes it over,
+// saving refuses it; neither waits for the FIFO's other end.
+TEST_F(ExperimentFileTest, SpecialFilesAreNeverOpened)
+{
+    ASSERT_EQ(::mkfifo(path('A').c_str(), 0600), 0);
+    std::filesystem::create_directory(path('B'));
+    writeFile('C', 130, kThisChip, 1, {marked("from C", 1)});
+    ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_TRUE(r.fileTaken);
+    EXPECT_EQ(r.letter, 'C');
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(experimentName(table[0]), "from C");
+
+    std::filesystem::remove(path('C'));
+    r = load(true, kThisChip);
+    EXPECT_FALSE(r.fileTaken);
+    EXPECT_EQ(r.letter, 'C');
+
+    const int32_t current[kExperimentCameras] = {};
+    for (char letter : {'A', 'B'})
+        EXPECT_EQ(SaveExperimentTable(folder, 0, letter, current, table[0], kThisChip, table,
+                                      count),
+                  ExperimentSaveResult::WriteFailed)
+            << letter;
+    struct stat st {};
+    ASSERT_EQ(::stat(path('A').c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(path('B')));
 }
 
 }  // namespace

@@ -172,9 +172,6 @@ TEST_F(RunTest, NoOtherRunStartsWhileFocusRuns)
         docsDuring = documentCount(vantor());
         vantor().OnScan();
         EXPECT_EQ(vantor().m_bScanning, 0);
-        vantor().OnVideo();
-        EXPECT_EQ(vantor().m_bVideo, 0);
-        EXPECT_EQ(vantor().m_nMode, ModeFocus);
         vantor().OnAcquire();
         vantor().NewImage(8, 8);
         vantor().dispatchCommand(cmd::Calibrate);

@@ -3,6 +3,8 @@
 #include "ViewTestFixture.h"
 
 #include <QFile>
+#include <QMdiArea>
+#include <QStyle>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -38,27 +40,40 @@ std::string runTool(const QString& program, const QStringList& args)
 struct SizeCase {
     int imageW, imageH;
     double zoom;
-    int clientW, clientH;
+    int workspaceW, workspaceH;
     OperatingMode mode;
-    int frameW, frameH;
+    // The frame: the image plus the decorations where it fits, else this share of the
+    // workspace; plus a scroll bar across the direction that fits.
+    int frameW, frameH;   // 0: image + decorations
+    bool barW, barH;
 };
 
-TEST_F(ViewWorld, NewWindowSizeComesFromTheImageAndTheZoom)
+TEST_F(ViewWorld, NewWindowSizeComesFromTheImageTheZoomAndTheRealDecorations)
 {
     const SizeCase cases[] = {
-        {1024, 1024, 0.5, 1200, 900, ModeIdle, 524, 544},
-        {1024, 1024, 1.0, 1000, 800, ModeIdle, 800, 666},   // neither fits
-        {500, 1000, 1.0, 1200, 900, ModeIdle, 530, 750},    // width fits: room for the scroll bar
-        {4000, 3000, 1.0, 1200, 900, ModeBias, 28, 48},     // a failed bias frame
+        {1024, 1024, 0.5, 1200, 900, ModeIdle, 0, 0, false, false},
+        {1024, 1024, 1.0, 1000, 800, ModeIdle, 800, 666, false, false},   // neither fits
+        {500, 1000, 1.0, 1200, 900, ModeIdle, 0, 750, true, false},       // width fits
+        {1000, 500, 1.0, 1000, 900, ModeIdle, 800, 0, false, true},       // height fits
+        {4000, 3000, 1.0, 1200, 900, ModeBias, 0, 0, false, false},       // a failed bias frame
     };
     for (const SizeCase& c : cases) {
-        SCOPED_TRACE(c.imageW * 10000 + c.clientW);
+        SCOPED_TRACE(c.imageW * 10000 + c.workspaceW);
         app->m_nImageWidth = c.imageW;
         app->m_nImageHeight = c.imageH;
         app->m_activeExperiment.zoom[0] = c.zoom;
         app->m_nMode = c.mode;
-        CChildFrame frame;
-        EXPECT_EQ(frame.PreCreateWindow(QSize(c.clientW, c.clientH)), QSize(c.frameW, c.frameH));
+        auto* frame = new CChildFrame;
+        main->mdiArea()->addSubWindow(frame);   // the decorations of a real image window
+        const QSize deco = frame->decorationSize();
+        EXPECT_GT(deco.height(), deco.width());   // a title bar
+        const int bar = frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame);
+        const QSize image = c.mode == ModeBias ? QSize(16, 16)
+                                               : QSize(int(c.imageW * c.zoom), int(c.imageH * c.zoom));
+        const QSize expected((c.frameW ? c.frameW : image.width() + deco.width()) + (c.barW ? bar : 0),
+                             (c.frameH ? c.frameH : image.height() + deco.height()) + (c.barH ? bar : 0));
+        EXPECT_EQ(frame->PreCreateWindow(QSize(c.workspaceW, c.workspaceH)), expected);
+        delete frame;
     }
     app->m_nMode = ModeIdle;
 }
@@ -76,10 +91,8 @@ TEST_F(ViewWorld, NewWindowIsSizedAndRenderedAtItsFirstActivationOnce)
     CVantorView* view = viewOf(doc);
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(view, nullptr);
-    const fw::EdgeRect client = main->clientRect();
-    CChildFrame probe;
-    EXPECT_EQ(frame->size(), probe.PreCreateWindow(QSize(client.width(), client.height())));
-    EXPECT_EQ(frame->size(), QSize(80 + 12, 60 + 32));
+    EXPECT_EQ(frame->size(), QSize(80, 60) + frame->decorationSize());
+    EXPECT_EQ(view->viewport()->size(), QSize(80, 60));
 
     // Shown: the document is idle, the run is over, the bitmap holds the frame.
     EXPECT_EQ(doc->m_nState, DocIdle);

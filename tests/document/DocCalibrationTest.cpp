@@ -20,10 +20,17 @@ TEST(DarkFileNameTest, NumberedByCameraAndWrapped)
 
 TEST(DarkFileNameTest, NextNumberWrapsAfter999)
 {
-    const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {7, 8}, {998, 999}, {999, 0},
-                                                 {1000, 0}, {-4, 0}};
+    // A number outside 0..999 names file 000, so the next one is 001.
+    const std::pair<int32_t, int32_t> cases[] = {{0, 1},    {7, 8},  {998, 999},     {999, 0},
+                                                 {1000, 1}, {-4, 1}, {INT32_MIN, 1}, {INT32_MAX, 1}};
     for (auto [n, next] : cases)
         EXPECT_EQ(nextDarkNumber(n), next) << n;
+}
+
+TEST(DarkFileNameTest, ConsecutiveDarkFilesNeverShareAName)
+{
+    for (int32_t n : {0, 500, 998, 999, 1000, 1500, -1, -1000, INT32_MIN, INT32_MAX})
+        EXPECT_NE(darkFileName("/p", 0, n), darkFileName("/p", 0, nextDarkNumber(n))) << n;
 }
 
 TEST(BiasSubtractionTest, UsesBiasPixelOfTheSameChipPosition)
@@ -103,6 +110,23 @@ TEST_F(InstantCalibrationTest, DarkFrameWrittenAsNumberedFileAndStoredWithoutBia
     }
     EXPECT_EQ(app()->m_darkRegion.serialSize, 64);
     EXPECT_EQ(app()->m_darkRegion.parallelSize, 48);
+}
+
+// A dark number outside 0..999 (a damaged profile) must not make the second dark file overwrite
+// the first.
+TEST_F(InstantCalibrationTest, OutOfRangeDarkNumberGivesTwoDistinctFiles)
+{
+    app()->m_dDarkExposure = 1.0;
+    app()->m_nLastDarkNumber = 1500;
+    for (int i = 0; i < 2; ++i) {
+        app()->m_nMode = ModeDark;
+        messages().expect("Please restore light to the camera.");
+        auto doc = std::make_unique<CVantorDoc>();
+        messages().verify();
+    }
+    EXPECT_TRUE(std::filesystem::exists(app()->m_strProgramDir + "/zDrkA000.img"));
+    EXPECT_TRUE(std::filesystem::exists(app()->m_strProgramDir + "/zDrkA001.img"));
+    EXPECT_EQ(app()->m_nLastDarkNumber, 2);
 }
 
 // A program folder that cannot be written: the user is told, the dark frame still serves this

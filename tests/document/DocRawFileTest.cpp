@@ -103,6 +103,25 @@ TEST_F(RawDocumentTest, RoundTripThroughTiffTypeFallsBackToRaw)
     EXPECT_EQ(back->m_acquiredRegion.serialBinning, 0);
 }
 
+TEST_F(RawDocumentTest, OnlyAColourFlagOfOneOpensAsColour)
+{
+    const std::pair<uint8_t, int> cases[] = {{0, 0}, {1, 1}, {2, 0}, {7, 0}, {128, 0}, {255, 0}};
+    for (auto [flag, colour] : cases) {
+        RawImageContent c;
+        c.width = 4;
+        c.height = 2;
+        c.colorFlag = flag;
+        c.pixels.assign(8, 100);
+        const std::string p = path("flag.img");
+        std::string error;
+        ASSERT_TRUE(writeRawImage(p, c, error)) << error;
+        app()->m_nOpenFileType = FileTypeAny;
+        auto doc = makeDocument();
+        ASSERT_TRUE(doc->OnOpenDocument(p));
+        EXPECT_EQ(doc->m_bColor, colour) << "flag " << int(flag);
+    }
+}
+
 TEST_F(RawDocumentTest, RotatedImageIsWrittenWithItsStoredRows)
 {
     half(app()->m_activeExperiment.rotation, SettingsAcquire) = 1;

@@ -18,9 +18,9 @@ TEST_F(FrameworkTest, NewDocumentRunsDocumentFrameViewThenFirstActivationAndRetu
     EXPECT_EQ(main->activeDocument(), doc);
     ASSERT_EQ(doc->views().size(), 1u);
     EXPECT_EQ(doc->views().front(), frame->view());
-    // Sized by the frame's hook from the main window's client area (menu bar excluded).
-    fw::EdgeRect client = main->clientRect();
-    EXPECT_EQ(frame->size(), QSize(client.width() / 2, client.height() / 2));
+    // Sized by the frame's hook from the room of the MDI workspace.
+    const QSize workspace = main->workspaceSize();
+    EXPECT_EQ(frame->size(), QSize(workspace.width() / 2, workspace.height() / 2));
 }
 
 TEST_F(FrameworkTest, DefaultTitlesCountUpAndARefusedDocumentLeavesNoWindowAndNoNumber)

@@ -128,3 +128,18 @@ TEST_F(FrameworkTest, AcceleratorsDoNotFireWhileAPumpRuns)
     fw::pumpAll();
     EXPECT_EQ(runs, 1);
 }
+
+TEST_F(FrameworkTest, ADeferredDestructionDoesNotKeepASingleMessagePumpBusy)
+{
+    QPointer<QObject> doomed(new QObject);
+    post([&] { fw::destroyLater(doomed); });   // asked inside a pump
+    fw::pumpAll();
+    // A command's wait loop of single-message pumps, between which nothing else happens.
+    int busy = 0;
+    for (int i = 0; i < 100; ++i)
+        busy += fw::pumpOne() ? 1 : 0;
+    EXPECT_LE(busy, 1);
+    EXPECT_FALSE(doomed.isNull());
+    settle();
+    EXPECT_TRUE(doomed.isNull());
+}

@@ -204,11 +204,13 @@ TEST_F(CameraSheetTest, EditingEveryFieldAndApplyingStoresTheRecordByteForByte)
 
     sheet().tabBar()->setCurrentIndex(CCamPropSht::PageRegion);
     CPropRegion& r = sheet().m_region;
+    click(r, IDC_REGION_FRINGE);
     for (auto [id, text] : {std::pair{IDC_REGION_ORIGIN_X, "10"}, {IDC_REGION_ORIGIN_Y, "20"},
                             {IDC_REGION_SIZE_X, "101"}, {IDC_REGION_SIZE_Y, "99"},
-                            {IDC_REGION_BIN_X, "2"}, {IDC_REGION_BIN_Y, "3"}})
-        r.setItemText(id, text);
-    click(r, IDC_REGION_FRINGE);
+                            {IDC_REGION_BIN_X, "2"}, {IDC_REGION_BIN_Y, "3"}}) {
+        type(r, id, text);
+        leave(r, id);
+    }
 
     ASSERT_TRUE(applyEnabled());
     app()->m_bExposureChanged = app()->m_bGainChanged = app()->m_bSetpointChanged = 0;

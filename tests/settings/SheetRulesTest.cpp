@@ -1,5 +1,7 @@
 #include "settings/SheetRules.h"
 
+#include "camera/CameraState.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,4 +82,50 @@ TEST(SheetClamps, GainSetPointAndListPositions)
     EXPECT_EQ(sheet::positionInList(-1, 4, 0), 0);
     EXPECT_EQ(sheet::positionInList(2, 4, 0), 2);
     EXPECT_EQ(sheet::positionInList(0, 0, 0), -1);
+}
+
+TEST(SpeedTexts, RatesBitsAndTheGainsASpeedAccepts)
+{
+    EXPECT_EQ(sheet::speedRateText(50), "20000");
+    EXPECT_EQ(sheet::speedRateText(100), "10000");
+    EXPECT_EQ(sheet::speedRateText(1000), "1000");
+    EXPECT_EQ(sheet::speedRateText(3000), "333") << "whole kHz";
+    EXPECT_EQ(sheet::speedRateText(0), "") << "no rate, no division";
+    EXPECT_EQ(sheet::shownBitDepth(0), 12u);
+    EXPECT_EQ(sheet::shownBitDepth(14), 14u);
+
+    SpeedEntry e{};
+    for (int g : {1, 2, 4})
+        e.gainValid[g] = 1;
+    EXPECT_EQ(sheet::validGainsText(sheet::acceptedGains(e, 4)), "1,2,4");
+    EXPECT_EQ(sheet::validGainsText(sheet::acceptedGains(e, 2)), "1,2") << "up to the port's highest";
+    SpeedEntry twoThree{};
+    twoThree.gainValid[2] = twoThree.gainValid[3] = 1;
+    EXPECT_EQ(sheet::acceptedGains(twoThree, 3), (std::vector<int>{2, 3}));
+    EXPECT_EQ(sheet::validGainsText(sheet::acceptedGains(twoThree, 3)), "2,3")
+        << "only the gains the camera accepts";
+    SpeedEntry all{};
+    for (int g = 1; g <= kMaxGainIndex; ++g)
+        all.gainValid[g] = 1;
+    EXPECT_EQ(sheet::acceptedGains(all, 200).size(), size_t(kMaxGainIndex)) << "16 flags at most";
+    EXPECT_TRUE(sheet::acceptedGains(all, 0).empty());
+    EXPECT_EQ(sheet::validGainsText({}), "");
+}
+
+TEST(SetpointRule, LimitsAndTheRangeText)
+{
+    struct Case {
+        double typed, expected;
+    };
+    for (const Case& c : {Case{-60, -50}, {30, 25}, {-50, -50}, {25, 25}, {-12.5, -12.5}}) {
+        EXPECT_EQ(sheet::limitSetpoint(c.typed, -50, 25), c.expected) << c.typed;
+    }
+    // Without a camera both limits are 0.
+    EXPECT_EQ(sheet::limitSetpoint(-20, 0, 0), 0);
+    // The minimum is tested first: with no valid range a low value ends at the maximum.
+    EXPECT_EQ(sheet::limitSetpoint(-100, 10, -10), -10);
+
+    EXPECT_EQ(sheet::setpointRangeText(-5000 * 0.01, 2500 * 0.01), "-50.00...25.00");
+    EXPECT_EQ(sheet::setpointRangeText(0, 0), " 0.00... 0.00");
+    EXPECT_EQ(sheet::setpointRangeText(-0.5, 123.456), "-0.50...123.46");
 }

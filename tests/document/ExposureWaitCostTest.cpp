@@ -1,0 +1,129 @@
+// What waiting on the camera costs, and the order of the progress window and the error box
+// when a wait ends in failure.
+#include "DocTestSupport.h"
+
+#include "cameralib/SimCameraLibrary.h"
+#include "framework/Pump.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+bool progressShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Acquiring Image")
+            return true;
+    return false;
+}
+
+// The program on the real clock, with exposures that take their time.
+class RealTimeDocFixture : public qvtest::ProgramFixture {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o;
+        o.timeScale = 1.0;
+        return o;
+    }
+    void SetUp() override
+    {
+        qvtest::ProgramFixture::SetUp();
+        ASSERT_NE(app(), nullptr);
+        ASSERT_TRUE(app()->m_bCameraOpen);
+        app()->m_nMode = ModeIdle;
+        app()->m_camera.region = CameraRegion{0, 64, 1, 0, 48, 1};
+    }
+};
+
+// A window whose destruction was deferred while a pump ran (the splash window whose timer fires
+// during a run) waits for the event loop all through the exposure; the wait must still go to
+// sleep between polls instead of dispatching the deferred flush again and again.
+TEST_F(RealTimeDocFixture, TwoSecondExposureWithADeferredDestructionMakesFewPolls)
+{
+    auto doc = std::make_unique<CVantorDoc>();
+    doc->m_nFrames = 1;
+    app()->m_camera.exposureMode = ExposureTimed;
+    app()->m_camera.exposureTime = 2.0;
+    ASSERT_TRUE(doc->SetupExposure(true));
+    QPointer<QObject> doomed(new QObject);
+    QTimer::singleShot(50, [&] { fw::destroyLater(doomed); });
+    // Room for every poll of a spinning wait, so that one is counted, not cut off.
+    sim().setCallLogLimit(1000000);
+    sim().clearCallLog();
+    ASSERT_TRUE(doc->StartExposure());
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
+    EXPECT_TRUE(doc->WaitForExposure());
+    const double cpu = processCpuSeconds() - cpuStart;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const int polls = sim().callCount("PollStatus");
+    std::printf("2 s exposure: %d polls, %.3f s CPU in %.3f s\n", polls, cpu, wall);
+
+    EXPECT_GE(wall, 1.9);
+    EXPECT_FALSE(doomed.isNull());   // still waiting for the event loop
+    // Long pauses while much of the exposure remains, short ones near its end: well under a
+    // thousand polls, and the processor mostly asleep.
+    EXPECT_LT(polls, 1000);
+    EXPECT_LT(cpu, 0.25 * wall);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(doomed.isNull());
+}
+
+class WaitFailureOrderTest : public doctest::TimedDocFixture {};
+
+// The error box is shown over the progress window, which goes only after the box is answered.
+TEST_F(WaitFailureOrderTest, ErrorBoxComesBeforeTheProgressWindowGoes)
+{
+    struct Case {
+        const char* name;
+        bool pollFails;
+    };
+    for (const Case c : {Case{"timeout", false}, Case{"poll failure", true}}) {
+        SCOPED_TRACE(c.name);
+        auto doc = makeDocument();
+        doc->m_nFrames = 1;
+        app()->m_camera.exposureMode = ExposureTimed;
+        app()->m_camera.readoutAllowance = 1.5;
+        app()->m_camera.exposureTime = 3.0;
+        ASSERT_TRUE(doc->SetupExposure(true));
+        ASSERT_TRUE(doc->StartExposure());
+        sim().setPollingHangs(true);
+        bool shownOverProgress = false;
+        const std::string text =
+            c.pollFails ? "Error during data collection 0\n\nZETRA error code = 3333"
+                        : "TIMEOUT: data collection took too long\n\nZETRA error code = 125";
+        messages().expect(text, fw::MsgIcon::Error).whileShown([&] {
+            shownOverProgress = progressShown();
+        });
+        doctest::EveryPump tick([&] {
+            advanceClock(0.1);
+            if (c.pollFails && now() > 2.0)
+                sim().failCall("PollStatus", 3333);
+        });
+        EXPECT_FALSE(doc->WaitForExposure());
+        messages().verify();
+        EXPECT_TRUE(shownOverProgress);
+        EXPECT_FALSE(progressShown());
+        sim().clearFaults();
+        sim().setPollingHangs(false);
+    }
+}
+
+}  // namespace

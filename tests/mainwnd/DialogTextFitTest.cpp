@@ -1,0 +1,197 @@
+// Every label and button of every dialog window the program can build shows its whole text in
+// the dialog font, and the dialog font gives the base units that the layouts are made for.
+#include "support/ProgramFixture.h"
+#include "app/RunTestSupport.h"
+
+#include "framework/Dialog.h"
+#include "framework/DialogFont.h"
+#include "framework/DialogTemplate.h"
+#include "framework/ToolWindow.h"
+#include "mainwnd/AboutDlg.h"
+#include "mainwnd/AutoExposureDlg.h"
+#include "mainwnd/MainFrame.h"
+#include "mainwnd/OpModeDlg.h"
+#include "mainwnd/ProgressDlg.h"
+#include "mainwnd/SequenceDlg.h"
+#include "document/VantorDoc.h"
+#include "resources/CommandIds.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The text as shown: "&&" is one "&", a single "&" only marks the mnemonic.
+QString shownText(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&') {
+                out += text[i];
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The texts of `dialog` that do not fit their control, each as "name: 'text' needs n of m".
+std::vector<std::string> clippedTexts(const fw::Dialog& dialog, const std::string& name)
+{
+    std::vector<std::string> clipped;
+    auto report = [&](const QWidget* w, const QString& text, int need, int have) {
+        if (need > have)
+            clipped.push_back(name + " " + w->objectName().toStdString() + ": '" +
+                              text.toStdString() + "' needs " + std::to_string(need) + " of " +
+                              std::to_string(have));
+    };
+    for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (w->isHidden())   // a control the template hides shows no text
+            continue;
+        const QFontMetrics fm(w->font());
+        QStyle* style = w->style();
+        if (auto* l = qobject_cast<const QLabel*>(w)) {
+            if (l->text().isEmpty() || l->textFormat() == Qt::RichText)
+                continue;
+            const QString text = shownText(l->text());
+            const QRect room = l->contentsRect();
+            if (l->wordWrap()) {
+                const QRect used = fm.boundingRect(QRect(0, 0, room.width(), 10000),
+                                                   Qt::TextWordWrap, text);
+                report(l, text, used.height(), room.height());
+            } else {
+                for (const QString& line : text.split('\n'))
+                    report(l, line, fm.horizontalAdvance(line), room.width());
+                // A sunken panel's border may overlap the line's leading, not its letters.
+                report(l, text, fm.height() * int(text.count('\n') + 1), l->height());
+            }
+        } else if (auto* b = qobject_cast<const QPushButton*>(w)) {
+            const QString text = shownText(b->text());
+            if (!text.isEmpty())
+                report(b, text, fm.horizontalAdvance(text) + 4, b->width());
+        } else if (auto* c = qobject_cast<const QCheckBox*>(w)) {
+            const QString text = shownText(c->text());
+            const int box = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c) +
+                            style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, c);
+            if (!text.isEmpty())
+                report(c, text, box + fm.horizontalAdvance(text), c->width());
+        } else if (auto* r = qobject_cast<const QRadioButton*>(w)) {
+            const QString text = shownText(r->text());
+            const int box = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, r) +
+                            style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, r);
+            if (!text.isEmpty())
+                report(r, text, box + fm.horizontalAdvance(text), r->width());
+        } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+            const QString text = shownText(g->title());
+            if (!text.isEmpty())
+                report(g, text, fm.horizontalAdvance(text) + 12, g->width());
+        }
+    }
+    return clipped;
+}
+
+class DialogTextFitTest : public qvtest::ProgramFixture {};
+
+TEST_F(DialogTextFitTest, TheDialogFontGivesTheLayoutsBaseUnits)
+{
+    const QFont font = fw::dialogFont();
+    EXPECT_EQ(QFontInfo(font).family().toStdString(), fw::kDialogFontFamily)
+        << "install the font (scripts/install-deps.sh)";
+    EXPECT_EQ(fw::fontBaseUnitX(font), 6);
+    EXPECT_EQ(fw::fontBaseUnitY(font), 13);
+    // Not only rounded to it: the letters' average is within a tenth of a pixel of 6.
+    const int letters = QFontMetrics(font).horizontalAdvance(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    EXPECT_NEAR(letters / 52.0, 6.0, 0.1);
+    // Four dialog units across are one average character, eight down one line.
+    EXPECT_EQ(fw::duToPixelsX(4), fw::fontBaseUnitX(font));
+    EXPECT_EQ(fw::duToPixelsY(8), fw::fontBaseUnitY(font));
+    // Every dialog uses it.
+    fw::Dialog d;
+    auto* label = d.addLabel(1, "Seconds", 0, 0, 30, 8);
+    EXPECT_EQ(QFontInfo(label->font()).family(), QFontInfo(font).family());
+    EXPECT_EQ(QFontInfo(label->font()).pixelSize(), fw::kDialogFontPixels);
+}
+
+TEST_F(DialogTextFitTest, EveryRegisteredTemplateShowsItsWholeTexts)
+{
+    const auto templates = fw::dialogTemplates();
+    ASSERT_FALSE(templates.empty());
+    std::vector<std::string> clipped;
+    for (const fw::DialogTemplate* tpl : templates) {
+        fw::Dialog dialog;
+        dialog.createFromTemplate(*tpl);
+        for (auto& c : clippedTexts(dialog, tpl->name))
+            clipped.push_back(c);
+    }
+    EXPECT_TRUE(clipped.empty()) << [&] {
+        std::string all;
+        for (auto& c : clipped)
+            all += c + "\n";
+        return all;
+    }();
+}
+
+// The windows laid out in code: the program's tool windows and the About box, and whatever
+// other dialog window is open once they are.
+TEST_F(DialogTextFitTest, EveryToolWindowShowsItsWholeTexts)
+{
+    if (!mainFrame()->m_pOpModeDlg->hasWindow()) {
+        ASSERT_TRUE(runCommand(cmd::OperatingMode));
+    }
+    runtest::useQuickRawImages(app()->m_activeExperiment);
+    app()->m_activeExperiment.sequenceFrames[0] = 3;   // a sequence has its Sequence Control
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    if (!activeDocument()->m_pSequenceDlg->hasWindow()) {
+        ASSERT_TRUE(runCommand(cmd::SequenceControl));
+    }
+    CAutoExposureDlg autoExposure;
+    ASSERT_TRUE(autoExposure.Create());
+    CProgressDlg progress(0);
+    ASSERT_TRUE(progress.Create());
+    CAboutDlg about;
+
+    std::vector<std::string> clipped;
+    std::set<const fw::Dialog*> seen;
+    auto check = [&](const fw::Dialog* d) {
+        if (!d || !seen.insert(d).second)
+            return;
+        const std::string name = d->windowTitle().isEmpty() ? d->metaObject()->className()
+                                                            : d->windowTitle().toStdString();
+        for (auto& c : clippedTexts(*d, name))
+            clipped.push_back(c);
+    };
+    check(&about);
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* d = qobject_cast<fw::Dialog*>(w))
+            check(d);
+    std::vector<std::string> names;
+    for (const fw::Dialog* d : seen)
+        names.push_back(d->windowTitle().toStdString());
+    EXPECT_GE(seen.size(), 5u) << ::testing::PrintToString(names);   // About, Auto Exposure, progress, operating mode, sequence
+    EXPECT_TRUE(clipped.empty()) << [&] {
+        std::string all;
+        for (auto& c : clipped)
+            all += c + "\n";
+        return all;
+    }();
+    progress.DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// New image windows: cascaded inside the workspace, and sized so that the view's client area is
+// the image at its zoom.
+#include "support/ProgramFixture.h"
+#include "app/RunTestSupport.h"
+
+#include "app/VantorApp.h"
+#include "display/VantorView.h"
+#include "document/VantorDoc.h"
+#include "framework/ChildFrame.h"
+#include "framework/MdiFrame.h"
+#include "mainwnd/MainFrame.h"
+#include "resources/CommandIds.h"
+
+#include <QMdiArea>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImageWindowPlacementTest : public qvtest::ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        runtest::useQuickRawImages(app()->m_activeExperiment);
+        mainFrame()->resize(1600, 1000);
+        pump();
+    }
+    fw::ChildFrame* activeFrame() { return mainFrame()->activeChild(); }
+};
+
+TEST_F(ImageWindowPlacementTest, FourAcquisitionsCascadeInsideTheWorkspace)
+{
+    const QRect workspace = mainFrame()->mdiArea()->viewport()->rect();
+    std::vector<QRect> placed;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(runCommand(cmd::Acquire));
+        pump();
+        ASSERT_NE(activeFrame(), nullptr);
+        placed.push_back(activeFrame()->geometry());
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(workspace.contains(placed[i])) << "window " << placed[i].x() << ","
+                                                   << placed[i].y() << " " << placed[i].width()
+                                                   << "x" << placed[i].height();
+        if (i > 0 && placed[i].topLeft() != QPoint(0, 0)) {
+            // One step down and right of the window before it.
+            const QPoint step = placed[i].topLeft() - placed[i - 1].topLeft();
+            EXPECT_EQ(step.x(), step.y());
+            EXPECT_GT(step.x(), 0);
+        }
+    }
+    EXPECT_EQ(placed[0].topLeft(), QPoint(0, 0));
+}
+
+TEST_F(ImageWindowPlacementTest, WrapsBackToTheTopLeftWhenTheNextWouldLeaveTheWorkspace)
+{
+    fw::CascadePlacer placer;
+    const QSize workspace(300, 200);
+    EXPECT_EQ(placer.place(QSize(200, 100), workspace, 30), QPoint(0, 0));
+    EXPECT_EQ(placer.place(QSize(200, 100), workspace, 30), QPoint(30, 30));
+    EXPECT_EQ(placer.place(QSize(200, 100), workspace, 30), QPoint(60, 60));
+    EXPECT_EQ(placer.place(QSize(200, 100), workspace, 30), QPoint(90, 90));
+    EXPECT_EQ(placer.place(QSize(200, 100), workspace, 30), QPoint(0, 0));   // 120 + 100 > 200
+    // A window larger than the workspace starts at the top left.
+    EXPECT_EQ(placer.place(QSize(400, 400), workspace, 30), QPoint(0, 0));
+}
+
+TEST_F(ImageWindowPlacementTest, TheViewsClientAreaIsTheImageAtItsZoom)
+{
+    struct Case {
+        int width, height;
+        double zoom;
+    };
+    for (const Case c : {Case{200, 150, 1.0}, Case{512, 512, 0.5}, Case{1392, 1040, 0.5},
+                         Case{640, 480, 1.25}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        app()->m_activeExperiment.zoom[0] = c.zoom;
+        app()->NewImage(c.width, c.height);
+        pump();
+        fw::ChildFrame* frame = activeFrame();
+        ASSERT_NE(frame, nullptr);
+        auto* view = dynamic_cast<CVantorView*>(frame->view());
+        ASSERT_NE(view, nullptr);
+        const QSize image(int(c.width * c.zoom), int(c.height * c.zoom));
+        EXPECT_EQ(view->viewport()->size(), image);
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+    }
+}
+
+}  // namespace
