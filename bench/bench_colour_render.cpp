@@ -1,8 +1,10 @@
 // The colour display path (interpolation, automatic levels, tables, render) for mosaics of 1, 4
-// and 16 megapixels, beside memcpy of the same bytes.
+// and 16 megapixels, beside memcpy of the same bytes; each kernel also reports its ratio to the
+// floor of its task (three histogram increments and three byte-table lookups per pixel).
 #include "display/ColourDemosaic.h"
 #include "display/ColourLevels.h"
 #include "display/ColourRender.h"
+#include "Floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,22 +81,36 @@ int sideOf(int64_t megapixels) { return megapixels == 1 ? 1024 : megapixels == 4
 void BM_ColourDisplayPath(benchmark::State& state)
 {
     Scene scene(sideOf(state.range(0)), int(state.range(1)));
+    scene.update();
+    const int64_t n = int64_t(scene.rgb.size());
+    floorbench::ColourFloor floor(n);
+    floorbench::FloorRatio ratio([&] { floor.histogramsAndLookups(scene.rgb.data(), n); });
     for (auto _ : state) {
         scene.update();
         benchmark::DoNotOptimize(scene.bits.data());
         benchmark::ClobberMemory();
     }
+    ratio.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(scene.frame.size()) * 2);
 }
 
 void BM_Demosaic(benchmark::State& state)
 {
     Scene scene(sideOf(state.range(0)), 0);
+    scene.update();
+    const int64_t n = int64_t(scene.rgb.size());
+    floorbench::ColourFloor floor(n);
+    // The interpolation's floor: its three histogram increments per pixel.
+    floorbench::FloorRatio ratio([&] {
+        floorbench::colourHistogramPass(scene.rgb.data(), n, floor.hist[0].data(),
+                                        floor.hist[1].data(), floor.hist[2].data());
+    });
     for (auto _ : state) {
         demosaicFrame(scene.g, scene.region, scene.frame.data(), scene.rgb.data(),
                       {scene.hist[0].data(), scene.hist[1].data(), scene.hist[2].data()});
         benchmark::ClobberMemory();
     }
+    ratio.report(state);
 }
 
 void BM_Render(benchmark::State& state)
@@ -105,10 +121,15 @@ void BM_Render(benchmark::State& state)
     in.settings = scene.display;
     in.means = {2000, 2600, 1100};
     in.luts = {scene.lut[0].data(), scene.lut[1].data(), scene.lut[2].data()};
+    const int64_t n = int64_t(scene.rgb.size());
+    floorbench::ColourFloor floor(n);
+    // The render's floor: three byte-table lookups per pixel.
+    floorbench::FloorRatio ratio([&] { floor.lookups(scene.rgb.data(), n); });
     for (auto _ : state) {
         renderColour(scene.g, in, scene.rgb.data(), scene.bits.data());
         benchmark::ClobberMemory();
     }
+    ratio.report(state);
 }
 
 // memcpy of the mosaic's bytes (2 per pixel) and of the display bitmap's bytes (4 per pixel).
@@ -129,6 +150,6 @@ void BM_Memcpy(benchmark::State& state)
 
 BENCHMARK(BM_ColourDisplayPath)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Render)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render)->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->ArgsProduct({{1, 4, 16}, {2, 4}})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

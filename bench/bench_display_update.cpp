@@ -1,6 +1,7 @@
 // The display update of an image window, from the document's frame to the display bitmap:
 // mono frames of 1, 4 and 16 megapixels in orientation codes 0, 1 and 6, and colour mosaics of
-// the same sizes, beside memcpy of the frame and of the bitmap in the same run.
+// the same sizes, beside memcpy of the frame and of the bitmap in the same run; each update also
+// reports its ratio to its floor (histogram passes and table lookups per pixel).
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -9,6 +10,8 @@
 #include "framework/MdiFrame.h"
 #include "framework/Pump.h"
 #include "mainwnd/ChildFrame.h"
+
+#include "Floor.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -72,11 +75,15 @@ void BM_MonoDisplayUpdate(benchmark::State& state)
 {
     const int side = sideFor(state.range(0));
     CVantorDoc* doc = openImage(side, int(state.range(1)), false);
+    const int64_t n = int64_t(side) * side;
+    floorbench::MonoFloor floor(n);
+    floorbench::FloorRatio ratio([&] { floor.histogramAndLookup(doc->m_pFrame, n); });
     for (auto _ : state) {
         doc->m_nState = DocAcquired;
         doc->UpdateDisplay();
         benchmark::DoNotOptimize(doc->m_nState);
     }
+    ratio.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * side * side * 2);
 }
 BENCHMARK(BM_MonoDisplayUpdate)
@@ -86,15 +93,21 @@ BENCHMARK(BM_MonoDisplayUpdate)
 void BM_ColourDisplayUpdate(benchmark::State& state)
 {
     const int side = sideFor(state.range(0));
-    CVantorDoc* doc = openImage(side, 0, true);
+    CVantorDoc* doc = openImage(side, int(state.range(1)), true);
+    doc->m_nState = DocAcquired;
+    doc->UpdateDisplay();   // the colour buffer the floor reads
+    const int64_t n = int64_t(side) * side;
+    floorbench::ColourFloor floor(n);
+    floorbench::FloorRatio ratio([&] { floor.histogramsAndLookups(doc->m_pRgb.data(), n); });
     for (auto _ : state) {
         doc->m_nState = DocAcquired;
         doc->UpdateDisplay();
         benchmark::DoNotOptimize(doc->m_nState);
     }
+    ratio.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * side * side * 2);
 }
-BENCHMARK(BM_ColourDisplayUpdate)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourDisplayUpdate)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // memcpy of the frame (2 bytes a pixel) and of the bitmap (4 bytes a pixel).
 void BM_MemcpyBytes(benchmark::State& state)

@@ -1,9 +1,14 @@
 // The Focus loop at zero exposure on the 1392 x 1040 simulated mono camera, run by the Focus
 // command in the whole program (offscreen): frames shown per second by the continuous and the
-// circular-buffer loop, beside the display update of the same frame alone and memcpy of it.
+// circular-buffer loop, beside the display update of the same frame alone and memcpy of it. The
+// camera's first speed is made fast (1 ns a pixel, a read-out of 1.4 ms); the loop runs with
+// every exposure instant, and with the read-out taking its time on the program's clock.
+// The loop reports its ratio to its floor: the display update of each frame (render, views'
+// update, paint) plus memcpy of the frame, timed in the same run.
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
 #include "cameralib/CameraLibrary.h"
+#include "cameralib/SimCameraFile.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "document/VantorDoc.h"
 #include "framework/Dialog.h"
@@ -20,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include "Floor.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,24 +121,57 @@ CVantorDoc* focusWindow(bool circular)
 
 constexpr long kFramesPerRun = 100;
 
+// One display update of the window's frame, with the views' update and the paint it leads to.
+void displayUpdate(CVantorDoc* doc)
+{
+    doc->m_nState = DocAcquired;
+    doc->UpdateDisplay();
+    doc->updateAllViews();
+    fw::pumpAll();
+}
+
+// The floor of `frames` passes of the loop: the display update of each frame and a copy of it.
+struct LoopFloor {
+    CVantorDoc* doc;
+    long frames;
+    std::vector<uint16_t> copy;
+    void operator()()
+    {
+        const size_t n = size_t(doc->m_nWidth) * size_t(doc->m_nHeight);
+        copy.resize(n);
+        for (long i = 0; i < frames; ++i) {
+            std::memcpy(copy.data(), doc->m_pFrame, n * 2);
+            benchmark::ClobberMemory();
+            displayUpdate(doc);
+        }
+    }
+};
+
 void BM_FocusLoop(benchmark::State& state)
 {
     const bool circular = state.range(0) != 0;
-    if (!focusWindow(circular)) {
+    const bool timed = state.range(1) != 0;
+    CVantorDoc* doc = focusWindow(circular);
+    if (!doc) {
         state.SkipWithError("no Focus window of the chip's size");
         return;
     }
     long counted = 0;
+    floorbench::FloorRatio ratio(LoopFloor{doc, kFramesPerRun, {}}, 3);
     const uint64_t generatedBefore = g_sim->framesGenerated();
+    g_sim->setTimeScale(timed ? 1.0 : 0.0);
     for (auto _ : state) {
         counted += focusRun(kFramesPerRun);
     }
+    g_sim->setTimeScale(0.0);
+    const uint64_t generated = g_sim->framesGenerated() - generatedBefore;
+    ratio.report(state);
     state.counters["framesShown/s"] = benchmark::Counter(double(counted), benchmark::Counter::kIsRate);
     state.counters["framesPerRun"] = double(counted) / double(state.iterations());
     // Frames the simulated camera made (its own cost is part of every pass).
-    state.counters["cameraFrames"] = double(g_sim->framesGenerated() - generatedBefore);
+    state.counters["cameraFrames"] = double(generated);
 }
-BENCHMARK(BM_FocusLoop)->ArgName("circular")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FocusLoop)->ArgNames({"circular", "timed"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The display part of one pass alone, on the frame the loop left in the window: the render;
 // with range 1 the views' update as well; with range 2 also the paint it leads to.
@@ -143,6 +183,9 @@ void BM_FocusDisplayUpdate(benchmark::State& state)
         return;
     }
     const int64_t stage = state.range(0);
+    const int64_t n = int64_t(doc->m_nWidth) * doc->m_nHeight;
+    floorbench::MonoFloor floor(n);
+    floorbench::FloorRatio ratio([&] { floor.histogramAndLookup(doc->m_pFrame, n); });
     for (auto _ : state) {
         doc->m_nState = DocAcquired;
         doc->UpdateDisplay();
@@ -152,14 +195,34 @@ void BM_FocusDisplayUpdate(benchmark::State& state)
             fw::pumpAll();
         benchmark::DoNotOptimize(doc->m_nState);
     }
+    ratio.report(state);
     state.counters["updates/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FocusDisplayUpdate)->ArgName("stage")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Leaves the upper halves of the 256-bit registers dirty, as a 256-bit store without vzeroupper
+// in another library does (a fill routine of the GUI toolkit in every paint, for one).
+#if defined(__x86_64__)
+void dirtyUpperState()
+{
+    asm volatile("vpcmpeqd %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
+}
+bool canDirtyUpperState() { return __builtin_cpu_supports("avx"); }
+#else
+void dirtyUpperState() {}
+bool canDirtyUpperState() { return false; }
+#endif
+
 // The simulated camera alone: one frame of the chip made and delivered, as each pass of the
-// loop asks for it.
+// loop asks for it; with range 1 after the upper vector state was left dirty before each frame,
+// as the paint of the loop leaves it.
 void BM_CameraFrame(benchmark::State& state)
 {
+    const bool dirty = state.range(0) != 0;
+    if (dirty && !canDirtyUpperState()) {
+        state.SkipWithError("no 256-bit registers on this processor");
+        return;
+    }
     g_app->closeAllDocuments();
     fw::runPendingDestruction();
     CameraState& cam = g_app->m_camera;
@@ -175,14 +238,23 @@ void BM_CameraFrame(benchmark::State& state)
     CameraLibrary& lib = cameraLibrary();
     int16_t status = 0;
     uint32_t done = 0;
+    // The frame's floor: a copy of its bytes.
+    std::vector<uint16_t> copy(frame.size());
+    floorbench::FloorRatio ratio([&] {
+        std::memcpy(copy.data(), frame.data(), frame.size() * 2);
+        benchmark::ClobberMemory();
+    });
     for (auto _ : state) {
+        if (dirty)
+            dirtyUpperState();
         lib.StartSequence(cam.handle, frame.data());
         lib.GetFinalStatus(cam.handle, &status, &done);
         benchmark::DoNotOptimize(frame.data());
     }
+    ratio.report(state);
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CameraFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CameraFrame)->ArgName("dirtyUpper")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // memcpy of one frame of the chip (2 bytes a pixel).
 void BM_MemcpyFrame(benchmark::State& state)
@@ -220,7 +292,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "dialog cancelled: %s\n", d.windowTitle().toLocal8Bit().constData());
         return int(fw::IdCancel);
     });
-    auto sim = std::make_unique<camlib::SimCameraLibrary>();
+    camlib::SimCameraSet cameras = camlib::builtInCameras();
+    cameras.cameras.at(0).ports.at(0).speeds.at(0).pixelTime = 1;   // a fast read-out
+    auto sim = std::make_unique<camlib::SimCameraLibrary>(std::move(cameras));
     sim->setTimeScale(0.0);   // every exposure is instant
     g_sim = sim.get();
     setCameraLibrary(g_sim);

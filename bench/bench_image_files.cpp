@@ -1,8 +1,11 @@
 // Writing and reading a 16-megapixel 16-bit image as TIFF and as a raw image file, beside
-// memcpy of the same 32 MiB in the same run. The files live in the temporary folder.
+// memcpy of the same 32 MiB in the same run; each reports its ratio to that copy, its floor.
+// The files live in the temporary folder.
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
 #include "resources/Strings.h"
+
+#include "Floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,16 @@ const std::vector<uint16_t>& pixels()
         return p;
     }();
     return v;
+}
+
+// The floor of every file benchmark: a copy of the image's bytes.
+floorbench::FloorRatio copyFloor()
+{
+    static std::vector<uint16_t> out(kPixels);
+    return floorbench::FloorRatio([] {
+        std::memcpy(out.data(), pixels().data(), kPixels * 2);
+        benchmark::ClobberMemory();
+    });
 }
 
 std::string tempFile(const char* name)
@@ -74,9 +87,11 @@ void BM_WriteTiff16(benchmark::State& state)
     const std::string p = tempFile("qv-bench.tif");
     const TiffWriteJob job = tiffJob();
     std::string error;
+    floorbench::FloorRatio ratio = copyFloor();
     for (auto _ : state)
         if (!writeTiffFile(p, job, error))
             state.SkipWithError(error.c_str());
+    ratio.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * 2));
 }
 
@@ -85,12 +100,14 @@ void BM_ReadTiff16(benchmark::State& state)
     const std::string p = tempFile("qv-bench.tif");
     std::string error;
     writeTiffFile(p, tiffJob(), error);
+    floorbench::FloorRatio ratio = copyFloor();
     for (auto _ : state) {
         TiffImage image;
         if (readTiffFile(p, image, error) != TiffRead)
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(image.mono.data());
     }
+    ratio.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * 2));
 }
 
@@ -99,9 +116,11 @@ void BM_WriteRaw(benchmark::State& state)
     const std::string p = tempFile("qv-bench.img");
     const RawImageContent content = rawContent();
     std::string error;
+    floorbench::FloorRatio ratio = copyFloor();
     for (auto _ : state)
         if (!writeRawImage(p, content, pixels(), error))
             state.SkipWithError(error.c_str());
+    ratio.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * 2));
 }
 
@@ -110,12 +129,14 @@ void BM_ReadRaw(benchmark::State& state)
     const std::string p = tempFile("qv-bench.img");
     std::string error;
     writeRawImage(p, rawContent(), pixels(), error);
+    floorbench::FloorRatio ratio = copyFloor();
     for (auto _ : state) {
         RawImageContent content;
         if (!readRawImage(p, content, error))
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(content.pixels.data());
     }
+    ratio.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * 2));
 }
 

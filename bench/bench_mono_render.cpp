@@ -4,6 +4,8 @@
 #include "display/MonoRender.h"
 #include "display/Orientation.h"
 
+#include "Floor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -51,6 +53,10 @@ void BM_MonoUpdate(benchmark::State& state)
 {
     const int code = int(state.range(0));
     Scene& s = scene(state.range(1));
+    floorbench::MonoFloor floor(s.W * s.H);
+    // The render's floor: one 65536-entry table lookup per pixel.
+    floorbench::FloorRatio ratio(
+        [&] { floorbench::lookupPass(s.frame.data(), s.W * s.H, floor.table.data(), floor.out.data()); });
     for (auto _ : state) {
         mono::buildMonoLut(s.lut.data(), kLevels, 100, 3900, s.greys, s.greyCount);
         mono::renderMono(s.frame.data(), s.bits.data(), s.W, s.H, code, s.lut.data(), kLevels,
@@ -58,6 +64,7 @@ void BM_MonoUpdate(benchmark::State& state)
         benchmark::DoNotOptimize(s.bits.data());
         benchmark::ClobberMemory();
     }
+    ratio.report(state);
     setBytes(state, s.W * s.H);
 }
 
@@ -66,6 +73,10 @@ void BM_MonoUpdatePlain(benchmark::State& state)
 {
     const int code = int(state.range(0));
     Scene& s = scene(state.range(1));
+    floorbench::MonoFloor floor(s.W * s.H);
+    // The render's floor: one 65536-entry table lookup per pixel.
+    floorbench::FloorRatio ratio(
+        [&] { floorbench::lookupPass(s.frame.data(), s.W * s.H, floor.table.data(), floor.out.data()); });
     for (auto _ : state) {
         mono::buildMonoLut(s.lut.data(), kLevels, 100, 3900, s.greys, s.greyCount);
         const double K = mono::contrastFactor(kTone.contrast);
@@ -82,6 +93,7 @@ void BM_MonoUpdatePlain(benchmark::State& state)
         benchmark::DoNotOptimize(s.bits.data());
         benchmark::ClobberMemory();
     }
+    ratio.report(state);
     setBytes(state, s.W * s.H);
 }
 
@@ -140,7 +152,7 @@ void sizes(benchmark::internal::Benchmark* b)
 void codesAndSizes(benchmark::internal::Benchmark* b)
 {
     for (int64_t side : {1024, 2048, 4096})
-        for (int64_t code : {0, 1, 6})
+        for (int64_t code : {0, 1, 2, 3, 4, 5, 6, 7})
             b->Args({code, side});
 }
 

@@ -1,6 +1,8 @@
 // Frame statistics (histogram, mean, levels, peak, saturation) beside memcpy of the same frame,
-// for 1, 4 and 16 megapixel frames.
+// for 1, 4 and 16 megapixel frames, with the ratio to the floor of a 16-bit histogram pass.
 #include "document/ImageStatistics.h"
+
+#include "Floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,11 +57,16 @@ void statistics(benchmark::State& state, Scene scene, int32_t levels)
     const std::vector<uint16_t> frame = makeFrame(side, scene);
     std::vector<int32_t> histogram(static_cast<size_t>(levels));
     const HistogramParams params{100, false};
+    std::vector<int32_t> floorHistogram(65536);
+    floorbench::FloorRatio ratio([&] {
+        floorbench::histogramPass(frame.data(), int64_t(frame.size()), floorHistogram.data());
+    });
     for (auto _ : state) {
         FrameStatistics s = computeHistogram(frame.data(), side, side, histogram, params);
         benchmark::DoNotOptimize(s);
         benchmark::ClobberMemory();
     }
+    ratio.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()) * 2);
 }
 
@@ -70,6 +77,10 @@ void plainStatistics(benchmark::State& state, Scene scene, int32_t levels)
     const std::vector<uint16_t> frame = makeFrame(side, scene);
     std::vector<int32_t> histogram(static_cast<size_t>(levels));
     const HistogramParams params{100, false};
+    std::vector<int32_t> floorHistogram(65536);
+    floorbench::FloorRatio ratio([&] {
+        floorbench::histogramPass(frame.data(), int64_t(frame.size()), floorHistogram.data());
+    });
     for (auto _ : state) {
         std::fill(histogram.begin(), histogram.end(), 0);
         double sum = 0;
@@ -83,6 +94,7 @@ void plainStatistics(benchmark::State& state, Scene scene, int32_t levels)
         benchmark::DoNotOptimize(s);
         benchmark::ClobberMemory();
     }
+    ratio.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()) * 2);
 }
 

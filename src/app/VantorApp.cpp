@@ -324,16 +324,6 @@ void CVantorApp::PostBalancePointPicked()
     postToMainFrame(MainFrame(), &CMainFrame::OnBalancePointPicked);
 }
 
-void CVantorApp::PostApplyColorSettings()
-{
-    postToMainFrame(MainFrame(), &CMainFrame::OnApplyColorSettings);
-}
-
-void CVantorApp::PostStartBalancePick()
-{
-    postToMainFrame(MainFrame(), &CMainFrame::OnStartBalancePick);
-}
-
 void CVantorApp::ToggleColorBalanceWindow()
 {
     CMainFrame* frame = MainFrame();

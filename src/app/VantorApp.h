@@ -101,10 +101,6 @@ public:
     // that a balance point was picked.
     void PostViewLevelsChanged();
     void PostBalancePointPicked();
-    // Tell the main frame from the event loop that the Color Control page's settings changed, or
-    // that its White Balance or Black Balance button starts a pick.
-    void PostApplyColorSettings();
-    void PostStartBalancePick();
     // Shows the main frame's Color Balance window, or takes it away when it is shown.
     void ToggleColorBalanceWindow();
 

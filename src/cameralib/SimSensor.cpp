@@ -1,6 +1,8 @@
 #include "cameralib/SimSensor.h"
 
+#include "cameralib/SimNoise.h"
 #include "cameralib/SimRandom.h"
+#include "cameralib/SimVectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,32 +123,6 @@ void SimSensor::buildPattern(const SimCameraDescription& desc)
 
 namespace {
 
-struct PixelModel {
-    float openTime, dark, well, toAdu, readNoise, bias, maxCount;
-    const float* gauss;
-
-    // Mean charge of one chip pixel.
-    float mean(float flux) const { return flux * openTime + dark; }
-    // The charge a pixel holds: its mean with shot noise, within the full well.
-    float charge(float flux, uint32_t bits) const
-    {
-        const float m = mean(flux);
-        return std::min(std::max(m + std::sqrt(m) * gauss[bits & kGaussMask], 0.0f), well);
-    }
-    // Conversion, read noise, bias and the converter's range.
-    uint16_t count(float charge, uint32_t bits) const
-    {
-        return toCount(charge * toAdu + bias + readNoise * gauss[bits & kGaussMask]);
-    }
-    uint16_t quiet(float charge) const { return toCount(charge * toAdu + bias); }
-    // Within the converter's range before the conversion (a non-number reads 0).
-    uint16_t toCount(float c) const
-    {
-        c = c > 0.0f ? std::min(c, maxCount) : 0.0f;
-        return uint16_t(int32_t(c));
-    }
-};
-
 // Hands out 16 random bits at a time.
 class RandomBits {
 public:
@@ -176,6 +152,7 @@ void SimSensor::makeFrame(const SimExposure& e, uint64_t frameNumber, uint16_t* 
     const int sb = e.region.serialBinning, pb = e.region.parallelBinning;
     if (w <= 0 || h <= 0)
         return;
+    clearUpperVectorState();
     // Every factor is brought within a range whose sums and products stay finite in float
     // (a non-number counts as 0), so that no conversion to an integer is undefined.
     auto bounded = [](double v, double most) { return v > 0.0 ? float(std::min(v, most)) : 0.0f; };
@@ -190,6 +167,9 @@ void SimSensor::makeFrame(const SimExposure& e, uint64_t frameNumber, uint16_t* 
     m.gauss = gaussTable();
     SimRandom rnd(frameNumber * 0xD1B54A32D192ED03ull + 0x1234567);
     RandomBits pool(rnd);
+    const bool readNoiseOnly = e.noise && m.chargeFree();   // binned or not: no charge to sum
+    if (readNoiseOnly)
+        readNoise_.prepare(m);
 
     for (int y = 0; y < h; ++y) {
         uint16_t* dst = out + size_t(y) * w;
@@ -205,19 +185,10 @@ void SimSensor::makeFrame(const SimExposure& e, uint64_t frameNumber, uint16_t* 
                 }
                 dst[x] = m.quiet(charge);
             }
+        } else if (readNoiseOnly) {
+            readNoiseRow(readNoise_.table(), rnd.next(), dst, w);
         } else if (sb == 1 && pb == 1) {
-            // One random draw serves two pixels: shot and read noise of each.
-            int x = 0;
-            for (; x + 1 < w; x += 2) {
-                const uint64_t bits = rnd.next();
-                dst[x] = m.count(m.charge(src[x], uint32_t(bits)), uint32_t(bits >> 16));
-                dst[x + 1] =
-                    m.count(m.charge(src[x + 1], uint32_t(bits >> 32)), uint32_t(bits >> 48));
-            }
-            if (x < w) {
-                const uint64_t bits = rnd.next();
-                dst[x] = m.count(m.charge(src[x], uint32_t(bits)), uint32_t(bits >> 16));
-            }
+            noisyRow(m, src, rnd, dst, w);
         } else {
             // Binning sums the charge of the chip pixels, then reads the sum once.
             for (int x = 0; x < w; ++x) {

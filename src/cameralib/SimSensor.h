@@ -3,6 +3,7 @@
 // read noise, dark current, bias, binning, saturation and multiplication gain.
 #include "cameralib/CameraLibrary.h"
 #include "cameralib/SimCameraDescription.h"
+#include "cameralib/SimNoise.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,7 +50,9 @@ public:
     // Electrons per second falling on a chip pixel (behind its colour filter).
     float flux(int column, int row) const { return flux_[size_t(row) * width_ + column]; }
 
-    // Writes regionWidth x regionHeight counts to `out`. The frame number seeds the noise.
+    // Writes regionWidth x regionHeight counts to `out`. The frame number seeds the noise. A
+    // frame without charge (no light and no dark current reach the pixels) is read noise alone,
+    // read from the pool of noise at little more than the cost of a copy.
     void makeFrame(const SimExposure& e, uint64_t frameNumber, uint16_t* out) const;
 
 private:
@@ -58,6 +61,7 @@ private:
 
     int width_, height_;
     std::vector<float> flux_;
+    mutable ReadNoiseCounts readNoise_;   // counts of the last charge-free frame's model
 };
 
 }  // namespace camlib

@@ -1,5 +1,7 @@
 #include "display/Calibration.h"
 
+#include "display/UpperVectorState.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,6 +83,7 @@ bool subtractCalibration(uint16_t* frame, int64_t rowLength, int64_t rows,
 {
     if (!frame || levels < 1 || rowLength < 0 || rows < 0)
         return false;
+    display::clearUpperVectorState();
     if (rowLength != regionColumns(frameRegion) || rows != regionRows(frameRegion))
         return false;
     if (!calibrationServes(bias, frameRegion) || !calibrationServes(dark, frameRegion))

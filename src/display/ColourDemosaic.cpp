@@ -1,5 +1,7 @@
 #include "display/ColourDemosaic.h"
 
+#include "display/UpperVectorState.h"
+
 #include <algorithm>
 
 namespace colour {
@@ -39,11 +41,85 @@ ColourMeans meansOf(int64_t sumRed, int64_t sumGreen, int64_t sumBlue, int64_t p
 // One channel value: stored as L - 1 when it is L or more (then not counted), else counted.
 inline uint16_t countLevel(unsigned v, unsigned levels, int32_t* hist)
 {
-    if (v >= levels)
-        return uint16_t(levels - 1);
-    ++hist[v];
-    return uint16_t(v);
+    const unsigned stored = std::min(v, levels - 1);
+    hist[stored] += v < levels ? 1 : 0;
+    return uint16_t(stored);
 }
+
+// One row of the interpolation. Own: the pixel has the row's own colour (red in a red row, blue
+// in a blue row), else it is green; the two kinds alternate along the row.
+template <bool BlueRow>
+struct RowInterpolation {
+    const uint16_t* up;
+    const uint16_t* cur;
+    const uint16_t* down;
+    Rgb48Pixel* out;
+    unsigned levels;
+    int32_t* hr;
+    int32_t* hg;
+    int32_t* hb;
+    int64_t sumR = 0, sumG = 0, sumB = 0;
+
+    template <bool Own>
+    void pixel(int64_t xl, int64_t x, int64_t xr)
+    {
+        const unsigned own = cur[x];
+        unsigned r, gr, b;
+        if constexpr (Own) {
+            const unsigned cross = unsigned(cur[xl]) + cur[xr] + up[x] + down[x];
+            const unsigned diag = unsigned(up[xl]) + up[xr] + down[xl] + down[xr];
+            gr = cross / 4;
+            r = BlueRow ? diag / 4 : own;
+            b = BlueRow ? own : diag / 4;
+        } else {
+            const unsigned across = (unsigned(cur[xl]) + cur[xr]) / 2;
+            const unsigned vertical = (unsigned(up[x]) + down[x]) / 2;
+            gr = own;
+            r = BlueRow ? vertical : across;
+            b = BlueRow ? across : vertical;
+        }
+        Rgb48Pixel p;
+        p.red = countLevel(r, levels, hr);
+        p.green = countLevel(gr, levels, hg);
+        p.blue = countLevel(b, levels, hb);
+        sumR += p.red;
+        sumG += p.green;
+        sumB += p.blue;
+        out[x] = p;
+    }
+
+    void pixelOfKind(bool own, int64_t xl, int64_t x, int64_t xr)
+    {
+        if (own)
+            pixel<true>(xl, x, xr);
+        else
+            pixel<false>(xl, x, xr);
+    }
+
+    // The whole row of D pixels; ownAtZero: pixel 0 has the row's own colour.
+    void run(int64_t D, bool ownAtZero)
+    {
+        pixelOfKind(ownAtZero, mirrored(-1, D), 0, mirrored(1, D));
+        int64_t x = 1;
+        // Inside the row the kinds alternate: pairs of one kind each, no test per pixel.
+        if (ownAtZero) {
+            for (; x + 2 < D; x += 2) {
+                pixel<false>(x - 1, x, x + 1);
+                pixel<true>(x, x + 1, x + 2);
+            }
+        } else {
+            for (; x + 2 < D; x += 2) {
+                pixel<true>(x - 1, x, x + 1);
+                pixel<false>(x, x + 1, x + 2);
+            }
+        }
+        for (; x + 1 < D; ++x)
+            pixelOfKind(((x & 1) == 0) == ownAtZero, x - 1, x, x + 1);
+        if (D > 1)
+            pixelOfKind(((D - 1) & 1) == 0 ? ownAtZero : !ownAtZero, D - 2, D - 1,
+                              mirrored(D, D));
+    }
+};
 
 }  // namespace
 
@@ -53,12 +129,10 @@ ColourMeans demosaicFrame(const ColourGeometry& g, const CameraRegion& region,
     clearHistograms(hist, g.nHistogramSize);
     if (g.empty())
         return {};
+    display::clearUpperVectorState();
     const int64_t D = g.rowLength();
     const int64_t R = g.rowCount();
     const unsigned levels = unsigned(g.nHistogramSize);
-    int32_t* const hr = hist.pHistRed;
-    int32_t* const hg = hist.pHistGreen;
-    int32_t* const hb = hist.pHistBlue;
     int64_t sumR = 0, sumG = 0, sumB = 0;
 
     for (int64_t y = 0; y < R; ++y) {
@@ -68,51 +142,23 @@ ColourMeans demosaicFrame(const ColourGeometry& g, const CameraRegion& region,
         Rgb48Pixel* out = pRgb + y * D;
         const int64_t chipY = int64_t(region.parallelOrigin) + y;
         const bool blueRow = (chipY & 1) != 0;
-        // Column parity of the row's own colour: red (or blue) where the chip column has this parity.
-        const int64_t ownParity = blueRow ? 1 : 0;
-
-        auto pixel = [&](int64_t xl, int64_t x, int64_t xr) {
-            const unsigned own = cur[x];
-            const unsigned cross = unsigned(cur[xl]) + cur[xr] + up[x] + down[x];
-            unsigned r, gr, b;
-            const bool sameParity = ((int64_t(region.serialOrigin) + x) & 1) == ownParity;
-            if (sameParity) {
-                const unsigned diag = unsigned(up[xl]) + up[xr] + down[xl] + down[xr];
-                gr = cross / 4;
-                if (blueRow) {
-                    b = own;
-                    r = diag / 4;
-                } else {
-                    r = own;
-                    b = diag / 4;
-                }
-            } else {
-                const unsigned across = (unsigned(cur[xl]) + cur[xr]) / 2;
-                const unsigned vertical = (unsigned(up[x]) + down[x]) / 2;
-                gr = own;
-                if (blueRow) {
-                    b = across;
-                    r = vertical;
-                } else {
-                    r = across;
-                    b = vertical;
-                }
-            }
-            Rgb48Pixel p;
-            p.red = countLevel(r, levels, hr);
-            p.green = countLevel(gr, levels, hg);
-            p.blue = countLevel(b, levels, hb);
-            sumR += p.red;
-            sumG += p.green;
-            sumB += p.blue;
-            out[x] = p;
+        // The row's own colour (red or blue) sits where the chip column has the row's parity.
+        const bool ownAtZero = (int64_t(region.serialOrigin) & 1) == (blueRow ? 1 : 0);
+        auto runRow = [&](auto& row) {
+            row.run(D, ownAtZero);
+            sumR += row.sumR;
+            sumG += row.sumG;
+            sumB += row.sumB;
         };
-
-        pixel(mirrored(-1, D), 0, mirrored(1, D));
-        for (int64_t x = 1; x + 1 < D; ++x)
-            pixel(x - 1, x, x + 1);
-        if (D > 1)
-            pixel(D - 2, D - 1, mirrored(D, D));
+        if (blueRow) {
+            RowInterpolation<true> row{up, cur, down, out, levels,
+                                       hist.pHistRed, hist.pHistGreen, hist.pHistBlue};
+            runRow(row);
+        } else {
+            RowInterpolation<false> row{up, cur, down, out, levels,
+                                        hist.pHistRed, hist.pHistGreen, hist.pHistBlue};
+            runRow(row);
+        }
     }
     return meansOf(sumR, sumG, sumB, g.pixelCount());
 }
@@ -123,6 +169,7 @@ ColourMeans computeColourHistograms(const ColourGeometry& g, const Rgb48Pixel* p
     clearHistograms(hist, g.nHistogramSize);
     if (g.empty())
         return {};
+    display::clearUpperVectorState();
     const int64_t n = g.pixelCount();
     const unsigned levels = unsigned(g.nHistogramSize);
     int64_t sumR = 0, sumG = 0, sumB = 0;

@@ -1,9 +1,15 @@
 #include "display/ColourRender.h"
-#include "display/Orientation.h"
+#include "display/UpperVectorState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace colour {
 
@@ -58,71 +64,97 @@ namespace {
 
 // The products of one channel's contrast-stretched level with the luminance and colour-difference
 // weights, as the render forms them, for every level below the table size; levels beyond it (a
-// colour buffer read from a file may hold them) are computed on the spot.
+// colour buffer read from a file may hold them) are computed on the spot. Both products of a
+// level lie side by side.
 class ChannelTerms {
 public:
     ChannelTerms(int64_t mean, double K, double w1, double w2, int64_t size)
-        : mean_(mean), K_(K), w1_(w1), w2_(w2), t1_(size_t(size)), t2_(size_t(size))
+        : mean_(mean), K_(K), w1_(w1), w2_(w2), t_(size_t(size) * 2), levels_(size_t(size))
     {
         for (int64_t v = 0; v < size; ++v) {
             const double level = stretched(v);
-            t1_[size_t(v)] = w1_ * level;
-            t2_[size_t(v)] = w2_ * level;
+            t_[size_t(v) * 2] = w1_ * level;
+            t_[size_t(v) * 2 + 1] = w2_ * level;
+            levelsFit_ = levelsFit_ && std::fabs(level) < 2147483647.0;
+            levels_[size_t(v)] = levelsFit_ ? int32_t(level) : 0;
         }
     }
-    double first(unsigned v) const { return v < t1_.size() ? t1_[v] : w1_ * stretched(v); }
-    double second(unsigned v) const { return v < t2_.size() ? t2_[v] : w2_ * stretched(v); }
+    double first(unsigned v) const { return v < size() ? t_[v * 2] : w1_ * stretched(v); }
+    double second(unsigned v) const { return v < size() ? t_[v * 2 + 1] : w2_ * stretched(v); }
+    unsigned size() const { return unsigned(t_.size() / 2); }
+    // Both products of a level below size().
+    const double* pair(unsigned v) const { return &t_[size_t(v) * 2]; }
+    // The stretched levels below size(), when every one of them fits 32 bits.
+    const int32_t* levels() const { return levelsFit_ ? levels_.data() : nullptr; }
+    double w1() const { return w1_; }
+    double w2() const { return w2_; }
 
 private:
     double stretched(int64_t v) const { return double(mean_) + truncated(K_ * double(v - mean_)); }
     int64_t mean_;
     double K_, w1_, w2_;
-    std::vector<double> t1_, t2_;
+    std::vector<double> t_;
+    std::vector<int32_t> levels_;
+    bool levelsFit_ = true;
 };
 
-}  // namespace
-
-void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const Rgb48Pixel* pRgb,
-                  uint32_t* pDisplayBits)
+#if defined(__x86_64__)
+// Processors with 256-bit registers take four pixels at a time; the code for them is built for
+// them alone and chosen at run time, so the program still runs on every x86-64 processor.
+bool hasAvx2()
 {
-    if (g.empty() || !pDisplayBits)
-        return;
-    const ColourRenderFactors f = colourRenderFactors(in.settings, in.nFileType);
-    const double u = f.brightnessOffset, K = f.contrast, S = f.saturation;
-    const double cosT = f.cosTint, sinT = f.sinTint;
-    const double top = double(g.nHistogramSize - 1);
-    const int64_t tableSize = std::min<int64_t>(g.nHistogramSize, 65536);
-    // Red: 0.3 R' and 0.7 R'; green: 0.59 G'; blue: 0.11 B' and 0.89 B'.
-    const ChannelTerms red(in.means.nMeanRed, K, 0.3, 0.7, tableSize);
-    const ChannelTerms green(in.means.nMeanGreen, K, 0.59, 0.59, tableSize);
-    const ChannelTerms blue(in.means.nMeanBlue, K, 0.11, 0.89, tableSize);
-    const uint8_t* const lutR = in.luts.pRedLut;
-    const uint8_t* const lutG = in.luts.pGreenLut;
-    const uint8_t* const lutB = in.luts.pBlueLut;
-    const bool matrixOn = in.colourMatrixOn && in.colorMatrix;
-    const double* const M = in.colorMatrix;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
 
-    // Bound of every intermediate level: below it the truncations and limits run in integers.
-    const double meanMax = std::max({std::fabs(double(in.means.nMeanRed)),
-                                     std::fabs(double(in.means.nMeanGreen)),
-                                     std::fabs(double(in.means.nMeanBlue))});
-    const double levelMax = meanMax + std::fabs(K) * (65536.0 + meanMax) + 1.0;
-    const double bound = levelMax * (2.0 + 4.0 * std::fabs(S)) + std::fabs(u);
-    const bool integerLimits = bound < 1.0e15;
-    const int64_t topLevel = int64_t(g.nHistogramSize) - 1;
-    const int64_t uLevels = integerLimits ? int64_t(u) : 0;
+// Everything one pixel of the render needs, worked out once per render.
+class PixelRender {
+public:
+    PixelRender(const ColourGeometry& g, const ColourRenderInputs& in)
+        : f_(colourRenderFactors(in.settings, in.nFileType)),
+          tableSize_(std::min<int64_t>(g.nHistogramSize, 65536)),
+          // Red: 0.3 R' and 0.7 R'; green: 0.59 G'; blue: 0.11 B' and 0.89 B'.
+          red_(in.means.nMeanRed, f_.contrast, 0.3, 0.7, tableSize_),
+          green_(in.means.nMeanGreen, f_.contrast, 0.59, 0.59, tableSize_),
+          blue_(in.means.nMeanBlue, f_.contrast, 0.11, 0.89, tableSize_),
+          lutR_(in.luts.pRedLut), lutG_(in.luts.pGreenLut), lutB_(in.luts.pBlueLut),
+          matrixOn_(in.colourMatrixOn && in.colorMatrix), M_(in.colorMatrix),
+          top_(double(g.nHistogramSize - 1)), topLevel_(int64_t(g.nHistogramSize) - 1)
+    {
+        // Bound of every intermediate level: below it the truncations and limits run in integers.
+        const double meanMax = std::max({std::fabs(double(in.means.nMeanRed)),
+                                         std::fabs(double(in.means.nMeanGreen)),
+                                         std::fabs(double(in.means.nMeanBlue))});
+        const double levelMax = meanMax + std::fabs(f_.contrast) * (65536.0 + meanMax) + 1.0;
+        const double bound =
+            levelMax * (2.0 + 4.0 * std::fabs(f_.saturation)) + std::fabs(f_.brightnessOffset);
+        integerLimits_ = bound < 1.0e15;
+        uLevels_ = integerLimits_ ? int64_t(f_.brightnessOffset) : 0;
+        // Two pixels at a time in the vector unit: integer limits, levels that fit 32 bits.
+        vector_ = integerLimits_ && !matrixOn_ && topLevel_ < (int64_t(1) << 30) &&
+                  uLevels_ > -(int64_t(1) << 30) && uLevels_ < (int64_t(1) << 30);
+#if defined(__x86_64__)
+        quads_ = vector_ && topLevel_ < 65536 && hasAvx2() && red_.levels() && green_.levels() &&
+                 blue_.levels();
+        if (quads_) {
+            // Each channel's table entry already in its place in the display value.
+            const uint8_t* luts[3] = {lutR_, lutG_, lutB_};
+            for (int c = 0; c < 3; ++c) {
+                placed_[c].resize(size_t(topLevel_) + 1);
+                for (int64_t v = 0; v <= topLevel_; ++v)
+                    placed_[c][size_t(v)] = uint32_t(luts[c][v]) << (16 - 8 * c);
+            }
+        }
+#endif
+    }
 
-    auto level = [&](double x) -> int {
-        if (integerLimits)
-            return int(std::clamp<int64_t>(int64_t(x) + uLevels, 0, topLevel));
-        return limitedLevel(truncated(x) + u, top);
-    };
-
-    orient::forEachPixel(g.nOrientation, g.nWidth, g.nHeight, [&](int64_t d, int64_t s) {
-        const Rgb48Pixel p = pRgb[s];
-        const double r03 = red.first(p.red), r07 = red.second(p.red);
-        const double g059 = green.first(p.green);
-        const double b011 = blue.first(p.blue), b089 = blue.second(p.blue);
+    uint32_t pixel(const Rgb48Pixel p) const
+    {
+        const double r03 = red_.first(p.red), r07 = red_.second(p.red);
+        const double g059 = green_.first(p.green);
+        const double b011 = blue_.first(p.blue), b089 = blue_.second(p.blue);
+        const double cosT = f_.cosTint, sinT = f_.sinTint, S = f_.saturation;
 
         const double Y = r03 + g059 + b011;
         const double RY = r07 - g059 - b011;
@@ -132,9 +164,10 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
         const double BY2 = (BY * cosT - RY * sinT) * S;
         const double GY2 = -0.51 * RY2 - 0.19 * BY2;
 
-        uint32_t r = lutR[level(Y + RY2)], gr = lutG[level(Y + GY2)], b = lutB[level(Y + BY2)];
-        if (matrixOn) {
+        uint32_t r = lutR_[level(Y + RY2)], gr = lutG_[level(Y + GY2)], b = lutB_[level(Y + BY2)];
+        if (matrixOn_) {
             const double dr = r, dg = gr, db = b;
+            const double* M = M_;
             const uint32_t r2 = matrixByte(M[0] * dr + M[1] * dg + M[2] * db);
             const uint32_t g2 = matrixByte(M[3] * dr + M[4] * dg + M[5] * db);
             const uint32_t b2 = matrixByte(M[6] * dr + M[7] * dg + M[8] * db);
@@ -142,8 +175,254 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
             gr = g2;
             b = b2;
         }
-        pDisplayBits[d] = r * 65536 + gr * 256 + b;
-    });
+        return r * 65536 + gr * 256 + b;
+    }
+
+    // n display pixels from the camera pixels src[0 .. n - 1]: into dst[i], or with reverse
+    // into dst[-i].
+    void run(const Rgb48Pixel* src, uint32_t* dst, int64_t n, bool reverse) const
+    {
+        int64_t i = 0;
+#if defined(__x86_64__)
+        if (vector_ && quads_)
+            i = runQuads(src, dst, n, reverse);
+#endif
+#if defined(__SSE2__)
+        if (vector_)
+            i += runPairs(src + i, reverse ? dst - i : dst + i, n - i, reverse);
+#endif
+        for (; i < n; ++i)
+            dst[reverse ? -i : i] = pixel(src[i]);
+    }
+
+private:
+    int level(double x) const
+    {
+        if (integerLimits_)
+            return int(std::clamp<int64_t>(int64_t(x) + uLevels_, 0, topLevel_));
+        return limitedLevel(truncated(x) + f_.brightnessOffset, top_);
+    }
+
+#if defined(__x86_64__)
+    // As runPairs, four pixels at a time: each channel's stretched level is gathered from its
+    // table and multiplied by the weight there, the same product the tables of pairs hold.
+    __attribute__((target("avx2"))) int64_t runQuads(const Rgb48Pixel* src, uint32_t* dst,
+                                                   int64_t n, bool reverse) const
+    {
+        // The channels of four pixels (24 bytes: 16 in a, 8 in b) into 32-bit lanes by byte
+        // shuffles.
+        const __m128i redA = _mm_setr_epi8(0, 1, -1, -1, 6, 7, -1, -1, 12, 13, -1, -1, -1, -1, -1, -1);
+        const __m128i redB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 3, -1, -1);
+        const __m128i greenA = _mm_setr_epi8(2, 3, -1, -1, 8, 9, -1, -1, 14, 15, -1, -1, -1, -1, -1, -1);
+        const __m128i greenB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 5, -1, -1);
+        const __m128i blueA = _mm_setr_epi8(4, 5, -1, -1, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i blueB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, -1, -1, 6, 7, -1, -1);
+        const __m256d cosT = _mm256_set1_pd(f_.cosTint), sinT = _mm256_set1_pd(f_.sinTint);
+        const __m256d S = _mm256_set1_pd(f_.saturation);
+        const __m256d wRed = _mm256_set1_pd(-0.51), wBlue = _mm256_set1_pd(0.19);
+        const __m256d w03 = _mm256_set1_pd(red_.w1()), w07 = _mm256_set1_pd(red_.w2());
+        const __m256d w059 = _mm256_set1_pd(green_.w1());
+        const __m256d w011 = _mm256_set1_pd(blue_.w1()), w089 = _mm256_set1_pd(blue_.w2());
+        const double u = double(uLevels_), top = double(topLevel_);
+        const __m256d below = _mm256_set1_pd(-u - 2.0), above = _mm256_set1_pd(top - u + 2.0);
+        const __m256d uv = _mm256_set1_pd(u), zero = _mm256_setzero_pd();
+        const __m256d topv = _mm256_set1_pd(top);
+        const int* const placed[3] = {reinterpret_cast<const int*>(placed_[0].data()),
+                                      reinterpret_cast<const int*>(placed_[1].data()),
+                                      reinterpret_cast<const int*>(placed_[2].data())};
+        const int32_t* lr = red_.levels();
+        const int32_t* lg = green_.levels();
+        const int32_t* lb = blue_.levels();
+        const __m128i lastLevel = _mm_set1_epi32(int(red_.size()) - 1);
+        int64_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const char* bytes = reinterpret_cast<const char*>(src + i);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 16));
+            const __m128i vr = _mm_or_si128(_mm_shuffle_epi8(a, redA), _mm_shuffle_epi8(b, redB));
+            const __m128i vg =
+                _mm_or_si128(_mm_shuffle_epi8(a, greenA), _mm_shuffle_epi8(b, greenB));
+            const __m128i vb = _mm_or_si128(_mm_shuffle_epi8(a, blueA), _mm_shuffle_epi8(b, blueB));
+            const __m128i beyond = _mm_cmpgt_epi32(_mm_max_epi32(_mm_max_epi32(vr, vg), vb), lastLevel);
+            if (_mm_movemask_epi8(beyond) != 0)
+                break;
+            const __m256d R1 = _mm256_cvtepi32_pd(_mm_i32gather_epi32(lr, vr, 4));
+            const __m256d G1 = _mm256_cvtepi32_pd(_mm_i32gather_epi32(lg, vg, 4));
+            const __m256d B1 = _mm256_cvtepi32_pd(_mm_i32gather_epi32(lb, vb, 4));
+            const __m256d r03 = _mm256_mul_pd(w03, R1), r07 = _mm256_mul_pd(w07, R1);
+            const __m256d g059 = _mm256_mul_pd(w059, G1);
+            const __m256d b011 = _mm256_mul_pd(w011, B1), b089 = _mm256_mul_pd(w089, B1);
+
+            const __m256d Y = _mm256_add_pd(_mm256_add_pd(r03, g059), b011);
+            const __m256d RY = _mm256_sub_pd(_mm256_sub_pd(r07, g059), b011);
+            const __m256d BY = _mm256_sub_pd(_mm256_sub_pd(b089, r03), g059);
+
+            const __m256d RY2 = _mm256_mul_pd(
+                _mm256_add_pd(_mm256_mul_pd(RY, cosT), _mm256_mul_pd(BY, sinT)), S);
+            const __m256d BY2 = _mm256_mul_pd(
+                _mm256_sub_pd(_mm256_mul_pd(BY, cosT), _mm256_mul_pd(RY, sinT)), S);
+            const __m256d GY2 = _mm256_sub_pd(_mm256_mul_pd(wRed, RY2), _mm256_mul_pd(wBlue, BY2));
+
+            const __m256d x[3] = {_mm256_add_pd(Y, RY2), _mm256_add_pd(Y, GY2),
+                                  _mm256_add_pd(Y, BY2)};
+            __m128i bits = _mm_setzero_si128();
+            for (int c = 0; c < 3; ++c) {
+                const __m256d limited = _mm256_min_pd(_mm256_max_pd(x[c], below), above);
+                __m256d v = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_cvttpd_epi32(limited)), uv);
+                v = _mm256_min_pd(_mm256_max_pd(v, zero), topv);
+                const __m128i level = _mm256_cvttpd_epi32(v);
+                bits = _mm_or_si128(bits, _mm_i32gather_epi32(placed[c], level, 4));
+            }
+            if (reverse)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst - i - 3),
+                                 _mm_shuffle_epi32(bits, _MM_SHUFFLE(0, 1, 2, 3)));
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), bits);
+        }
+        return i;
+    }
+#endif
+
+#if defined(__SSE2__)
+    // The pixel arithmetic above, operation for operation, on two pixels in one register; the
+    // level limits are taken in double, where every value involved is a whole number.
+    int64_t runPairs(const Rgb48Pixel* src, uint32_t* dst, int64_t n, bool reverse) const
+    {
+        const int64_t step = reverse ? -1 : 1;
+        const __m128d cosT = _mm_set1_pd(f_.cosTint), sinT = _mm_set1_pd(f_.sinTint);
+        const __m128d S = _mm_set1_pd(f_.saturation);
+        const __m128d wRed = _mm_set1_pd(-0.51), wBlue = _mm_set1_pd(0.19);
+        const double u = double(uLevels_), top = double(topLevel_);
+        // Beyond these the level is limited whatever the truncation gives.
+        const __m128d below = _mm_set1_pd(-u - 2.0), above = _mm_set1_pd(top - u + 2.0);
+        const __m128d uv = _mm_set1_pd(u), zero = _mm_setzero_pd(), topv = _mm_set1_pd(top);
+        const unsigned size = red_.size();
+        auto levels = [&](__m128d x) {
+            x = _mm_min_pd(_mm_max_pd(x, below), above);
+            __m128d v = _mm_add_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(x)), uv);
+            v = _mm_min_pd(_mm_max_pd(v, zero), topv);
+            return _mm_cvttpd_epi32(v);
+        };
+        int64_t i = 0;
+        for (; i + 2 <= n; i += 2) {
+            const Rgb48Pixel p0 = src[i], p1 = src[i + 1];
+            if ((p0.red | p1.red | p0.green | p1.green | p0.blue | p1.blue) >= size) {
+                dst[i * step] = pixel(p0);
+                dst[(i + 1) * step] = pixel(p1);
+                continue;
+            }
+            const __m128d r0 = _mm_loadu_pd(red_.pair(p0.red)), r1 = _mm_loadu_pd(red_.pair(p1.red));
+            const __m128d b0 = _mm_loadu_pd(blue_.pair(p0.blue)),
+                          b1 = _mm_loadu_pd(blue_.pair(p1.blue));
+            const __m128d r03 = _mm_unpacklo_pd(r0, r1), r07 = _mm_unpackhi_pd(r0, r1);
+            const __m128d b011 = _mm_unpacklo_pd(b0, b1), b089 = _mm_unpackhi_pd(b0, b1);
+            const __m128d g059 = _mm_setr_pd(*green_.pair(p0.green), *green_.pair(p1.green));
+
+            const __m128d Y = _mm_add_pd(_mm_add_pd(r03, g059), b011);
+            const __m128d RY = _mm_sub_pd(_mm_sub_pd(r07, g059), b011);
+            const __m128d BY = _mm_sub_pd(_mm_sub_pd(b089, r03), g059);
+
+            const __m128d RY2 = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(RY, cosT), _mm_mul_pd(BY, sinT)), S);
+            const __m128d BY2 = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(BY, cosT), _mm_mul_pd(RY, sinT)), S);
+            const __m128d GY2 = _mm_sub_pd(_mm_mul_pd(wRed, RY2), _mm_mul_pd(wBlue, BY2));
+
+            const __m128i lr = levels(_mm_add_pd(Y, RY2));
+            const __m128i lg = levels(_mm_add_pd(Y, GY2));
+            const __m128i lb = levels(_mm_add_pd(Y, BY2));
+            alignas(16) int32_t k[3][4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(k[0]), lr);
+            _mm_store_si128(reinterpret_cast<__m128i*>(k[1]), lg);
+            _mm_store_si128(reinterpret_cast<__m128i*>(k[2]), lb);
+            dst[i * step] =
+                uint32_t(lutR_[k[0][0]]) * 65536 + uint32_t(lutG_[k[1][0]]) * 256 + lutB_[k[2][0]];
+            dst[(i + 1) * step] =
+                uint32_t(lutR_[k[0][1]]) * 65536 + uint32_t(lutG_[k[1][1]]) * 256 + lutB_[k[2][1]];
+        }
+        return i;
+    }
+#endif
+
+    ColourRenderFactors f_;
+    int64_t tableSize_;
+    ChannelTerms red_, green_, blue_;
+    const uint8_t* lutR_;
+    const uint8_t* lutG_;
+    const uint8_t* lutB_;
+    bool matrixOn_;
+    const double* M_;
+    double top_;
+    int64_t topLevel_;
+    bool integerLimits_ = false;
+    int64_t uLevels_ = 0;
+    bool vector_ = false;
+    bool quads_ = false;
+    std::vector<uint32_t> placed_[3];
+};
+
+// Display rows of odd codes are walked in tiles of 32 display rows by 128 display columns, each
+// turned into a buffer that stays in the first-level cache (24 KB) by reading runs of 32 pixels
+// along each of its camera rows; each display row of a tile is 512 bytes, whole cache lines. The
+// tiles go down a band of camera rows, each asking early for the lines of the next.
+constexpr int64_t kTileRows = 32, kTileColumns = 128;
+
+}  // namespace
+
+void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const Rgb48Pixel* pRgb,
+                  uint32_t* pDisplayBits)
+{
+    if (g.empty() || !pDisplayBits)
+        return;
+    display::clearUpperVectorState();
+    const PixelRender render(g, in);
+    const int64_t W = g.nWidth, H = g.nHeight, N = W * H;
+    // Display row R shows the camera pixels from(R) .. from(R) + W - 1, backward with reverse.
+    auto rows = [&](auto from, bool reverse) {
+        for (int64_t R = 0; R < H; ++R)
+            render.run(pRgb + from(R), pDisplayBits + W * R + (reverse ? W - 1 : 0), W, reverse);
+    };
+    // Each tile is turned into a small buffer first, reading the camera rows along their length.
+    // Display pixel (R, C) of an odd code shows camera pixel first(R) + C * step.
+    auto tiles = [&](auto first, int64_t step) {
+        static thread_local Rgb48Pixel turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
+        const int64_t along = first(1) - first(0);   // +1 or -1 along a camera row
+        for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
+            const int64_t nC = std::min(kTileColumns, W - C0);
+            for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
+                const int64_t nR = std::min(kTileRows, H - R0);
+#if defined(__SSE2__)
+                // The lines of the next tile down, asked for early.
+                if (R0 + 2 * kTileRows <= H) {
+                    const int64_t next = along > 0 ? R0 + kTileRows : R0 + 2 * kTileRows - 1;
+                    for (int64_t j = 0; j < nC; ++j) {
+                        const char* line =
+                            reinterpret_cast<const char*>(pRgb + first(next) + (C0 + j) * step);
+                        for (int64_t b = 0; b < kTileRows * int64_t(sizeof(Rgb48Pixel)); b += 64)
+                            _mm_prefetch(line + b, _MM_HINT_T0);
+                    }
+                }
+#endif
+                for (int64_t j = 0; j < nC; ++j) {
+                    // Camera row of display column C0 + j, at display rows R0 .. R0 + nR - 1.
+                    const Rgb48Pixel* at = pRgb + first(R0) + (C0 + j) * step;
+                    for (int64_t i = 0; i < nR; ++i)
+                        turned[i][j] = at[i * along];
+                }
+                for (int64_t i = 0; i < nR; ++i)
+                    render.run(turned[i], pDisplayBits + W * (R0 + i) + C0, nC, false);
+            }
+        }
+    };
+    switch (g.nOrientation & 7) {
+    default:
+    case 0: rows([&](int64_t R) { return W * R; }, false); break;
+    case 2: rows([&](int64_t R) { return W * (H - 1 - R); }, false); break;
+    case 4: rows([&](int64_t R) { return W * R; }, true); break;
+    case 6: rows([&](int64_t R) { return N - W * (R + 1); }, true); break;
+    case 1: tiles([&](int64_t R) { return R; }, H); break;
+    case 3: tiles([&](int64_t R) { return H * (W - 1) + R; }, -H); break;
+    case 5: tiles([&](int64_t R) { return H - 1 - R; }, H); break;
+    case 7: tiles([&](int64_t R) { return H * (W - 1) + H - 1 - R; }, -H); break;
+    }
 }
 
 }  // namespace colour

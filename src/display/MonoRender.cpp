@@ -1,10 +1,14 @@
 #include "display/MonoRender.h"
 
+#include "display/UpperVectorState.h"
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace mono {
@@ -86,50 +90,84 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
 }
 
 // Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
-// camera frame has W rows of H. Walked in square tiles; inside a tile, blocks of 8 x 8 counts
-// are turned with vector shuffles where the processor has them.
+// camera frame has W rows of H. Walked in tiles of 32 display rows by 256 display columns: each
+// tile is first turned into a small buffer, taking one cache line (32 counts) of each of its 256
+// camera rows (8 x 8 counts at a time with vector shuffles where the processor has them), then
+// each display row of the tile is looked up from that buffer and written 1 KB at a time. The
+// tiles go down a band of camera rows, each tile asking early for the next line of its rows.
 template <bool FlipCameraRows, bool FlipCameraCols>
 void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
                       const uint32_t* table)
 {
-    constexpr int64_t kTile = 64;
+    constexpr int64_t kTileRows = 32, kTileColumns = 256, kAhead = 1;
+    alignas(64) static thread_local uint16_t turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
     auto cameraRow = [&](int64_t C) { return frame + H * (FlipCameraRows ? W - 1 - C : C); };
     auto cameraColumn = [&](int64_t R) { return FlipCameraCols ? H - 1 - R : R; };
-    auto one = [&](int64_t R, int64_t C) {
-        bits[W * R + C] = table[cameraRow(C)[cameraColumn(R)]];
-    };
-    for (int64_t R0 = 0; R0 < H; R0 += kTile) {
-        const int64_t R1 = std::min(R0 + kTile, H);
-        for (int64_t C0 = 0; C0 < W; C0 += kTile) {
-            const int64_t C1 = std::min(C0 + kTile, W);
-            int64_t R = R0;
+    const bool streaming = W * H * 4 > (int64_t(32) << 20);
+    for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
+        const int64_t nC = std::min(kTileColumns, W - C0);
+        for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
+            const int64_t nR = std::min(kTileRows, H - R0);
 #if defined(__SSE2__)
-            for (; R + 8 <= R1; R += 8) {
-                // Camera columns of display rows R .. R + 7, in increasing order.
-                const int64_t column = FlipCameraCols ? H - 8 - R : R;
-                int64_t C = C0;
-                for (; C + 8 <= C1; C += 8) {
+            // The camera columns of the next tile down.
+            if (R0 + (kAhead + 1) * kTileRows <= H) {
+                const int64_t next = cameraColumn(
+                    FlipCameraCols ? R0 + (kAhead + 1) * kTileRows - 1 : R0 + kAhead * kTileRows);
+                for (int64_t j = 0; j < nC; ++j)
+                    _mm_prefetch(reinterpret_cast<const char*>(cameraRow(C0 + j) + next),
+                                 _MM_HINT_T0);
+            }
+#endif
+            int64_t j = 0;
+#if defined(__SSE2__)
+            for (; j + 8 <= nC; j += 8) {
+                int64_t i = 0;
+                for (; i + 8 <= nR; i += 8) {
+                    // Camera columns of display rows R0 + i .. R0 + i + 7, in increasing order.
+                    const int64_t column = FlipCameraCols ? H - 8 - (R0 + i) : R0 + i;
                     alignas(16) uint16_t block[8][8];
+                    const int64_t C = C0 + j;
                     transpose8x8(cameraRow(C), cameraRow(C + 1), cameraRow(C + 2),
                                  cameraRow(C + 3), cameraRow(C + 4), cameraRow(C + 5),
                                  cameraRow(C + 6), cameraRow(C + 7), column, block);
-                    // block[j] holds camera column column + j for display columns C .. C + 7.
-                    for (int j = 0; j < 8; ++j) {
-                        uint32_t* dst = bits + W * (FlipCameraCols ? R + 7 - j : R + j) + C;
-                        for (int i = 0; i < 8; ++i)
-                            dst[i] = table[block[j][i]];
-                    }
+                    // block[k] holds camera column column + k for display columns C .. C + 7.
+                    for (int k = 0; k < 8; ++k)
+                        std::memcpy(&turned[FlipCameraCols ? i + 7 - k : i + k][j], block[k],
+                                    sizeof block[k]);
                 }
-                for (int64_t k = R; k < R + 8; ++k)
-                    for (int64_t c = C; c < C1; ++c)
-                        one(k, c);
+                for (; i < nR; ++i)
+                    for (int64_t k = j; k < j + 8; ++k)
+                        turned[i][k] = cameraRow(C0 + k)[cameraColumn(R0 + i)];
             }
 #endif
-            for (; R < R1; ++R)
-                for (int64_t C = C0; C < C1; ++C)
-                    one(R, C);
+            for (; j < nC; ++j) {
+                const uint16_t* row = cameraRow(C0 + j);
+                for (int64_t i = 0; i < nR; ++i)
+                    turned[i][j] = row[cameraColumn(R0 + i)];
+            }
+            for (int64_t i = 0; i < nR; ++i) {
+                uint32_t* dst = bits + W * (R0 + i) + C0;
+                const uint16_t* from = turned[i];
+                int64_t k = 0;
+#if defined(__SSE2__)
+                // A bitmap far beyond the caches is written past them: no line is read first.
+                if (streaming && (reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
+                    for (; k + 4 <= nC; k += 4)
+                        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k),
+                                         _mm_setr_epi32(int(table[from[k]]), int(table[from[k + 1]]),
+                                                        int(table[from[k + 2]]),
+                                                        int(table[from[k + 3]])));
+                }
+#endif
+                for (; k < nC; ++k)
+                    dst[k] = table[from[k]];
+            }
         }
     }
+#if defined(__SSE2__)
+    if (streaming)
+        _mm_sfence();
+#endif
 }
 
 }  // namespace
@@ -178,6 +216,7 @@ void renderMonoWithTable(const uint16_t* frame, uint32_t* bits, int64_t W, int64
 {
     if (!frame || !bits || !table || W <= 0 || H <= 0)
         return;
+    display::clearUpperVectorState();
     switch (code & 7) {
     default:
     case 0: renderRows<false, false>(frame, bits, W, H, table); break;

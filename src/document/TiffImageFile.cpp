@@ -164,6 +164,14 @@ int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string
         return TiffUnsupported;
     }
 
+    // Uncompressed pages must be in the file: no buffer is sized from a header the file cannot
+    // fill.
+    const uint64_t fileBytes = uint64_t(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
+    if (rowBytes * l.height * pages.size() > fileBytes) {
+        error = imageFileMessage(res::IDS_IMAGE_TRUNCATED, name);
+        return TiffUnsupported;
+    }
+
     const size_t pixels = size_t(l.width) * l.height;
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
     try {

@@ -134,4 +134,5 @@ void CMainFrame::OnSequenceControl()
 
 void CMainFrame::OnViewLevelsChanged() {}
 
-// The Color Control preview: MainFrameColorSettings.cpp; the balance picks: MainFrameRegion.cpp.
+// The Color Control page's preview message: settings/ColorControlMessages.cpp. The balance
+// picks: MainFrameRegion.cpp.

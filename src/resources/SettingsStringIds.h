@@ -12,6 +12,8 @@ enum SettingsStringId : int {
     IDS_SHEET_APPLY = 6010,
     IDS_SHEET_CLOSE = 6011,
     IDS_SHUTTER_STATE_ERROR = 6040,
+    IDS_COLOR_PICK_BLACK = 6070,     // Color Control page prompts while a pick is pending
+    IDS_COLOR_PICK_WHITE = 6071,
 };
 
 }  // namespace res

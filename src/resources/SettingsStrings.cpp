@@ -14,6 +14,8 @@ void registerSettingsStrings()
     fw::addString(IDS_SHEET_APPLY, "&Apply");
     fw::addString(IDS_SHEET_CLOSE, "&Close");
     fw::addString(IDS_SHUTTER_STATE_ERROR, "Error unable to set shutter state.");
+    fw::addString(IDS_COLOR_PICK_BLACK, "Click on an area of the image to use as black.");
+    fw::addString(IDS_COLOR_PICK_WHITE, "Click on an area of the image to use as white.");
 }
 
 }  // namespace res

@@ -46,6 +46,7 @@ void CMainFrame::ShowCameraSheet(SettingsHalf h, int page)
             return;
         }
         m_pCamPropFrm = frame;
+        m_pColorControl = &frame->m_pSheet->m_rgb;   // balance picks go to its Color Control page
         frame->centreOver(this);
     }
     CCamPropSht& sheet = *m_pCamPropFrm->m_pSheet;

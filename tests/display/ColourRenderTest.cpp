@@ -291,6 +291,50 @@ TEST(ColourRender, AgreesWithStepModel)
     }
 }
 
+// Sizes that end inside, on and just past the render's tiles and its pairs of pixels, at every
+// orientation code, with levels beyond the tables among them.
+TEST(ColourRender, AgreesWithStepModelAcrossTileBorders)
+{
+    struct Size { int W, H; };
+    const Size sizes[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {1, 300}, {300, 1},
+                          {127, 3}, {128, 128}, {129, 130}, {131, 257}, {257, 131}};
+    std::mt19937 rng(23);
+    for (const Size& size : sizes) {
+        const int L = 4096;
+        colour_ref::RenderSetup rs;
+        rs.settings.brightness = int(rng() % 101);
+        rs.settings.contrast = int(rng() % 101);
+        rs.settings.saturation = int(rng() % 101);
+        rs.settings.tint = int(rng() % 361) - 180;
+        for (int c = 0; c < 3; ++c) {
+            rs.mean[c] = int(rng() % uint32_t(L));
+            rs.lut[c].resize(size_t(L));
+            for (auto& v : rs.lut[c])
+                v = uint8_t(rng());
+        }
+        std::vector<Rgb48Pixel> rgb(size_t(size.W) * size.H);
+        for (auto& p : rgb) {
+            auto value = [&] { return uint16_t(rng() % 50 == 0 ? rng() : rng() % uint32_t(L)); };
+            p = {value(), value(), value()};
+        }
+        for (int code = 0; code < 8; ++code) {
+            ColourGeometry g;
+            g.nWidth = size.W;
+            g.nHeight = size.H;
+            g.nOrientation = code;
+            g.nHistogramSize = L;
+            ColourRenderInputs in;
+            in.settings = rs.settings;
+            in.means = {rs.mean[0], rs.mean[1], rs.mean[2]};
+            in.luts = {rs.lut[0].data(), rs.lut[1].data(), rs.lut[2].data()};
+            std::vector<uint32_t> bits(rgb.size(), 0xDEADBEEF);
+            renderColour(g, in, rgb.data(), bits.data());
+            ASSERT_EQ(bits, colour_ref::render(rgb, size.W, size.H, code, L, rs))
+                << size.W << "x" << size.H << " code " << code;
+        }
+    }
+}
+
 // Every grey level and a spread of colours at the neutral settings, where the last truncation
 // decides most often, with tables that tell neighbouring levels apart.
 TEST(ColourRender, AgreesWithStepModelOnEveryLevel)

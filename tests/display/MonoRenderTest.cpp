@@ -194,7 +194,8 @@ TEST(MonoRender, BitIdenticalToStraightforwardFormOnRandomFrames)
     };
     const Size sizes[] = {{1, 1},   {1, 17},  {17, 1},  {1, 200}, {200, 1}, {2, 3},
                           {3, 2},   {31, 33}, {32, 32}, {33, 31}, {64, 1},  {100, 37},
-                          {37, 100}, {129, 65}, {65, 130}};
+                          {37, 100}, {129, 65}, {65, 130}, {16, 8},  {17, 9},  {128, 128},
+                          {145, 263}, {263, 145}};
     const int levelCounts[] = {256, 1000, 4096, 65536};
     std::mt19937 rng(20240611);
     for (const Size& size : sizes) {
@@ -218,6 +219,29 @@ TEST(MonoRender, BitIdenticalToStraightforwardFormOnRandomFrames)
                                           << " levels " << L;
             }
         }
+    }
+}
+
+// A bitmap far beyond the caches (over 32 MB) is written past them for the odd codes: the
+// same pixels as the straightforward form.
+TEST(MonoRender, BitIdenticalOnABitmapBeyondTheCaches)
+{
+    const int64_t W = 3001, H = 2901;   // rows not a multiple of 4 pixels: unaligned rows too
+    const int L = 4096;
+    std::mt19937 rng(99);
+    std::vector<uint32_t> lut(static_cast<size_t>(L));
+    for (auto& e : lut)
+        e = rng() & 0x00FFFFFFu;
+    std::vector<uint16_t> frame(size_t(W * H));
+    for (auto& v : frame)
+        v = uint16_t(rng() % uint32_t(L));
+    const mono::MonoTone tone{1800, 45, 40, 12};
+    std::vector<uint32_t> bits(frame.size());
+    for (int code : {1, 7}) {
+        const auto expected = straightforwardRender(frame, W, H, code, lut, L, tone);
+        std::fill(bits.begin(), bits.end(), 0xDEADBEEFu);
+        mono::renderMono(frame.data(), bits.data(), W, H, code, lut.data(), L, tone);
+        ASSERT_EQ(bits, expected) << "code " << code;
     }
 }
 

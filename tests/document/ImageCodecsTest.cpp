@@ -618,3 +618,71 @@ TEST_F(ImageCodecs, MutatedFilesAreReadWholeOrRefused)
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+
+namespace {
+
+size_t largestAllocation = 0;
+
+void noteAllocation(const volatile void*, size_t size)
+{
+    if (size > largestAllocation)
+        largestAllocation = size;
+}
+
+void ignoreFree(const volatile void*) {}
+
+// A little-endian TIFF header and one directory claiming a 7000 x 7000 16-bit grey page whose
+// single strip the file does not hold.
+std::vector<uint8_t> tiffClaiming7000Squared()
+{
+    std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+        u16(tag);
+        u16(type);
+        u32(1);
+        if (type == 3) {
+            u16(uint16_t(value));
+            u16(0);
+        } else {
+            u32(value);
+        }
+    };
+    u16(9);
+    entry(256, 4, 7000);         // width
+    entry(257, 4, 7000);         // height
+    entry(258, 3, 16);           // bits per sample
+    entry(259, 3, 1);            // no compression
+    entry(262, 3, 1);            // black is zero
+    entry(273, 4, 200);          // strip offset
+    entry(277, 3, 1);            // samples per pixel
+    entry(278, 4, 7000);         // rows per strip
+    entry(279, 4, 98000000);     // strip byte count
+    u32(0);
+    b.resize(200, 0);
+    return b;
+}
+
+}  // namespace
+
+TEST_F(ImageCodecs, TiffHeaderTheFileCannotFillAllocatesNothingLarge)
+{
+    const std::vector<uint8_t> bytes = tiffClaiming7000Squared();
+    TiffImage image;
+    std::string error;
+    largestAllocation = 0;
+    __sanitizer_install_malloc_and_free_hooks(noteAllocation, ignoreFree);
+    const int code = readTiffImage(bytes, image, error);
+    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+    EXPECT_NE(code, TiffRead);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(image.mono.empty() && image.rgb.empty());
+    EXPECT_LT(largestAllocation, size_t(1) << 20) << "a buffer was sized from the header alone";
+}
+#endif

@@ -141,9 +141,6 @@ protected:
         }
     }
 
-    // The main frame or the application handles the command.
-    bool handled(int id) { return mainFrame()->hasCommand(id) || app()->hasCommand(id); }
-
     CVantorDoc* doc_ = nullptr;
     int32_t savedFrames_ = 1;
 };
@@ -159,12 +156,11 @@ TEST_P(CommandStateTableTest, MenusAndToolbarFollowTheTable)
     // A check that the handler leaves alone stays as it was on the button. The zoom buttons
     // are never checked.
     for (int id : kButtons)
-        bar.setButtonChecked(id, handled(id) && id != cmd::ZoomIn && id != cmd::ZoomOut);
+        bar.setButtonChecked(id, id != cmd::ZoomIn && id != cmd::ZoomOut);
 
     for (size_t i = 0; i < kColumns.size(); ++i) {
         const int id = kColumns[i];
-        // A command whose handler has not come yet is disabled, whatever its rule says.
-        const char cell = handled(id) ? cells[i] : 'x';
+        const char cell = cells[i];
         const bool enabled = cell == 'e' || cell == 'C' || cell == 'k';
         const bool untouched = cell == 'K' || cell == 'k';
         const fw::CommandUi ui = f.commandState(id);
@@ -187,7 +183,7 @@ TEST_P(CommandStateTableTest, MenusAndToolbarFollowTheTable)
         const int id = kColumns[i];
         if (std::find(kButtons.begin(), kButtons.end(), id) == kButtons.end())
             continue;
-        const char cell = handled(id) ? cells[i] : 'x';
+        const char cell = cells[i];
         EXPECT_EQ(bar.isButtonEnabled(id), cell == 'e' || cell == 'C' || cell == 'k')
             << r.name << " button " << id;
         EXPECT_EQ(bar.isButtonChecked(id), cell == 'C' || cell == 'K' || cell == 'k')
@@ -196,12 +192,8 @@ TEST_P(CommandStateTableTest, MenusAndToolbarFollowTheTable)
 
     // The toggles of the image windows go off with the last window.
     if (r.windows == Windows::None) {
-        if (handled(cmd::SetRoi)) {
-            EXPECT_EQ(f.m_bRoiMode, 0);
-        }
-        if (handled(cmd::SetFullCcd)) {
-            EXPECT_EQ(f.m_bFullCcdMode, 0);
-        }
+        EXPECT_EQ(f.m_bRoiMode, 0);
+        EXPECT_EQ(f.m_bFullCcdMode, 0);
         EXPECT_EQ(f.m_bColorControlShown, 0);
         EXPECT_EQ(f.m_bScalingShown, 0);
         EXPECT_EQ(f.m_bMergeOpen, 0);

@@ -78,20 +78,6 @@ TEST_F(ColourMessagesTest, ApplyColorSettingsPreviewsThePageOnTheActiveImage)
     EXPECT_EQ(frame().ActiveImageDocument()->m_bUnsaved, 1);
 }
 
-TEST_F(ColourMessagesTest, PostedApplyColorSettingsArrivesAfterThePosterReturns)
-{
-    imageWithColorControl();
-    DisplaySettings changed = view().m_settings;
-    changed.saturation = 100;
-    pageSettings() = changed;
-    const std::vector<uint32_t> before = view().m_pDisplayBits;
-    app()->PostApplyColorSettings();
-    EXPECT_EQ(view().m_pDisplayBits, before);   // not yet: the message waits in the queue
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(view().m_settings.saturation, 100);
-    EXPECT_NE(view().m_pDisplayBits, before);
-}
-
 TEST_F(MainFrameMessagesTest, FocusWithTheSettingsTheImageHasChangesNothing)
 {
     imageWithColorControl();
@@ -127,10 +113,11 @@ TEST_F(ColourMessagesTest, ApplyColorSettingsReachesOnlyAnImageOfTheEditedHalfAn
     EXPECT_EQ(doc.m_bUnsaved, 0);
 
     // The Acquire image while the sheet edits the Focus half.
-    app()->m_nSettingsMode = SettingsFocus;
+    CCamPropSht& sheet = *frame().m_pCamPropFrm->m_pSheet;
+    sheet.m_nShownHalf = SettingsFocus;
     focusImageWindow();
     EXPECT_TRUE(same(view().m_settings, original));
-    app()->m_nSettingsMode = SettingsAcquire;
+    sheet.m_nShownHalf = SettingsAcquire;
 
     // Both match: the page's settings arrive.
     focusImageWindow();

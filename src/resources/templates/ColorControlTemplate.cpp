@@ -20,7 +20,7 @@ const fw::DialogTemplate& colorControlTemplate()
             {K::Label, IDC_COLOR_TINT_LABEL, "&Tint", 143, 5, 44, 8, fw::StyleCenter, {}},
             {K::VSlider, IDC_COLOR_TINT_SLIDER, "", 155, 16, 20, 80, fw::StyleNone, {}},
             {K::Edit, IDC_COLOR_TINT, "", 150, 99, 30, 12, fw::StyleRight, {}},
-            {K::Label, IDC_COLOR_PROMPT, "", 5, 116, 180, 8, fw::StyleNone, {}},
+            {K::Label, IDC_COLOR_PROMPT, "", 3, 116, 185, 8, fw::StyleNone, {}},
             {K::Button, IDC_COLOR_WHITE_BALANCE, "&White Balance", 5, 130, 60, 14, fw::StyleNone, {}},
             {K::Button, IDC_COLOR_BLACK_BALANCE, "Blac&k Balance", 69, 130, 60, 14, fw::StyleNone, {}},
             {K::Button, IDC_COLOR_RESET, "&Reset", 133, 130, 52, 14, fw::StyleNone, {}},
