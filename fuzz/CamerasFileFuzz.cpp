@@ -17,6 +17,10 @@ namespace {
 // A region of at most 48 x 48 chip pixels at the chip's origin keeps every frame small.
 constexpr uint16_t kRegionEdge = 48;
 constexpr uint32_t kMaxFrameBytes = 1u << 20;
+// The scene is worked out for the whole chip at the first frame; beyond this many pixels that
+// alone outlasts the fuzzer's time limit in the instrumented build, so larger chips are opened
+// and set up but take no frames.
+constexpr uint64_t kMaxScenePixels = uint64_t(2048) * 2048;
 
 void takeFrame(CameraLibrary& lib, int16_t h, uint16_t width, uint16_t height, uint16_t binning,
                uint32_t time)
@@ -95,6 +99,7 @@ void exerciseCamera(CameraLibrary& lib, int16_t index)
         lib.GetParam(h, ParamMultiplicationGain, ParamKindMaximum, &gainMax))
         lib.SetParam(h, ParamMultiplicationGain, &gainMax);
 
+    const bool framesTaken = uint64_t(width) * height <= kMaxScenePixels;
     uint32_t ports = 0;
     if (!lib.GetParam(h, ParamReadoutPort, ParamKindCount, &ports))
         ports = 1;
@@ -108,7 +113,7 @@ void exerciseCamera(CameraLibrary& lib, int16_t index)
             int16_t maxGain = 0;
             lib.GetMaxGainIndex(h, &maxGain);
             for (int16_t g = 1; g <= std::min<int16_t>(maxGain, 16); ++g) {
-                if (!lib.SetGainIndex(h, g))
+                if (!lib.SetGainIndex(h, g) || !framesTaken)
                     continue;
                 lib.SetShutterOpenMode(h, 1);
                 takeFrame(lib, h, width, height, 1, 100);

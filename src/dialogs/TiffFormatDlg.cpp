@@ -1,35 +1,15 @@
 #include "dialogs/TiffFormatDlg.h"
 
 #include "app/VantorApp.h"
-#include "dialogs/ControlTable.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "mainwnd/MainFrame.h"
-
-namespace {
-
-// Template 152, "Select TIFF Format", 186 x 95 units, centred.
-constexpr ControlEntry kControls[] = {
-    {ControlEntry::FirstRadio, CTiffFormatDlg::Id8Bit, "8 Bit TIFF (Monochrome - reduced resolution)",
-     7, 7, 172, 10},
-    {ControlEntry::Radio, CTiffFormatDlg::Id16Bit, "16 Bit TIFF (Monochrome - full resolution)", 7,
-     22, 172, 10},
-    {ControlEntry::Radio, CTiffFormatDlg::Id24Bit, "24 Bit TIFF (Color - reduced resolution)", 7, 37,
-     172, 10},
-    {ControlEntry::Radio, CTiffFormatDlg::Id48Bit, "48 Bit TIFF (Color - full resolution)", 7, 52,
-     172, 10},
-    {ControlEntry::DefaultButton, fw::IdOk, "OK", 7, 74, 50, 14},
-    {ControlEntry::Button, fw::IdCancel, "Cancel", 129, 74, 50, 14},
-};
-
-}  // namespace
+#include "resources/ImageDialogTemplates.h"
 
 CTiffFormatDlg::CTiffFormatDlg(QWidget* parent, CVantorDoc* document)
     : fw::Dialog(parent), m_pGiven(document)
 {
-    setTemplateTitle("Select TIFF Format");
-    setTemplateSize(186, 95);
-    buildControls(*this, kControls);
+    createFromTemplate(res::tiffFormatTemplate());
     onClicked(Id8Bit, [this] { On8Bit(); });
     onClicked(Id16Bit, [this] { On16Bit(); });
     onClicked(Id24Bit, [this] { On24Bit(); });

@@ -16,31 +16,24 @@ QString qtFilter(const std::string& desc, const std::string& patterns)
     return d + " (" + p + ")";
 }
 
+// The extension of a filter's first pattern when it names one ("*.jpg" gives "jpg"), else empty.
+QString filterSuffix(const std::string& patterns)
+{
+    const QString first = QString::fromStdString(patterns).section(';', 0, 0).trimmed();
+    if (!first.startsWith("*.") || first.size() < 3)
+        return {};
+    const QString suffix = first.mid(2);
+    if (suffix.contains('*') || suffix.contains('?'))
+        return {};
+    return suffix;
+}
+
 class QtFileDialogService : public FileDialogService {
 public:
     FileDialogAnswer run(const FileDialogRequest& r) override
     {
         QFileDialog dialog;
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dialog.setFileMode(r.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        if (!r.overwritePrompt)
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        QStringList filters;
-        for (const auto& [desc, patterns] : parseFileFilter(r.filter))
-            filters << qtFilter(desc, patterns);
-        if (!filters.isEmpty()) {
-            dialog.setNameFilters(filters);
-            int index = r.filterIndex >= 1 && r.filterIndex <= filters.size() ? r.filterIndex : 1;
-            dialog.selectNameFilter(filters[index - 1]);
-        }
-        std::string ext = r.defaultExtension;
-        if (!ext.empty() && ext[0] == '.')
-            ext.erase(0, 1);
-        if (!ext.empty())
-            dialog.setDefaultSuffix(QString::fromStdString(ext));
-        if (!r.fileName.empty())
-            dialog.selectFile(QString::fromStdString(r.fileName));
+        const QStringList filters = prepareFileDialog(dialog, r);
         FileDialogAnswer answer;
         answer.filterIndex = r.filterIndex;
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -55,6 +48,42 @@ public:
 QtFileDialogService qtService;
 FileDialogService* current = nullptr;
 }  // namespace
+
+QStringList prepareFileDialog(QFileDialog& dialog, const FileDialogRequest& r)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(r.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!r.overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    QStringList filters;
+    QStringList suffixes;
+    for (const auto& [desc, patterns] : parseFileFilter(r.filter)) {
+        filters << qtFilter(desc, patterns);
+        suffixes << filterSuffix(patterns);
+    }
+    QString ext = QString::fromStdString(r.defaultExtension);
+    if (ext.startsWith('.'))
+        ext.remove(0, 1);
+    auto suffixFor = [filters, suffixes, ext](const QString& filter) {
+        const qsizetype i = filters.indexOf(filter);
+        return i >= 0 && !suffixes[i].isEmpty() ? suffixes[i] : ext;
+    };
+    dialog.setDefaultSuffix(ext);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        int index = r.filterIndex >= 1 && r.filterIndex <= filters.size() ? r.filterIndex : 1;
+        dialog.selectNameFilter(filters[index - 1]);
+        dialog.setDefaultSuffix(suffixFor(filters[index - 1]));
+    }
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, suffixFor](const QString& filter) {
+                         dialog.setDefaultSuffix(suffixFor(filter));
+                     });
+    if (!r.fileName.empty())
+        dialog.selectFile(QString::fromStdString(r.fileName));
+    return filters;
+}
 
 FileDialogService& fileDialogService() { return current ? *current : qtService; }
 void setFileDialogService(FileDialogService* service) { current = service; }

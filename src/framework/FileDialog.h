@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include <QStringList>
+
+class QFileDialog;
+
 namespace fw {
 
 struct FileDialogRequest {
@@ -34,6 +38,11 @@ void setFileDialogService(FileDialogService* service);
 // The service installed, null when the production one is in force.
 FileDialogService* installedFileDialogService();
 FileDialogAnswer runFileDialog(const FileDialogRequest& request);
+
+// Sets up a Qt file dialog for a request; its filters are returned in the order given. A name
+// typed without an extension gets the extension of the filter chosen at that moment ("*.jpg"
+// gives "jpg"), or the default extension while the filter names no single one ("*.*").
+QStringList prepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 
 // The (description, patterns) pairs of a filter string; patterns separated by ';'.
 std::vector<std::pair<std::string, std::string>> parseFileFilter(const std::string& filter);

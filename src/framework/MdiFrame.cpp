@@ -224,7 +224,10 @@ bool MdiFrame::closeWindow()
     for (ChildFrame* child : childFrames())
         child->destroyFrame();
     hide();
-    QCoreApplication::quit();
+    // Everything has been asked already. Qt's quit would ask every shown window again and give
+    // up at the first one that declines, and a tool window only hides itself: the loop would go
+    // on with no window left.
+    QCoreApplication::exit(0);
     return true;
 }
 

@@ -168,6 +168,8 @@ public:
 private:
     // The message map: every command and update handler of the main frame.
     void RegisterHandlers();
+    // CCD Information, ADC Offset and Select Camera (MainFrameCameraDlgs.cpp).
+    void RegisterCameraDialogCommands();
     // The help commands: no help file is installed.
     void ShowNoHelpFile();
     // The remembered camera's number for indexing: "LAST CAMERA" when it is 0 to 7, else 0.

@@ -16,6 +16,7 @@ void CMainFrame::RegisterHandlers()
     auto update = [this](int id, void (CMainFrame::*handler)(fw::CommandUi&)) {
         onUpdate(id, [this, handler](fw::CommandUi& ui) { (this->*handler)(ui); });
     };
+    RegisterCameraDialogCommands();
 
     // The run commands are the application's; the main frame decides their state.
     onCommand(cmd::Focus, [app] { app->OnFocus(); });

@@ -181,27 +181,30 @@ void CMainFrame::OnUpdatePixelPane(fw::CommandUi& ui)
 void CMainFrame::OnUpdateLevelsPane(fw::CommandUi& ui)
 {
     const CVantorApp& app = *m_pApp;
+    const bool running = app.m_nMode != ModeIdle;
+    const CVantorView* view = ActiveImageFrame() ? ActiveImageView() : nullptr;
+    const CVantorDoc* doc = ActiveImageDocument();
+    const bool overImage = view && doc && view->m_bMouseInside;
+    // During a run the pane holds the run's own text ("Focus Mode: Image #..."), with or without
+    // a current experiment: only the levels under the cursor replace it.
+    if (running && !overImage && !app.m_bPrinting)
+        return;
     ui.enable(false);
     if (app.m_bPrinting)
         return;
-    if (ActiveImageFrame()) {
-        const CVantorView* view = ActiveImageView();
-        const CVantorDoc* doc = ActiveImageDocument();
-        if (view && doc) {
-            char text[120];
-            std::snprintf(text, sizeof text, fw::loadString(res::IDS_PANE_LEVELS).c_str(),
-                          int(doc->m_nLowLevel), int(doc->m_nPeak), int(view->m_dZoom * 100.0));
-            ui.enable(view->m_bMouseInside != 0);
-            ui.setText(text);
-            if (view->m_bMouseInside)
-                return;
-        }
+    if (view && doc) {
+        char text[120];
+        std::snprintf(text, sizeof text, fw::loadString(res::IDS_PANE_LEVELS).c_str(),
+                      int(doc->m_nLowLevel), int(doc->m_nPeak), int(view->m_dZoom * 100.0));
+        ui.enable(overImage);
+        ui.setText(text);
+        if (overImage)
+            return;
     }
-    const int current = app.m_nCurrentExperiment[RememberedCamera()];
-    const int slot = experimentSlotOfId(current);
-    if (current != 0 && app.m_nMode == ModeIdle) {
+    // The current experiment's name, looked up only within the table.
+    const int slot = experimentSlotOfId(app.m_nCurrentExperiment[RememberedCamera()]);
+    if (!running && slot >= 0 && slot < app.m_nExperiments) {
         ui.enable(true);
-        if (slot >= 0)
-            ui.setText(std::string(experimentName(app.m_experiments[slot])));
+        ui.setText(std::string(experimentName(app.m_experiments[slot])));
     }
 }

@@ -1,5 +1,6 @@
 #include "resources/DialogTemplates.h"
 
+#include "resources/templates/CameraDialogTemplates.h"
 #include "resources/templates/ColorControlTemplate.h"
 #include "resources/templates/ExposureTemplate.h"
 #include "resources/templates/ParmsTemplate.h"
@@ -16,6 +17,10 @@ void registerDialogTemplates()
     for (const fw::DialogTemplate* t :
          {&exposureTemplate(), &regionTemplate(), &speedTemplate(), &shutterTemplate(),
           &parmsTemplate(), &colorControlTemplate(), &preferencesTemplate()})
+        fw::registerDialogTemplate(*t);
+    // The camera dialogs.
+    for (const fw::DialogTemplate* t :
+         {&ccdInfoTemplate(), &adcOffsetTemplate(), &selectCameraTemplate()})
         fw::registerDialogTemplate(*t);
 }
 

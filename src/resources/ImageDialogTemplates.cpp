@@ -84,12 +84,42 @@ const DialogTemplate& rgbMergeTemplate()
     return t;
 }
 
+const DialogTemplate& imageInfoTemplate()
+{
+    static const DialogTemplate t{"Image Information", "Image Information", 162, 124, {
+        ctl(ControlKind::Label, 0, "&User", 7, 7, 60, 8),
+        ctl(ControlKind::Edit, 1012, "", 7, 17, 147, 14),
+        ctl(ControlKind::Label, 0, "&Description", 7, 40, 60, 8),
+        ctl(ControlKind::MultiLineEdit, 1010, "", 7, 50, 147, 48),
+        ctl(ControlKind::DefaultButton, IdOk, "&OK", 7, 103, 50, 14),
+        ctl(ControlKind::Button, IdCancel, "&Cancel", 104, 103, 50, 14),
+    }};
+    return t;
+}
+
+const DialogTemplate& tiffFormatTemplate()
+{
+    static const DialogTemplate t{"Select TIFF Format", "Select TIFF Format", 186, 95, {
+        ctl(ControlKind::Radio, 1138, "8 Bit TIFF (Monochrome - reduced resolution)", 7, 7, 172,
+            10, fw::StyleGroup),
+        ctl(ControlKind::Radio, 1139, "16 Bit TIFF (Monochrome - full resolution)", 7, 22, 172,
+            10),
+        ctl(ControlKind::Radio, 1140, "24 Bit TIFF (Color - reduced resolution)", 7, 37, 172, 10),
+        ctl(ControlKind::Radio, 1141, "48 Bit TIFF (Color - full resolution)", 7, 52, 172, 10),
+        ctl(ControlKind::DefaultButton, IdOk, "OK", 7, 74, 50, 14),
+        ctl(ControlKind::Button, IdCancel, "Cancel", 129, 74, 50, 14),
+    }};
+    return t;
+}
+
 void registerImageDialogTemplates()
 {
     fw::registerDialogTemplate(colorBalanceTemplate());
     fw::registerDialogTemplate(colorMatrixTemplate());
     fw::registerDialogTemplate(scalingTemplate());
     fw::registerDialogTemplate(rgbMergeTemplate());
+    fw::registerDialogTemplate(imageInfoTemplate());
+    fw::registerDialogTemplate(tiffFormatTemplate());
 }
 
 }  // namespace res

@@ -1,6 +1,7 @@
 #pragma once
-// The templates of the image dialogs: Color Balance (132), Color Matrix (153), Display
-// Scaling (149) and RGB Merge (150), in dialog units.
+// The templates of the image dialogs: Image Information (130), Color Balance (132), Display
+// Scaling (149), RGB Merge (150), Select TIFF Format (152) and Color Matrix (153), in dialog
+// units.
 #include "framework/DialogTemplate.h"
 
 namespace res {
@@ -9,8 +10,10 @@ const fw::DialogTemplate& colorBalanceTemplate();
 const fw::DialogTemplate& colorMatrixTemplate();
 const fw::DialogTemplate& scalingTemplate();
 const fw::DialogTemplate& rgbMergeTemplate();
+const fw::DialogTemplate& imageInfoTemplate();
+const fw::DialogTemplate& tiffFormatTemplate();
 
-// Registers the four with the framework's template registry.
+// Registers the six with the framework's template registry.
 void registerImageDialogTemplates();
 
 }  // namespace res

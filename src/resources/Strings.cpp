@@ -16,6 +16,7 @@ void registerStrings()
     registerSettingsStrings();
     registerDialogStrings();
     registerImageDialogStrings();
+    registerCommandPromptStrings();
     registerImageDialogTemplates();   // the image dialogs' templates with the texts
     registerExperimentDialogStrings();
     registerExperimentDialogTemplates();

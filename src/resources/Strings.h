@@ -15,5 +15,6 @@ void registerSettingsStrings();// camera settings         (ids 6000-6999)
 void registerDialogStrings();  // image/experiment dialogs(ids 7000-7999)
 void registerImageDialogStrings();  // Color Balance, Color Matrix, Scaling, RGB Merge (7100-7199)
 void registerExperimentDialogStrings();  // Experiment Definition and Setup (7200-7299)
+void registerCommandPromptStrings();  // menu and toolbar prompts, under the command ids
 
 }  // namespace res

@@ -4,9 +4,11 @@
 #include "dialogs/ImageInfoDlg.h"
 #include "dialogs/TiffFormatDlg.h"
 #include "framework/DataExchange.h"
+#include "framework/DialogTemplate.h"
 #include "framework/FileDialogScript.h"
 #include "framework/MessageRecorder.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -33,6 +35,25 @@ TEST(ImageInfoDialog, LayoutAndTextsGoInAndOut)
     ASSERT_TRUE(dialog.updateData(true));
     EXPECT_EQ(dialog.m_strUser, "someone else");
     EXPECT_EQ(dialog.m_strDescription, "line one\nline two");
+}
+
+TEST(ImageInfoDialog, LabelsShowTheirMnemonicAndFocusTheirEdit)
+{
+    CImageInfoDlg dialog;
+    const std::pair<const char*, int> labels[] = {
+        {"&User", CImageInfoDlg::IdUser},
+        {"&Description", CImageInfoDlg::IdDescription},
+    };
+    const QList<QLabel*> shown = dialog.findChildren<QLabel*>();
+    for (const auto& [text, id] : labels) {
+        const QLabel* label = nullptr;
+        for (const QLabel* l : shown)
+            if (l->text() == text)
+                label = l;
+        ASSERT_NE(label, nullptr) << text;
+        // Without a buddy the ampersand would be drawn as it stands.
+        EXPECT_EQ(label->buddy(), dialog.control(id)) << text;
+    }
 }
 
 TEST(ImageInfoDialog, DescriptionLongerThan250CharactersIsRefused)
@@ -75,6 +96,53 @@ TEST(TiffFormatDialog, WithoutAnImageItStartsOnSixteenBitsWithEveryChoice)
     EXPECT_EQ(dialog.m_nChoice, 4);
     dialog.controlAs<QRadioButton>(CTiffFormatDlg::Id8Bit)->click();
     EXPECT_EQ(dialog.m_nChoice, 1);
+}
+
+// Both are built from their registered templates: every control of the template is there by
+// its id, at its rectangle, and the template holds the ids the dialog works with.
+TEST(ImageInfoAndTiffFormat, BuiltFromTheirRegisteredTemplates)
+{
+    CImageInfoDlg info;
+    CTiffFormatDlg format;
+    const std::pair<const char*, const fw::Dialog*> dialogs[] = {{"Image Information", &info},
+                                                                 {"Select TIFF Format", &format}};
+    for (const auto& [name, dialog] : dialogs) {
+        SCOPED_TRACE(name);
+        const fw::DialogTemplate* t = fw::findDialogTemplate(name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), t->title);
+        for (const fw::ControlTemplate& c : t->controls) {
+            if (c.id <= 0)
+                continue;
+            SCOPED_TRACE(c.id);
+            ASSERT_NE(dialog->control(c.id), nullptr);
+            EXPECT_EQ(dialog->findChild<QWidget*>(QString("ctl_%1").arg(c.id)), dialog->control(c.id));
+            EXPECT_EQ(dialog->control(c.id)->geometry(), fw::duToPixels(c.x, c.y, c.width, c.height));
+        }
+    }
+    const fw::DialogTemplate& i = *fw::findDialogTemplate("Image Information");
+    EXPECT_EQ(i.width, 162);
+    EXPECT_EQ(i.height, 124);
+    ASSERT_NE(i.find(CImageInfoDlg::IdUser), nullptr);
+    EXPECT_EQ(i.find(CImageInfoDlg::IdUser)->kind, fw::ControlKind::Edit);
+    ASSERT_NE(i.find(CImageInfoDlg::IdDescription), nullptr);
+    EXPECT_EQ(i.find(CImageInfoDlg::IdDescription)->kind, fw::ControlKind::MultiLineEdit);
+    const fw::DialogTemplate& f = *fw::findDialogTemplate("Select TIFF Format");
+    EXPECT_EQ(f.width, 186);
+    EXPECT_EQ(f.height, 95);
+    for (int id = CTiffFormatDlg::Id8Bit; id <= CTiffFormatDlg::Id48Bit; ++id) {
+        ASSERT_NE(f.find(id), nullptr) << id;
+        EXPECT_EQ(f.find(id)->kind, fw::ControlKind::Radio);
+        EXPECT_EQ(f.find(id)->style & fw::StyleGroup, id == CTiffFormatDlg::Id8Bit ? fw::StyleGroup : 0u);
+    }
+    // The labels' mnemonics focus the edit that follows them.
+    const auto labels = info.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    for (const QLabel* label : labels) {
+        SCOPED_TRACE(label->text().toStdString());
+        const int id = label->text() == "&User" ? CImageInfoDlg::IdUser : CImageInfoDlg::IdDescription;
+        EXPECT_EQ(label->buddy(), info.control(id));
+    }
 }
 
 TEST(ImageFileDialog, PassesItsArgumentsAndReadsTheChoiceBack)

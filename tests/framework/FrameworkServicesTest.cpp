@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 
 TEST(DialogUnits, ConvertWithTheFixedBaseUnits)
 {
@@ -24,6 +25,25 @@ TEST(FileDialog, FiltersSplitIntoDescriptionAndPatterns)
     EXPECT_EQ(f[0], (std::pair<std::string, std::string>{"TIFF Files (*.tif)", "*.tif"}));
     EXPECT_EQ(f[4], (std::pair<std::string, std::string>{"All Files (*.*)", "*.*"}));
     EXPECT_TRUE(fw::parseFileFilter("").empty());
+}
+
+TEST(FileDialog, ANameWithoutExtensionGetsTheChosenFiltersOwn)
+{
+    const std::string filter = "TIFF Files (*.tif)|*.tif|JPEG Files (*.jpg)|*.jpg|"
+                               "Bitmap Files (*.bmp)|*.bmp|Raw Image Files (*.img)|*.img|"
+                               "All Files (*.*)|*.*||";
+    QFileDialog dialog;
+    const QStringList filters =
+        fw::prepareFileDialog(dialog, {false, ".tif", "", filter, 2, true});
+    ASSERT_EQ(filters.size(), 5);
+    EXPECT_EQ(dialog.selectedNameFilter(), filters[1]);
+    EXPECT_EQ(dialog.defaultSuffix(), "jpg");
+    // What the user picks in the type list, in turn; "*.*" names no extension of its own.
+    const char* expected[] = {"tif", "jpg", "bmp", "img", "tif"};
+    for (int i : {2, 3, 0, 4, 1}) {
+        emit dialog.filterSelected(filters[i]);
+        EXPECT_EQ(dialog.defaultSuffix().toStdString(), expected[i]) << filters[i].toStdString();
+    }
 }
 
 TEST(FileDialog, TheScriptAnswersInOrderAndKeepsTheRequests)

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace fwtest;
 
@@ -75,4 +76,25 @@ TEST_F(FrameworkTest, EscapeAndTheCloseBoxHideTheToolWindowByDefault)
     tool.window()->close();
     EXPECT_TRUE(tool.hasWindow());
     EXPECT_FALSE(tool.isVisible());
+}
+
+TEST_F(FrameworkTest, ClosingTheMainWindowEndsTheEventLoopWhileToolWindowsAreShown)
+{
+    // Two shown windows of the tool kind, like Sequence Control and the camera property window:
+    // each only hides itself when asked to close.
+    ModeWindow first;
+    ModeWindow second;
+    for (ModeWindow* tool : {&first, &second}) {
+        ASSERT_TRUE(tool->create());
+        tool->window()->setWindowFlag(Qt::Tool, true);
+        tool->show();
+        ASSERT_TRUE(tool->isVisible());
+    }
+    QTimer::singleShot(0, main, [this] { EXPECT_TRUE(main->closeWindow()); });
+    // Should the loop go on, the guard ends it with another code.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(3000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }

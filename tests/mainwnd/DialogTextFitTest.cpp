@@ -133,6 +133,12 @@ TEST_F(DialogTextFitTest, EveryRegisteredTemplateShowsItsWholeTexts)
 {
     const auto templates = fw::dialogTemplates();
     ASSERT_FALSE(templates.empty());
+    std::set<std::string> names;
+    for (const fw::DialogTemplate* tpl : templates)
+        names.insert(tpl->name);
+    // The modal image dialogs are among them.
+    for (const char* name : {"Image Information", "Select TIFF Format", "Color Matrix", "RGB Merge"})
+        EXPECT_EQ(names.count(name), 1u) << name;
     std::vector<std::string> clipped;
     for (const fw::DialogTemplate* tpl : templates) {
         fw::Dialog dialog;
