@@ -468,6 +468,17 @@ protected:
         return StoredRegion{e.parallelBinning[0], e.serialBinning[0], e.parallelOrigin[0],
                             e.serialOrigin[0],    e.parallelSize[0],  e.serialSize[0]};
     }
+    // Acquire finds no usable dark file, the Calibrate prompt is cancelled and no dark frame is
+    // kept.
+    void expectNoDarkFileTaken()
+    {
+        messages().expect(kNotFound);
+        messages().expect(kCalibratePrompt, fw::MsgIcon::Warning, fw::MsgButtons::OkCancel,
+                          fw::MsgAnswer::Cancel);
+        ASSERT_TRUE(runCommand(cmd::Acquire));
+        EXPECT_TRUE(vantor().m_pDark.empty());
+        expectIdle();
+    }
 };
 
 TEST_F(DarkFileSearchTest, FilesThatDoNotServeTheRegionArePassedOver)
@@ -481,12 +492,7 @@ TEST_F(DarkFileSearchTest, FilesThatDoNotServeTheRegionArePassedOver)
     writeDark("zDrkA003.img", acquireRegion(), 0);            // no exposure to scale by
     writeDark("zDrkB004.img", acquireRegion(), 10000);        // another camera's
     writeDark("zDrkA006.img", acquireRegion(), -10000);       // negative exposure
-    messages().expect(kNotFound);
-    messages().expect(kCalibratePrompt, fw::MsgIcon::Warning, fw::MsgButtons::OkCancel,
-                      fw::MsgAnswer::Cancel);
-    ASSERT_TRUE(runCommand(cmd::Acquire));
-    EXPECT_TRUE(vantor().m_pDark.empty());
-    expectIdle();
+    expectNoDarkFileTaken();
 }
 
 // Dark files that would serve the region but cannot have been taken by the camera.
@@ -504,12 +510,7 @@ TEST_F(DarkFileSearchTest, FilesReachingOffTheChipAreNeverTaken)
     left.serialOrigin -= 64;
     left.serialSize += 64;
     writeDark("zDrkA008.img", left, 10000);
-    messages().expect(kNotFound);
-    messages().expect(kCalibratePrompt, fw::MsgIcon::Warning, fw::MsgButtons::OkCancel,
-                      fw::MsgAnswer::Cancel);
-    ASSERT_TRUE(runCommand(cmd::Acquire));
-    EXPECT_TRUE(vantor().m_pDark.empty());
-    expectIdle();
+    expectNoDarkFileTaken();
 }
 
 // A FIFO under a dark file's name would make the search wait for a writer.
@@ -519,12 +520,7 @@ TEST_F(DarkFileSearchTest, SpecialFilesUnderADarkFileNameAreNeverOpened)
     experiment().shutterOpenMode[0] = 1;
     ASSERT_EQ(::mkfifo((programDir() + "/zDrkA000.img").c_str(), 0600), 0);
     std::filesystem::create_directory(programDir() + "/zDrkA001.img");
-    messages().expect(kNotFound);
-    messages().expect(kCalibratePrompt, fw::MsgIcon::Warning, fw::MsgButtons::OkCancel,
-                      fw::MsgAnswer::Cancel);
-    ASSERT_TRUE(runCommand(cmd::Acquire));
-    EXPECT_TRUE(vantor().m_pDark.empty());
-    expectIdle();
+    expectNoDarkFileTaken();
 }
 
 TEST_F(DarkFileSearchTest, AFileOfALargerRegionServesAndItsExposureIsTaken)
