@@ -2,7 +2,7 @@
 
 #include "app/DefaultExperiments.h"
 #include "app/ProfileRanges.h"
-#include "app/RegularFile.h"
+#include "files/RegularFile.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "resources/AppStringIds.h"
