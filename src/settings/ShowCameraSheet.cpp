@@ -130,9 +130,12 @@ void CMainFrame::ShowCameraSheet(SettingsHalf h, int page)
     pr.Refresh();
 
     sheet.setActivePage(std::clamp(page, 0, sheet.pageCount() - 1));
-    // A visible window keeps its caption until it next gains the focus.
-    if (!m_pCamPropFrm->isVisible())
+    // Showing a hidden window gives it the focus, and with it its caption; a visible window
+    // keeps its caption until it next gains the focus.
+    if (!m_pCamPropFrm->isVisible()) {
+        m_pCamPropFrm->UpdateCaption();
         m_pCamPropFrm->show();
+    }
     sheet.StartTemperatureTimer();
 }
 

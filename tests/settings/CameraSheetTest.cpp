@@ -503,7 +503,6 @@ TEST_F(CameraSheetTest, ShownWithoutACameraTheCaptionHasEmptyParenthesesAndNoTem
 {
     app()->m_bCameraOpen = 0;
     ASSERT_TRUE(runCommand(cmd::Exposure));
-    EXPECT_EQ(caption(), "Camera Acquire Properties") << "the caption text until the first focus";
     focusWindow();
     EXPECT_EQ(caption(), "Camera Acquire Properties ()");
     EXPECT_EQ(sheet().m_parms.itemText(IDC_PARMS_TEMPERATURE), "") << "never shown as a reading";
