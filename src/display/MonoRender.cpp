@@ -1,6 +1,7 @@
 #include "display/MonoRender.h"
 
 #include "display/UpperVectorState.h"
+#include "display/VectorPath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,7 +104,8 @@ void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t 
     alignas(64) static thread_local uint16_t turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
     auto cameraRow = [&](int64_t C) { return frame + H * (FlipCameraRows ? W - 1 - C : C); };
     auto cameraColumn = [&](int64_t R) { return FlipCameraCols ? H - 1 - R : R; };
-    const bool streaming = W * H * 4 > (int64_t(32) << 20);
+    const bool shuffles = display::vectorPathAtLeast(display::VectorPath::Sse2);
+    const bool streaming = shuffles && W * H * 4 > (int64_t(32) << 20);
     for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
         const int64_t nC = std::min(kTileColumns, W - C0);
         for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
@@ -120,7 +122,7 @@ void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t 
 #endif
             int64_t j = 0;
 #if defined(__SSE2__)
-            for (; j + 8 <= nC; j += 8) {
+            for (; shuffles && j + 8 <= nC; j += 8) {
                 int64_t i = 0;
                 for (; i + 8 <= nR; i += 8) {
                     // Camera columns of display rows R0 + i .. R0 + i + 7, in increasing order.
