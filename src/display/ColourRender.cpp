@@ -139,12 +139,17 @@ public:
                   display::vectorPathAtLeast(display::VectorPath::Sse2);
     }
 
+    static double largestMean(const ColourRenderInputs& in)
+    {
+        return std::max({std::fabs(double(in.means.nMeanRed)),
+                         std::fabs(double(in.means.nMeanGreen)),
+                         std::fabs(double(in.means.nMeanBlue))});
+    }
+
     // Bound of every intermediate level: below it the truncations and limits run in integers.
     static bool integerLimitsFit(const ColourRenderInputs& in, const ColourRenderFactors& f)
     {
-        const double meanMax = std::max({std::fabs(double(in.means.nMeanRed)),
-                                         std::fabs(double(in.means.nMeanGreen)),
-                                         std::fabs(double(in.means.nMeanBlue))});
+        const double meanMax = largestMean(in);
         const double levelMax = meanMax + std::fabs(f.contrast) * (65536.0 + meanMax) + 1.0;
         const double bound =
             levelMax * (2.0 + 4.0 * std::fabs(f.saturation)) + std::fabs(f.brightnessOffset);
@@ -152,13 +157,11 @@ public:
     }
 
     // Four pixels at a time on processors with 256-bit registers, where every product of the
-    // contrast truncates within 32 bits and the levels fit the byte tables' 16-bit index.
+    // contrast truncates within 32 bits and the limited levels stay within 32-bit lanes.
     static bool quadsFit(const ColourGeometry& g, const ColourRenderInputs& in,
                          const ColourRenderFactors& f)
     {
-        const double meanMax = std::max({std::fabs(double(in.means.nMeanRed)),
-                                         std::fabs(double(in.means.nMeanGreen)),
-                                         std::fabs(double(in.means.nMeanBlue))});
+        const double meanMax = largestMean(in);
         const double u = f.brightnessOffset;
         return display::vectorPathAtLeast(display::VectorPath::Avx2) &&
                !(in.colourMatrixOn && in.colorMatrix) && integerLimitsFit(in, f) &&
