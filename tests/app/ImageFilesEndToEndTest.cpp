@@ -578,7 +578,7 @@ TEST_F(ColourImageFiles, ColourImageRoundTripsInEveryFormat)
     CVantorView* view = viewOf(doc);
     ASSERT_TRUE(view && view->m_bColor);
     const int w = doc->m_nWidth, h = doc->m_nHeight;
-    const std::vector<Rgb48Pixel> rgb = doc->m_pRgb;
+    const std::vector<Rgb48Pixel> rgb(doc->m_pRgb.begin(), doc->m_pRgb.end());
     const std::vector<uint32_t> shown = view->m_pDisplayBits;
     ASSERT_EQ(rgb.size(), size_t(w) * h);
 
