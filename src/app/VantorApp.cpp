@@ -33,6 +33,8 @@
 #include <QScreen>
 #include <QStringList>
 
+#include <cstdio>
+
 CVantorApp::CVantorApp()
 {
     // In the order of the application's message map; the first entry for an id wins.
@@ -74,6 +76,12 @@ bool CVantorApp::InitInstance()
 
     ProfileSettings profile;
     profile.Read();
+    if (fw::Profile::fileRefused()) {
+        char text[1024];
+        std::snprintf(text, sizeof text, fw::loadString(res::IDS_PROFILE_TOO_LARGE).c_str(),
+                      fw::Profile::filePath().c_str());
+        fw::messageBox(text, fw::MsgIcon::Warning);
+    }
     m_nOpenFileType = static_cast<ImageFileType>(profile.openFileType);
     m_nBadPixelCount = profile.badPixelCount;
     m_dRedGreenRatio = profile.redGreenRatio;
@@ -348,6 +356,12 @@ void CVantorApp::CopyHalfRegion(SettingsHalf h)
     r.serialBinning = static_cast<uint16_t>(half(e.serialBinning, h));
     r.serialOrigin = static_cast<uint16_t>(half(e.serialOrigin, h));
     r.serialSize = static_cast<uint16_t>(half(e.serialSize, h));
+    // A binning beyond the region's size (a chip side of one pixel binned by two) would leave
+    // the image empty: it bins the whole side into one pixel instead.
+    if (r.parallelSize > 0 && r.parallelBinning > r.parallelSize)
+        r.parallelBinning = r.parallelSize;
+    if (r.serialSize > 0 && r.serialBinning > r.serialSize)
+        r.serialBinning = r.serialSize;
 }
 
 void CVantorApp::WarnIfSaturated(const CVantorDoc* doc)

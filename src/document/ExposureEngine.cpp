@@ -57,13 +57,15 @@ bool CVantorDoc::SetupExposure(bool allocate)
     // the image again before anything is started.
     if (allocate || !m_bAllocated || m_nAcquireBytes > FrameBufferBytes()) {
         AllocImage(width, height, m_nAcquireBytes);
-        m_nSerialOrigin = r.serialOrigin;
-        m_nParallelOrigin = r.parallelOrigin;
         if (!m_bAllocated) {
             m_bFailureShown = 1;
             return false;
         }
     }
+    // Every set-up, a buffer reused or not, places the frames on the chip where the camera's
+    // region now lies: the mosaic phase, a dragged region and the region statistics follow it.
+    m_nSerialOrigin = r.serialOrigin;
+    m_nParallelOrigin = r.parallelOrigin;
     m_acquiredRegion = r;
     m_pApp->m_bExposureChanged = 0;
     return true;

@@ -66,6 +66,17 @@ void CSequenceDlg::SetSpinPosition(int position)
         window()->setItemText(IdFrameEdit, std::to_string(m_nSpinPosition));
 }
 
+int CSequenceDlg::SpinPosition() const
+{
+    if (window()) {
+        bool ok = false;
+        const int typed = QString::fromStdString(window()->itemText(IdFrameEdit)).toInt(&ok);
+        if (ok && typed >= 0 && typed <= m_nSpinUpper)
+            return typed;
+    }
+    return m_nSpinPosition;
+}
+
 bool CSequenceDlg::OnInitDialog()
 {
     m_pApp = &theApp();
@@ -114,8 +125,7 @@ void CSequenceDlg::ShowFrame()
                       m_nFrameCount - 1);
         fw::messageBox(text, fw::MsgIcon::Warning, fw::MsgButtons::Ok);
         m_nFrameNumber = m_nShownFrame;
-        if (window())
-            window()->setItemText(IdFrameEdit, std::to_string(m_nFrameNumber));
+        SetSpinPosition(m_nFrameNumber);
         return;
     }
     FollowDocumentBuffer();
@@ -131,6 +141,7 @@ void CSequenceDlg::ShowFrame()
     m_pDoc->setTitle(title);
     m_pDoc->updateAllViews(nullptr);
     m_nShownFrame = n;
+    SetSpinPosition(n);
 }
 
 bool CSequenceDlg::DestroyWindow()
@@ -157,7 +168,7 @@ void CSequenceDlg::OnOK()
 
 int CSequenceDlg::OnDeltaPosFrame(int delta)
 {
-    int n = m_nSpinPosition + delta;
+    int n = SpinPosition() + delta;
     if (n >= m_nFrameCount)
         n = 0;
     if (n < 0)

@@ -19,7 +19,10 @@
 #include "mainwnd/MainFrame.h"
 #include "mainwnd/SequenceDlg.h"
 #include "resources/CommandIds.h"
+#include "settings/CamPropFrm.h"
+#include "settings/CamPropSht.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -1016,3 +1019,41 @@ TEST_F(ImageFiles, BlankImageForAMergeHoldsNoMonoPixels)
 }
 
 }  // namespace
+
+TEST_F(ImageFiles, FilesOpenedAfterTheCameraWindowWasClosedNeverAskToBeSaved)
+{
+    // Two TIFF files of an image that asks to be saved.
+    CVantorDoc* doc = acquire(true);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(saveAs(doc, path("one.tif"), 1, 1));
+    ASSERT_TRUE(saveAs(doc, path("two.tif"), 1, 2));
+    ASSERT_TRUE(runCommand(cmd::CloseAll));
+    fw::runPendingDestruction();
+    ASSERT_EQ(documentCount(), 0u);
+
+    // The camera window opened and closed, then a file opened and closed: no question.
+    for (int command : {cmd::PropertiesAcquire, cmd::PropertiesFocus}) {
+        ASSERT_TRUE(runCommand(command));
+        mainFrame()->m_pCamPropFrm->m_pSheet->button(CCamPropSht::IdClose)->click();
+        CVantorDoc* opened = open(path("one.tif"), 1);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->m_bUnsaved, 0);
+        opened->frames().front()->close();
+        fw::runPendingDestruction();
+        pump();
+        EXPECT_EQ(documentCount(), 0u);
+    }
+
+    // The camera window closed over an opened file, then Close All over both files.
+    CVantorDoc* first = open(path("one.tif"), 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    mainFrame()->m_pCamPropFrm->m_pSheet->button(CCamPropSht::IdClose)->click();
+    CVantorDoc* second = open(path("two.tif"), 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->m_bUnsaved, 0);
+    EXPECT_EQ(second->m_bUnsaved, 0);
+    ASSERT_TRUE(runCommand(cmd::CloseAll));
+    fw::runPendingDestruction();
+    EXPECT_EQ(documentCount(), 0u);
+}
