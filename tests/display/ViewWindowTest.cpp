@@ -236,6 +236,7 @@ TEST_F(ViewWorld, PrintedHeaderIsTwelvePointsHighAtEveryResolution)
         EXPECT_TRUE(sawDescription) << html;
         for (double h : heights)
             EXPECT_NEAR(h, 12.0, 1.5) << html;
+        RecordProperty("headerPoints" + std::to_string(dpi), std::to_string(heights.front()));
     }
 }
 
