@@ -89,9 +89,12 @@ void CVantorApp::CheckCamera()
     SetLevelsPane(fw::loadString(res::IDS_CHECKING_CAMERA));
     const CameraState saved = m_camera;
 
+    // No run may start from the operating-mode window while the bias frame is taken.
+    HoldOpModeWindow(true);
     QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
     m_nMode = ModeIdle;
     CloseTemporaryDocument(doc);
+    HoldOpModeWindow(false);
 
     m_nMode = remembered;
     // The record as it was, but with the exposure resolution the camera has now.
@@ -217,9 +220,11 @@ bool CVantorApp::OnCalibrate()
     m_nMode = ModeDark;
     SetLevelsPane(fw::loadString(res::IDS_CALIBRATING_CAMERA));
 
+    HoldOpModeWindow(true);   // as for the camera check
     QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
     m_nMode = ModeIdle;
     CloseTemporaryDocument(doc);
+    HoldOpModeWindow(false);
 
     // A dark exposure cut short by a stop is no calibration frame.
     if (m_bStopRequest) {

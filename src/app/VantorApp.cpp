@@ -289,6 +289,17 @@ void CVantorApp::SetOpModeWindow(OperatingMode mode)
         frame->m_pOpModeDlg->SetMode(mode);
 }
 
+void CVantorApp::HoldOpModeWindow(bool hold)
+{
+    CMainFrame* frame = MainFrame();
+    if (!frame || !frame->m_pOpModeDlg)
+        return;
+    if (hold)
+        frame->m_pOpModeDlg->HoldButtons();
+    else
+        frame->m_pOpModeDlg->ReleaseButtons();
+}
+
 void CVantorApp::SetLevelsPane(const std::string& text)
 {
     if (CMainFrame* frame = MainFrame())

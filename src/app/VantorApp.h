@@ -96,6 +96,7 @@ public:
     CMainFrame* MainFrame() const;                 // null before InitInstance made it
     void SetLevelsPane(const std::string& text);   // a run text in the levels pane, shown at once
     void SetOpModeWindow(OperatingMode mode);      // the operating-mode buttons, when it has a window
+    void HoldOpModeWindow(bool hold);              // every operating-mode button off, or back
     bool HasCameraPropertySheet() const;           // the camera property window exists
     bool HasColorCamera() const;                   // the open camera has a colour mosaic
     bool IsRoiMode() const;                        // Set ROI is on: a drag in an image sets the region

@@ -65,6 +65,8 @@ public:
     void OnSelectCamera();
     // Select Camera after the dialog's OK: switches to camera `chosen` (0 to 7).
     void SelectCamera(int chosen);
+    // The colour-camera flag from the open camera record, wherever a camera is opened.
+    void FollowOpenCameraColour();
     void OnClose();
 
     // --- Programming the camera and the experiment menu
