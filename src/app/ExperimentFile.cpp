@@ -39,6 +39,11 @@ int readRecords(std::FILE* f, int32_t storedCount, ExperimentSlots& records)
     return read;
 }
 
+// The longest file a table can be: version, chip name, count and every slot.
+constexpr uint64_t kMaxExperimentFileBytes = sizeof(int32_t) + kExperimentChipNameSize +
+                                             sizeof(int32_t) +
+                                             uint64_t(kExperimentSlots) * sizeof(ExperimentRecord);
+
 }  // namespace
 
 int experimentCameraNumber(int cameraNumber)
@@ -65,12 +70,15 @@ ExperimentLoadResult LoadExperimentTable(const std::string& folder, int cameraNu
     for (int tries = 0; tries < kExperimentFileTries; ++tries) {
         std::FILE* opened = nullptr;
         const RegularFileOpen open =
-            openRegularFileForReading(experimentFilePath(folder, cameraNumber, letter), opened);
+            openRegularFileForReading(experimentFilePath(folder, cameraNumber, letter), opened,
+                                      kMaxExperimentFileBytes);
         if (open == RegularFileOpen::Missing)
             break;  // no such file: the search ends here
         File f(opened);
-        if (open == RegularFileOpen::NotRegular) {
-            ++letter;  // a FIFO, device or folder is passed over, never waited on
+        if (open != RegularFileOpen::Opened) {
+            // A FIFO, device or folder is passed over, never waited on, and so is a file longer
+            // than any table.
+            ++letter;
             continue;
         }
         int32_t version = 0;

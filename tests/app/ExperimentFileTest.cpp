@@ -355,6 +355,27 @@ TEST_F(ExperimentFileTest, FileTooShortForItsHeaderIsPassedOver)
     EXPECT_EQ(experimentName(table[0]), "from B");
 }
 
+// A file longer than a table of 26 records can be is no experiment file: passed over (and so
+// never overwritten), like one of another version; a full table is still taken.
+TEST_F(ExperimentFileTest, FileLongerThanAnyTableIsPassedOver)
+{
+    std::vector<ExperimentRecord> full;
+    for (int i = 0; i < kExperimentSlots; ++i)
+        full.push_back(marked("full", i));
+    writeFile('A', 130, kThisChip, kExperimentSlots, full);
+    const auto fullSize = std::filesystem::file_size(path('A'));
+    EXPECT_EQ(load(false, kNoChip).letter, 'A');
+    EXPECT_EQ(count, kExperimentSlots);
+
+    std::ofstream(path('A'), std::ios::binary | std::ios::app) << '\0';
+    writeFile('B', 130, kThisChip, 1, {marked("from B", 1)});
+    const ExperimentLoadResult r = load(false, kNoChip);
+    EXPECT_EQ(r.letter, 'B');
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(experimentName(table[0]), "from B");
+    EXPECT_EQ(std::filesystem::file_size(path('A')), fullSize + 1);
+}
+
 TEST_F(ExperimentFileTest, NameWithoutNulIsTerminatedOnLoad)
 {
     ExperimentRecord r{};
