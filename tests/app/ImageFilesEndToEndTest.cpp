@@ -322,10 +322,14 @@ TEST_F(ImageFiles, ImpossibleProbedSizesOpenNoWindowAndLeaveNoSize)
                 "this program reads (1048576 pixels a side, 268435456 pixels in all, 8 GB of frames).");
     // A TIFF of more pages than the program reads is refused by the probe with the reader's
     // message.
-    ASSERT_EQ(run(std::string(kPython) + " -c \"import tifffile,numpy,sys;"
-                  "tifffile.imwrite(sys.argv[1],numpy.zeros((65536,1,1),numpy.uint8))\" " +
-                  q(path("pages.tif"))),
-              "");
+    TiffWriteJob job;
+    job.kind = TiffMono8;
+    job.width = job.height = 1;
+    job.pages = 65536;
+    const uint16_t pixel = 0;
+    job.page = [&](int32_t) { TiffPage page; page.mono = std::span(&pixel, 1); return page; };
+    std::string error;
+    ASSERT_TRUE(writeTiffFile(path("pages.tif"), job, error)) << error;
     openRefused(path("pages.tif"), 1,
                 path("pages.tif") + " has more pages than this program reads (at most 65535 for a "
                 "file of its length).");
