@@ -55,13 +55,13 @@ struct Decoder {
 
 // Sequential Huffman coding spends at least two bits on every 8 x 8 block (a DC and an
 // end-of-block code), progressive coding at least one: a file of n bytes holds at most 256 n
-// or 512 n pixels. Arithmetic coding can spend almost nothing on a block, so arithmetic (and
-// progressive) files, which the library also holds whole in memory, are read up to a size of
-// their own.
+// or 512 n pixels. Arithmetic coding can spend almost nothing on a block, so arithmetic files
+// are read up to a size of their own, and so are progressive ones, which the library holds
+// whole in memory.
 constexpr uint64_t kHuffmanPixelsPerByte = 256;
 constexpr uint64_t kProgressivePixelsPerByte = 512;
 
-enum class Decoded { Read, Unreadable, BadSize, Implausible, CodingLimit };
+enum class Decoded { Read, Unreadable, BadSize, Implausible, ProgressiveLimit, ArithmeticLimit };
 
 Decoded decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly)
 {
@@ -87,8 +87,10 @@ Decoded decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly
     if (!imageSizeAcceptable(image.width, image.height))
         return Decoded::BadSize;
     const uint64_t pixels = uint64_t(image.width) * uint64_t(image.height);
-    if ((d.info.arith_code || d.info.progressive_mode) && pixels > kJpegMaxCodedPixels)
-        return Decoded::CodingLimit;
+    if (d.info.arith_code && pixels > kJpegMaxArithmeticPixels)
+        return Decoded::ArithmeticLimit;
+    if (d.info.progressive_mode && pixels > kJpegMaxProgressivePixels)
+        return Decoded::ProgressiveLimit;
     if (!d.info.arith_code &&
         pixels > bytes.size() * (d.info.progressive_mode ? kProgressivePixelsPerByte
                                                          : kHuffmanPixelsPerByte))
@@ -125,8 +127,10 @@ std::string decodedMessage(Decoded result, const std::string& name, const JpegIm
         return imageSizeMessage(name, image.width, image.height);
     case Decoded::Implausible:
         return imageFileMessage(res::IDS_JPEG_IMPLAUSIBLE, name, image.width, image.height);
-    case Decoded::CodingLimit:
-        return imageFileMessage(res::IDS_JPEG_CODING_LIMIT, name, image.width, image.height);
+    case Decoded::ProgressiveLimit:
+        return imageFileMessage(res::IDS_JPEG_PROGRESSIVE_LIMIT, name, image.width, image.height);
+    case Decoded::ArithmeticLimit:
+        return imageFileMessage(res::IDS_JPEG_ARITHMETIC_LIMIT, name, image.width, image.height);
     case Decoded::Unreadable:
         break;
     }

@@ -62,7 +62,8 @@ enum DocumentStringId : int {
     IDS_BMP_PALETTE = 3676,
     IDS_BMP_DEPTH = 3677,
     IDS_JPEG_IMPLAUSIBLE = 3678,
-    IDS_JPEG_CODING_LIMIT = 3679,
+    IDS_JPEG_PROGRESSIVE_LIMIT = 3679,
+    IDS_JPEG_ARITHMETIC_LIMIT = 3680,
 };
 
 }  // namespace res

@@ -101,9 +101,12 @@ void registerDocumentStrings()
     fw::addString(IDS_JPEG_IMPLAUSIBLE,
                   "%1 claims %2 x %3 pixels, more than a JPEG file of its length can hold. The "
                   "file may be damaged.");
-    fw::addString(IDS_JPEG_CODING_LIMIT,
-                  "%1 is a progressive or arithmetic-coded JPEG file of %2 x %3 pixels. This "
-                  "program reads such files up to 33554432 pixels.");
+    fw::addString(IDS_JPEG_PROGRESSIVE_LIMIT,
+                  "%1 is a progressive JPEG file of %2 x %3 pixels. This program reads "
+                  "progressive files up to 33554432 pixels.");
+    fw::addString(IDS_JPEG_ARITHMETIC_LIMIT,
+                  "%1 is an arithmetic-coded JPEG file of %2 x %3 pixels. This program reads "
+                  "arithmetic-coded files up to 4194304 pixels.");
     // The save commands.
     fw::addString(IDS_SAVE_QUESTION, "Do you want to save %1?");
     fw::addString(IDS_SAVE_FILTER,

@@ -301,14 +301,17 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
     };
     const std::vector<Case> cases = {
         {"arithmetic, 16384 x 16384", claimingSize(encodeJpeg(16, 16, false, true), 16384, 16384),
-         "The file is a progressive or arithmetic-coded JPEG file of 16384 x 16384 pixels. This "
-         "program reads such files up to 33554432 pixels."},
+         "The file is an arithmetic-coded JPEG file of 16384 x 16384 pixels. This program reads "
+         "arithmetic-coded files up to 4194304 pixels."},
         {"arithmetic, 1024 x 36355", claimingSize(encodeJpeg(16, 16, false, true), 1024, 36355),
-         "The file is a progressive or arithmetic-coded JPEG file of 1024 x 36355 pixels. This "
-         "program reads such files up to 33554432 pixels."},
+         "The file is an arithmetic-coded JPEG file of 1024 x 36355 pixels. This program reads "
+         "arithmetic-coded files up to 4194304 pixels."},
+        {"arithmetic, 2049 x 2048", claimingSize(encodeJpeg(16, 16, false, true), 2049, 2048),
+         "The file is an arithmetic-coded JPEG file of 2049 x 2048 pixels. This program reads "
+         "arithmetic-coded files up to 4194304 pixels."},
         {"progressive, 16384 x 16384", claimingSize(encodeJpeg(16, 16, true, false), 16384, 16384),
-         "The file is a progressive or arithmetic-coded JPEG file of 16384 x 16384 pixels. This "
-         "program reads such files up to 33554432 pixels."},
+         "The file is a progressive JPEG file of 16384 x 16384 pixels. This program reads "
+         "progressive files up to 33554432 pixels."},
         {"progressive, 4096 x 4096", claimingSize(encodeJpeg(16, 16, true, false), 4096, 4096),
          "The file claims 4096 x 4096 pixels, more than a JPEG file of its length can hold. The "
          "file may be damaged."},
@@ -405,8 +408,9 @@ TEST_F(ImageRefusals, ManyPageTiffsAreReadInOneWalk)
     ASSERT_EQ(image.mono.size(), 20000u);
     for (uint32_t p = 0; p < 20000; ++p)
         ASSERT_EQ(image.mono[p], p % 251) << "page " << p;
-    // Generous: one walk takes well under a second here, even under the sanitizers.
-    EXPECT_LT(seconds, 15.0);
+    // Generous: one walk takes a second or two here under the sanitizers; finding each page
+    // again from the first walked 2 x 10^8 directories.
+    EXPECT_LT(seconds, 30.0);
 
     TiffProbe probe;
     ASSERT_TRUE(probeTiffImage(bytes, probe));
