@@ -39,10 +39,9 @@ int readRecords(std::FILE* f, int32_t storedCount, ExperimentSlots& records)
     return read;
 }
 
-// The longest file a table can be: version, chip name, count and every slot.
-constexpr uint64_t kMaxExperimentFileBytes = sizeof(int32_t) + kExperimentChipNameSize +
-                                             sizeof(int32_t) +
-                                             uint64_t(kExperimentSlots) * sizeof(ExperimentRecord);
+// The longest file taken as a table. Records beyond the 26 slots are allowed (and not read),
+// but a file of megabytes is no experiment file.
+constexpr uint64_t kMaxExperimentFileBytes = uint64_t(1) << 20;
 
 }  // namespace
 
@@ -76,8 +75,8 @@ ExperimentLoadResult LoadExperimentTable(const std::string& folder, int cameraNu
             break;  // no such file: the search ends here
         File f(opened);
         if (open != RegularFileOpen::Opened) {
-            // A FIFO, device or folder is passed over, never waited on, and so is a file longer
-            // than any table.
+            // A FIFO, device or folder is passed over, never waited on, and so is a file of
+            // megabytes.
             ++letter;
             continue;
         }

@@ -355,25 +355,25 @@ TEST_F(ExperimentFileTest, FileTooShortForItsHeaderIsPassedOver)
     EXPECT_EQ(experimentName(table[0]), "from B");
 }
 
-// A file longer than a table of 26 records can be is no experiment file: passed over (and so
-// never overwritten), like one of another version; a full table is still taken.
-TEST_F(ExperimentFileTest, FileLongerThanAnyTableIsPassedOver)
+// A file of more than a megabyte is no experiment file: passed over (and so never
+// overwritten), like one of another version; a full table with bytes after it is still taken.
+TEST_F(ExperimentFileTest, FileOfMegabytesIsPassedOver)
 {
     std::vector<ExperimentRecord> full;
     for (int i = 0; i < kExperimentSlots; ++i)
         full.push_back(marked("full", i));
     writeFile('A', 130, kThisChip, kExperimentSlots, full);
-    const auto fullSize = std::filesystem::file_size(path('A'));
+    std::filesystem::resize_file(path('A'), 1 << 20);
     EXPECT_EQ(load(false, kNoChip).letter, 'A');
     EXPECT_EQ(count, kExperimentSlots);
 
-    std::ofstream(path('A'), std::ios::binary | std::ios::app) << '\0';
+    std::filesystem::resize_file(path('A'), (1 << 20) + 1);
     writeFile('B', 130, kThisChip, 1, {marked("from B", 1)});
     const ExperimentLoadResult r = load(false, kNoChip);
     EXPECT_EQ(r.letter, 'B');
     ASSERT_EQ(count, 1);
     EXPECT_EQ(experimentName(table[0]), "from B");
-    EXPECT_EQ(std::filesystem::file_size(path('A')), fullSize + 1);
+    EXPECT_EQ(std::filesystem::file_size(path('A')), (1u << 20) + 1);
 }
 
 TEST_F(ExperimentFileTest, NameWithoutNulIsTerminatedOnLoad)

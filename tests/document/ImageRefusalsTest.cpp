@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -390,6 +391,13 @@ std::vector<uint8_t> tiffOfOnePixelPages(uint32_t pages)
     return b;
 }
 
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
 // The pages are walked once, in order: a file of 20000 pages is read in a time that grows with
@@ -400,10 +408,10 @@ TEST_F(ImageRefusals, ManyPageTiffsAreReadInOneWalk)
     const std::vector<uint8_t> bytes = tiffOfOnePixelPages(20000);
     TiffImage image;
     std::string error;
-    const auto start = std::chrono::steady_clock::now();
+    // On the thread's CPU clock, which a loaded machine does not stretch.
+    const double start = threadSeconds();
     ASSERT_EQ(readTiffImage(bytes, image, error), TiffRead) << error;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = threadSeconds() - start;
     ASSERT_EQ(image.frames, 20000);
     ASSERT_EQ(image.mono.size(), 20000u);
     for (uint32_t p = 0; p < 20000; ++p)
