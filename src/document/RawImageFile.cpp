@@ -1,10 +1,12 @@
 #include "document/RawImageFile.h"
 
+#include "files/WholeFileWrite.h"
 #include "framework/StringTable.h"
 #include "resources/DocumentStringIds.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <ostream>
@@ -124,26 +126,8 @@ bool hasMagic(const uint8_t* bytes)
     return text.find("QVI") != std::string::npos;
 }
 
-bool writePixels(std::ostream& out, std::span<const uint16_t> pixels)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        out.write(reinterpret_cast<const char*>(pixels.data()),
-                  std::streamsize(pixels.size_bytes()));
-    } else {
-        uint8_t chunk[8192];
-        size_t i = 0;
-        while (i < pixels.size() && out) {
-            const size_t n = std::min(pixels.size() - i, sizeof chunk / 2);
-            for (size_t k = 0; k < n; ++k)
-                putUint16(chunk + 2 * k, pixels[i + k]);
-            out.write(reinterpret_cast<const char*>(chunk), std::streamsize(2 * n));
-            i += n;
-        }
-    }
-    return bool(out);
-}
-
-bool readPixels(std::istream& in, std::vector<uint16_t>& pixels)
+template <typename Buffer>
+bool readPixels(std::istream& in, Buffer& pixels)
 {
     in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size() * 2));
     if (!in)
@@ -230,12 +214,12 @@ int64_t regionPixelCount(const StoredRegion& r)
 
 }  // namespace
 
-bool writeRawImage(std::ostream& out, const RawImageContent& content,
-                   std::span<const uint16_t> pixels)
+namespace {
+
+// The header and the trailer of a file holding `content`.
+void encodeFrame(const RawImageContent& content, Header& header, Trailer& trailer)
 {
-    if (!contentFits(content, pixels))
-        return false;
-    Header header{};
+    header = Header{};
     uint8_t* h = header.data();
     std::memcpy(h, "QVI", 4);
     putText(h + kDescriptionOffset, kRawDescriptionSize, content.description);
@@ -254,17 +238,57 @@ bool writeRawImage(std::ostream& out, const RawImageContent& content,
         putUint16(h + kChannelLowOffset + 2 * i, content.channelLow[i]);
         putUint16(h + kChannelHighOffset + 2 * i, content.channelHigh[i]);
     }
-
-    Trailer trailer{};
+    trailer = Trailer{};
     putInt32(trailer.data(), content.peak);
     putInt32(trailer.data() + 4, content.adcOffset);
     putInt32(trailer.data() + 8, content.exposureMs);
     trailer[12] = content.colorFlag;
+}
 
-    out.write(reinterpret_cast<const char*>(header.data()), header.size());
-    writePixels(out, pixels);
-    out.write(reinterpret_cast<const char*>(trailer.data()), trailer.size());
-    return bool(out);
+// Writes every byte of `bytes`; the pixels of a little-endian host go out as they are held.
+template <typename Sink>
+bool writeFrame(const RawImageContent& content, std::span<const uint16_t> pixels, Sink&& sink)
+{
+    Header header;
+    Trailer trailer;
+    encodeFrame(content, header, trailer);
+    if (!sink(header.data(), header.size()))
+        return false;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!sink(pixels.data(), pixels.size_bytes()))
+            return false;
+    } else {
+        uint8_t chunk[8192];
+        for (size_t i = 0; i < pixels.size();) {
+            const size_t n = std::min(pixels.size() - i, sizeof chunk / 2);
+            for (size_t k = 0; k < n; ++k)
+                putUint16(chunk + 2 * k, pixels[i + k]);
+            if (!sink(chunk, 2 * n))
+                return false;
+            i += n;
+        }
+    }
+    return sink(trailer.data(), trailer.size());
+}
+
+bool writeRawImage(std::FILE* f, const RawImageContent& content, std::span<const uint16_t> pixels)
+{
+    return writeFrame(content, pixels, [f](const void* data, size_t size) {
+        return std::fwrite(data, 1, size, f) == size;
+    });
+}
+
+}  // namespace
+
+bool writeRawImage(std::ostream& out, const RawImageContent& content,
+                   std::span<const uint16_t> pixels)
+{
+    if (!contentFits(content, pixels))
+        return false;
+    return writeFrame(content, pixels, [&out](const void* data, size_t size) {
+        out.write(static_cast<const char*>(data), std::streamsize(size));
+        return bool(out);
+    });
 }
 
 bool writeRawImage(std::ostream& out, const RawImageContent& content)
@@ -279,14 +303,13 @@ bool writeRawImage(const std::string& path, const RawImageContent& content,
         error = message(res::IDS_RAW_INVALID_IMAGE, path, content.width, content.height);
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
+    WholeFileWrite write(path);
+    std::FILE* f = write.open() ? write.stream() : nullptr;
+    if (!f) {
         error = message(res::IDS_RAW_CANNOT_CREATE, path);
         return false;
     }
-    const bool written = writeRawImage(out, content, pixels);
-    out.close();
-    if (!written || out.fail()) {
+    if (!writeRawImage(f, content, pixels) || !write.commit()) {
         error = message(res::IDS_RAW_WRITE_FAILED, path);
         return false;
     }

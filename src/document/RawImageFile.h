@@ -19,6 +19,7 @@
 // the width and its width as the height, so that the file is self-consistent and reads back
 // into the same document.
 #include "camera/CameraRegion.h"
+#include "document/ImageFileBytes.h"
 
 #include <array>
 #include <cstdint>
@@ -64,7 +65,7 @@ struct RawImageContent {
     int32_t adcOffset = 0;      // CVantorDoc::m_nAdcOffset
     int32_t exposureMs = 0;     // CVantorDoc::m_nExposureMs
     uint8_t colorFlag = 0;      // low byte of CVantorDoc::m_bColor
-    std::vector<uint16_t> pixels;  // width × height, row after row
+    FillBuffer<uint16_t> pixels;   // width × height, row after row
 };
 
 // What the dark-file loader takes from a file.

@@ -48,6 +48,9 @@ enum DocumentStringId : int {
     IDS_SAVE_QUESTION = 3662,
     IDS_SAVE_FILTER = 3663,
     IDS_TIFF_PAGES_DIFFER = 3664,
+    IDS_TIFF_TOO_LARGE = 3680,
+    IDS_RAW_NO_MONO = 3681,
+    IDS_SAVE_FILTER_COLOUR = 3682,
 };
 
 }  // namespace res

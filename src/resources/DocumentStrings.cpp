@@ -62,6 +62,14 @@ void registerDocumentStrings()
     fw::addString(IDS_IMAGE_NO_DISPLAY,
                   "The image has no display to write to %1. The image has not been saved.");
     fw::addString(IDS_TIFF_PAGES_DIFFER, "The pages of %1 differ in size or kind.");
+    fw::addString(IDS_TIFF_TOO_LARGE,
+                  "%1 would be larger than 4 GB, more than a TIFF file can hold. The image has "
+                  "not been saved.");
+    fw::addString(IDS_RAW_NO_MONO,
+                  "The image has no monochrome counts to store in the raw image file %1. Save it "
+                  "as a TIFF, JPEG or bitmap file. The image has not been saved.");
+    fw::addString(IDS_SAVE_FILTER_COLOUR,
+                  "TIFF Files (*.tif)|*.tif|JPEG Files (*.jpg)|*.jpg|Bitmap Files (*.bmp)|*.bmp||");
     // The save commands.
     fw::addString(IDS_SAVE_QUESTION, "Do you want to save %1?");
     fw::addString(IDS_SAVE_FILTER,

@@ -2,6 +2,7 @@
 // dropped files, Save and Save As in every format with the Select TIFF Format dialog, the
 // save question, and hostile files refused without a window.
 #include "support/ProgramFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/ShellSupport.h"
 
 #include "app/VantorApp.h"
@@ -742,13 +743,32 @@ TEST_F(ImageFiles, SavesThatCannotBeWrittenAreReportedAndLeaveTheImageUnsaved)
     EXPECT_FALSE(saveAs(doc, path("plain/x.tif"), 1, 2));
     messages().verify();
     EXPECT_EQ(doc->m_bUnsaved, 1);
-    // The full disk.
+    // A device under the name is never written to.
     if (std::filesystem::exists("/dev/full")) {
-        messages().expect("Error writing the file /dev/full. The image has not been saved.");
+        messages().expect("**Error invalid file");
         EXPECT_FALSE(saveAs(doc, "/dev/full", 3));
         messages().verify();
         EXPECT_EQ(doc->m_bUnsaved, 1);
         EXPECT_NE(app()->m_pImageMRU->entry(0), "/dev/full");
+    }
+    // A disk that fills half way through each save: the file saved before stays as it was.
+    for (const Case& c : {Case{"full.tif", 1, ""}, Case{"full.img", 4, ""}, Case{"full.bmp", 3, ""}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(saveAs(doc, path(c.name), c.filter, 2));
+        const std::string before = readAll(path(c.name));
+        doc->m_bUnsaved = 1;
+        messages().expect("Error writing the file " + path(c.name) + ". The image has not been saved.");
+        {
+            qvtest::FileSizeLimit disk(before.size() / 2);
+            ASSERT_TRUE(disk.set());
+            EXPECT_FALSE(runCommand(cmd::FileSave) && doc->m_bUnsaved == 0);
+        }
+        messages().verify();
+        EXPECT_EQ(doc->m_bUnsaved, 1);
+        EXPECT_EQ(readAll(path(c.name)), before);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+            EXPECT_EQ(entry.path().filename().string().find(std::string(".") + c.name), std::string::npos)
+                << entry.path();
     }
 }
 
@@ -907,7 +927,7 @@ TEST_F(ImageFiles, SequenceShownInSequenceControlIsSavedAsOnePagePerFrame)
     std::string error;
     ASSERT_EQ(readTiffFile(path("seq.tif"), image, error), TiffRead) << error;
     ASSERT_EQ(image.frames, 3);
-    EXPECT_TRUE(image.mono == frames);
+    EXPECT_TRUE(std::ranges::equal(image.mono, frames));
     EXPECT_FALSE(std::equal(frames.begin(), frames.begin() + n, frames.begin() + n));   // frames differ
     std::filesystem::copy_file(path("seq.tif"), path("seq-copy.tif"));
     CVantorDoc* back = open(path("seq-copy.tif"), 1);
