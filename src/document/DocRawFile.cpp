@@ -136,15 +136,14 @@ bool CVantorDoc::WriteRaw(const std::string& path)
     content.colorFlag = uint8_t(m_bColor & 0xFF);
 
     const int64_t count = int64_t(std::max(content.width, 0)) * std::max(content.height, 0);
-    std::vector<uint16_t> blank;
-    std::span<const uint16_t> pixels;
-    if (m_bAllocated && m_pFrame && uint64_t(count) * 2 <= FrameBufferBytes()) {
-        pixels = std::span<const uint16_t>(m_pFrame, size_t(count));
-    } else {
-        // An image without a filled frame buffer is stored as black.
-        blank.assign(size_t(std::clamp<int64_t>(count, 0, kRawMaxPixels)), 0);
-        pixels = blank;
+    // The format holds counts only: an image whose pixels live in the colour buffer alone is
+    // refused rather than stored black.
+    if (!HasMonoPixels() || uint64_t(count) * 2 > FrameBufferBytes() ||
+        uint64_t(m_pFrame - m_pPixels.data()) + uint64_t(count) > m_pPixels.size()) {
+        fw::messageBox(imageFileMessage(res::IDS_RAW_NO_MONO, path));
+        return false;
     }
+    const std::span<const uint16_t> pixels(m_pFrame, size_t(count));
     std::string error;
     if (!writeRawImage(path, content, pixels, error)) {
         fw::messageBox(error);

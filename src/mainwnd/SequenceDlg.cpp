@@ -94,6 +94,19 @@ bool CSequenceDlg::OnInitDialog()
     return true;
 }
 
+void CSequenceDlg::TakeBaseTitle(const std::string& base)
+{
+    m_strBaseTitle = base;
+    if (window())
+        window()->setItemText(IdBaseTitle, m_strBaseTitle);
+    if (!m_pDoc)
+        return;
+    char title[256];
+    std::snprintf(title, sizeof title, fw::loadString(res::IDS_SEQUENCE_FRAME_TITLE).c_str(),
+                  m_strBaseTitle.c_str(), m_pDoc->m_nCurrentFrame);
+    m_pDoc->setTitle(title);
+}
+
 void CSequenceDlg::FollowDocumentBuffer()
 {
     if (!m_pDoc)
