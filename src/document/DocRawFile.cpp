@@ -3,6 +3,7 @@
 
 #include "app/RecentImageList.h"
 #include "app/VantorApp.h"
+#include "camera/CameraState.h"
 #include "document/ImageFileBytes.h"
 #include "document/RawImageFile.h"
 #include "framework/MessageBox.h"
@@ -109,13 +110,41 @@ bool CVantorDoc::OnSaveDocument(const std::string& path)
     // A file that could not be written has been reported; the image stays unsaved.
     if (!written)
         return false;
-    if (m_pApp->m_nMode != ModeBias && m_pApp->m_pImageMRU)
-        m_pApp->m_pImageMRU->add(path);
-    setModified(false);
+    NoteSaved(path);
     return true;
 }
 
-bool CVantorDoc::WriteRaw(const std::string& path)
+void CVantorDoc::NoteSaved(const std::string& path)
+{
+    if (m_pApp->m_nMode != ModeBias && m_pApp->m_pImageMRU)
+        m_pApp->m_pImageMRU->add(path);
+    setModified(false);
+}
+
+bool CVantorDoc::SaveDarkFile()
+{
+    // A dark file is created, never replaced: a number another program on the same folder has
+    // taken meanwhile passes to the next one.
+    int32_t number = m_pApp->m_nLastDarkNumber;
+    for (int tries = 0; tries < 1000; ++tries) {
+        const std::string path =
+            darkFileName(m_pApp->m_strProgramDir, cameraNumber(*m_pCamera), number);
+        bool taken = false;
+        if (WriteRaw(path, true, &taken)) {
+            m_pApp->m_nLastDarkNumber = nextDarkNumber(number);
+            NoteSaved(path);
+            return true;
+        }
+        if (!taken)
+            return false;   // reported; the number is used again
+        number = nextDarkNumber(number);
+    }
+    fw::messageBox(imageFileMessage(res::IDS_RAW_CANNOT_CREATE,
+                                    darkFileName(m_pApp->m_strProgramDir, cameraNumber(*m_pCamera), number)));
+    return false;
+}
+
+bool CVantorDoc::WriteRaw(const std::string& path, bool keepExisting, bool* nameTaken)
 {
     RawImageContent content;
     content.description = m_strDescription;
@@ -145,8 +174,9 @@ bool CVantorDoc::WriteRaw(const std::string& path)
     }
     const std::span<const uint16_t> pixels(m_pFrame, size_t(count));
     std::string error;
-    if (!writeRawImage(path, content, pixels, error)) {
-        fw::messageBox(error);
+    if (!writeRawImage(path, content, pixels, error, keepExisting, nameTaken)) {
+        if (!error.empty())
+            fw::messageBox(error);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -297,8 +298,11 @@ bool writeRawImage(std::ostream& out, const RawImageContent& content)
 }
 
 bool writeRawImage(const std::string& path, const RawImageContent& content,
-                   std::span<const uint16_t> pixels, std::string& error)
+                   std::span<const uint16_t> pixels, std::string& error, bool keepExisting,
+                   bool* nameTaken)
 {
+    if (nameTaken)
+        *nameTaken = false;
     if (!contentFits(content, pixels)) {
         error = message(res::IDS_RAW_INVALID_IMAGE, path, content.width, content.height);
         return false;
@@ -309,7 +313,18 @@ bool writeRawImage(const std::string& path, const RawImageContent& content,
         error = message(res::IDS_RAW_CANNOT_CREATE, path);
         return false;
     }
-    if (!writeRawImage(f, content, pixels) || !write.commit()) {
+    if (!writeRawImage(f, content, pixels)) {
+        error = message(res::IDS_RAW_WRITE_FAILED, path);
+        return false;
+    }
+    const auto existing = keepExisting ? WholeFileWrite::Existing::Keep : WholeFileWrite::Existing::Replace;
+    if (!write.commit(existing)) {
+        if (keepExisting && errno == EEXIST) {
+            if (nameTaken)
+                *nameTaken = true;
+            error.clear();
+            return false;
+        }
         error = message(res::IDS_RAW_WRITE_FAILED, path);
         return false;
     }

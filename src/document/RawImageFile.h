@@ -91,8 +91,11 @@ struct RawImageHeaderInfo {
 bool writeRawImage(std::ostream& out, const RawImageContent& content,
                    std::span<const uint16_t> pixels);
 bool writeRawImage(std::ostream& out, const RawImageContent& content);
+// With `keepExisting` a file already under the name is never replaced: the write fails, and
+// `nameTaken` (when given) says that this was why (no message in `error` then).
 bool writeRawImage(const std::string& path, const RawImageContent& content,
-                   std::span<const uint16_t> pixels, std::string& error);
+                   std::span<const uint16_t> pixels, std::string& error,
+                   bool keepExisting = false, bool* nameTaken = nullptr);
 bool writeRawImage(const std::string& path, const RawImageContent& content, std::string& error);
 
 // Readers. Each refuses, with a message in `error`, a file that cannot be opened, does not start

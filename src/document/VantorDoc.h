@@ -94,7 +94,10 @@ public:
     bool WriteTiff(const std::string& path, ImageFileType type);  // false: not written
     bool WriteJpeg(const std::string& path, int quality);         // false: not written
     bool WriteBmp(const std::string& path);                       // false: not written
-    bool WriteRaw(const std::string& path);                       // false: not written
+    // False: not written (reported, except a name taken with keepExisting, said in nameTaken).
+    bool WriteRaw(const std::string& path, bool keepExisting = false, bool* nameTaken = nullptr);
+    // The dark frame as the next dark file whose name is free; false: not written (reported).
+    bool SaveDarkFile();
 
     // --- Save commands, save prompt, image information, blank image
     void OnFileSave();
@@ -196,6 +199,7 @@ private:
     // pixels when the document holds them, else the picture as the first view shows it.
     bool colourPixels(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
     void ConnectFileCommands();        // the save commands and Image Information
+    void NoteSaved(const std::string& path);   // the recent images and the modified flag
     bool IsContinuous() const;         // circular-buffer acquisition: Focus with several frames
     void RunFailureExit();             // the end of a Focus or Scan run by failure
     void ReportTimeout();              // "TIMEOUT: ..." with its code; the exposure aborted
