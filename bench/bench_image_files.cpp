@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,18 +199,21 @@ void plainWrite(const std::string& p, const std::vector<uint8_t>& bytes)
     ::close(fd);
 }
 
-void plainRead(const std::string& p, std::vector<uint8_t>& bytes)
+// Into a fresh buffer, as a reader must.
+void plainRead(const std::string& p, size_t size)
 {
     const int fd = ::open(p.c_str(), O_RDONLY);
     if (fd < 0)
         return;
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = ::read(fd, bytes.get() + done, size - done);
         if (n <= 0)
             break;
         done += size_t(n);
     }
+    benchmark::DoNotOptimize(bytes.get());
     ::close(fd);
 }
 
@@ -250,7 +254,6 @@ void printRatios()
     const std::string tif = tempFile("qv-bench.tif"), img = tempFile("qv-bench.img"),
                       plain = tempFile("qv-bench-plain.img");
     const std::vector<uint8_t> bytes = rawFileBytes();
-    std::vector<uint8_t> back(bytes.size());
     const TiffWriteJob job = tiffJob();
     const RawImageContent content = rawContent();
     std::vector<double> tw, tr, rw, rr, pw, pr, fw, fr;
@@ -269,7 +272,7 @@ void printRatios()
             benchmark::DoNotOptimize(c.pixels.data());
         }));
         pw.push_back(timed([&] { plainWrite(plain, bytes); }));
-        pr.push_back(timed([&] { plainRead(plain, back); }));
+        pr.push_back(timed([&] { plainRead(plain, bytes.size()); }));
         double w = 0, r = 0;
         if (i % 3 == 0 && tifffileSeconds(3, w, r)) {
             fw.push_back(w);
