@@ -1,6 +1,9 @@
 // Writing and reading a 16-megapixel 16-bit image as TIFF and as a raw image file, beside
 // memcpy of the same 32 MiB in the same run; each reports its ratio to that copy, its floor.
-// The files live in the temporary folder.
+// At the end the same image is written and read, in turns, by the program, by a plain write and
+// read of the raw file's bytes in this process, and by Python's tifffile, each timed on its
+// thread's CPU clock; the medians and the ratios to both are printed. The files live in the
+// temporary folder.
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
 #include "resources/Strings.h"
@@ -9,9 +12,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,6 +148,151 @@ void BM_ReadRaw(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * 2));
 }
 
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+template <typename F>
+double timed(F&& f)
+{
+    const double t0 = threadSeconds();
+    f();
+    return threadSeconds() - t0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The raw file's bytes written and read with plain calls, as any program would.
+std::vector<uint8_t> rawFileBytes()
+{
+    std::string error;
+    writeRawImage(tempFile("qv-bench.img"), rawContent(), pixels(), error);
+    std::FILE* f = std::fopen(tempFile("qv-bench.img").c_str(), "rb");
+    std::vector<uint8_t> bytes(size_t(rawImageFileSize(kSide, kSide)));
+    if (f) {
+        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+            bytes.clear();
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+void plainWrite(const std::string& p, const std::vector<uint8_t>& bytes)
+{
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    ::close(fd);
+}
+
+// Into a fresh buffer, as a reader must.
+void plainRead(const std::string& p, size_t size)
+{
+    const int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, bytes.get() + done, size - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    benchmark::DoNotOptimize(bytes.get());
+    ::close(fd);
+}
+
+// Seconds tifffile takes to write and to read the same image, on its thread's CPU clock: one
+// run of `rounds` writes and reads; the medians of the run, or negative when Python is missing.
+bool tifffileSeconds(int rounds, double& write, double& read)
+{
+    const std::string data = tempFile("qv-bench.u16");
+    if (std::FILE* f = std::fopen(data.c_str(), "wb")) {
+        std::fwrite(pixels().data(), 2, kPixels, f);
+        std::fclose(f);
+    }
+    const std::string command =
+        "/usr/bin/python3 -c \"import numpy,tifffile,time,sys,statistics\n"
+        "a=numpy.fromfile(sys.argv[1],dtype='<u2').reshape(" + std::to_string(kSide) + "," +
+        std::to_string(kSide) + ")\n"
+        "w=[];r=[]\n"
+        "for i in range(" + std::to_string(rounds) + "):\n"
+        " t=time.thread_time();tifffile.imwrite(sys.argv[2],a,description='benchmark');w.append(time.thread_time()-t)\n"
+        " t=time.thread_time();b=tifffile.imread(sys.argv[2]);r.append(time.thread_time()-t)\n"
+        "print(statistics.median(w),statistics.median(r))\" " + data + " " + tempFile("qv-bench-tifffile.tif") +
+        " 2>/dev/null";
+    write = read = -1.0;
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return false;
+    const bool ok = std::fscanf(p, "%lf %lf", &write, &read) == 2;
+    pclose(p);
+    std::remove(data.c_str());
+    std::remove(tempFile("qv-bench-tifffile.tif").c_str());
+    return ok;
+}
+
+// The program's writers and readers, the plain calls and tifffile, in turns, then the ratios.
+void printRatios()
+{
+    constexpr int kRounds = 9;
+    const std::string tif = tempFile("qv-bench.tif"), img = tempFile("qv-bench.img"),
+                      plain = tempFile("qv-bench-plain.img");
+    const std::vector<uint8_t> bytes = rawFileBytes();
+    const TiffWriteJob job = tiffJob();
+    const RawImageContent content = rawContent();
+    std::vector<double> tw, tr, rw, rr, pw, pr, fw, fr;
+    std::string error;
+    for (int i = 0; i < kRounds; ++i) {
+        tw.push_back(timed([&] { writeTiffFile(tif, job, error); }));
+        tr.push_back(timed([&] {
+            TiffImage image;
+            readTiffFile(tif, image, error);
+            benchmark::DoNotOptimize(image.mono.data());
+        }));
+        rw.push_back(timed([&] { writeRawImage(img, content, pixels(), error); }));
+        rr.push_back(timed([&] {
+            RawImageContent c;
+            readRawImage(img, c, error);
+            benchmark::DoNotOptimize(c.pixels.data());
+        }));
+        pw.push_back(timed([&] { plainWrite(plain, bytes); }));
+        pr.push_back(timed([&] { plainRead(plain, bytes.size()); }));
+        double w = 0, r = 0;
+        if (i % 3 == 0 && tifffileSeconds(3, w, r)) {
+            fw.push_back(w);
+            fr.push_back(r);
+        }
+    }
+    std::remove(plain.c_str());
+    const double mtw = median(tw), mtr = median(tr), mrw = median(rw), mrr = median(rr),
+                 mpw = median(pw), mpr = median(pr), mfw = median(fw), mfr = median(fr);
+    std::printf("\n16 MP 16-bit, medians of %d rounds, thread CPU time in ms\n", kRounds);
+    std::printf("TIFF write %.2f  tifffile %.2f  ratio %.2f\n", mtw * 1e3, mfw * 1e3,
+                mfw > 0 ? mtw / mfw : 0.0);
+    std::printf("TIFF read  %.2f  tifffile %.2f  ratio %.2f\n", mtr * 1e3, mfr * 1e3,
+                mfr > 0 ? mtr / mfr : 0.0);
+    std::printf(".img write %.2f  plain %.2f  ratio %.2f\n", mrw * 1e3, mpw * 1e3,
+                mpw > 0 ? mrw / mpw : 0.0);
+    std::printf(".img read  %.2f  plain %.2f  ratio %.2f\n", mrr * 1e3, mpr * 1e3,
+                mpr > 0 ? mrr / mpr : 0.0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
@@ -154,6 +307,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printRatios();
     std::remove(tempFile("qv-bench.tif").c_str());
     std::remove(tempFile("qv-bench.img").c_str());
     return 0;

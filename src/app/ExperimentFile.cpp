@@ -3,6 +3,7 @@
 #include "app/DefaultExperiments.h"
 #include "app/ProfileRanges.h"
 #include "files/RegularFile.h"
+#include "files/WholeFileWrite.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "resources/AppStringIds.h"
@@ -126,7 +127,9 @@ ExperimentSaveResult SaveExperimentTable(const std::string& folder, int cameraNu
         return ExperimentSaveResult::NothingToWrite;
     const int n = count < kExperimentSlots ? count : kExperimentSlots;
 
-    std::FILE* f = openRegularFileForWriting(experimentFilePath(folder, cameraNumber, letter));
+    // Written whole: another instance can only replace the table, never tear it.
+    WholeFileWrite write(experimentFilePath(folder, cameraNumber, letter));
+    std::FILE* f = write.open() ? write.stream() : nullptr;
     if (!f)
         return ExperimentSaveResult::WriteFailed;
     const int32_t version = kExperimentFileVersion;
@@ -138,7 +141,7 @@ ExperimentSaveResult SaveExperimentTable(const std::string& folder, int cameraNu
               std::fwrite(chip, sizeof chip, 1, f) == 1 &&
               std::fwrite(&stored, sizeof stored, 1, f) == 1 &&
               std::fwrite(records, sizeof(ExperimentRecord), n, f) == static_cast<size_t>(n);
-    ok = (std::fclose(f) == 0) && ok;
+    ok = ok && write.commit();
     return ok ? ExperimentSaveResult::Written : ExperimentSaveResult::WriteFailed;
 }
 

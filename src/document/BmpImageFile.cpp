@@ -1,6 +1,7 @@
 #include "document/BmpImageFile.h"
 
 #include "document/ImageFileBytes.h"
+#include "files/WholeFileWrite.h"
 #include "framework/StringTable.h"
 #include "resources/AppStringIds.h"
 #include "resources/DocumentStringIds.h"
@@ -182,14 +183,14 @@ bool writeBmpFile(const std::string& path, int32_t width, int32_t height,
         return false;
     }
     const std::vector<uint8_t> bytes = encodeBmp(width, height, pixels);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    WholeFileWrite write(path);
+    std::FILE* f = write.open() ? write.stream() : nullptr;
     if (!f) {
         error = fw::loadString(res::IDS_INVALID_FILE);
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
+    if (!written || !write.commit()) {
         error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
         return false;
     }

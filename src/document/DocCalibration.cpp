@@ -158,11 +158,8 @@ void CVantorDoc::AcquireDark()
     m_nExposureMs = int32_t(m_pApp->m_dDarkExposure * 1000.0);
     m_nFileType = FileTypeImg;
 
-    const std::string path = darkFileName(m_pApp->m_strProgramDir, cameraNumber(*m_pCamera),
-                                          m_pApp->m_nLastDarkNumber);
     // A dark file that cannot be written has been reported; its number is used again.
-    if (OnSaveDocument(path))
-        m_pApp->m_nLastDarkNumber = nextDarkNumber(m_pApp->m_nLastDarkNumber);
+    SaveDarkFile();
 
     const int32_t rowLength = CameraRowLength();
     const int32_t rows = CameraRows();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -59,7 +60,64 @@ void takeColour(CVantorDoc& doc, int32_t width, int32_t height, std::vector<Rgb4
         std::copy(rgb.begin(), rgb.end(), doc.m_pRgb.begin());
     doc.m_bColor = 1;
     doc.m_bColourOnly = 1;
+    doc.m_bFileRgb8 = 1;
 }
+
+// 0x00RRGGBB of 8-bit colour samples (the low byte of each).
+std::vector<uint32_t> packedPixels(std::span<const Rgb48Pixel> rgb)
+{
+    std::vector<uint32_t> out(rgb.size());
+    for (size_t i = 0; i < rgb.size(); ++i)
+        out[i] = uint32_t(rgb[i].red & 0xFF) << 16 | uint32_t(rgb[i].green & 0xFF) << 8 |
+                 uint32_t(rgb[i].blue & 0xFF);
+    return out;
+}
+
+// Walks the frames of a document for a writer: each frame in turn becomes the current one, and
+// is rendered when the writer takes what the view shows or the document is in the active window
+// (so that every frame is corrected as the display corrects it). The frame current before comes
+// back at the end, the display with it; the title stays.
+class FrameWalk {
+public:
+    explicit FrameWalk(CVantorDoc& doc)
+        : m_doc(doc), m_pFrame(doc.m_pFrame), m_nNumber(doc.m_nCurrentFrame),
+          m_bRender(doc.IsShownInActiveView())
+    {
+    }
+    ~FrameWalk()
+    {
+        if (!m_bMoved)
+            return;
+        m_doc.SelectFrame(m_nNumber);
+        m_doc.m_pFrame = m_pFrame;
+        if (m_bRender)
+            m_doc.UpdateDisplay();
+        m_doc.updateAllViews(nullptr);
+    }
+    FrameWalk(const FrameWalk&) = delete;
+    FrameWalk& operator=(const FrameWalk&) = delete;
+
+    // False when frame n cannot be shown for a writer that needs the view.
+    bool select(int32_t n, bool needsView)
+    {
+        if (m_doc.m_nFrames <= 1)
+            return !needsView || m_bRender || !m_doc.views().empty();
+        m_bMoved = true;
+        m_doc.SelectFrame(n);
+        if (m_bRender) {
+            m_doc.UpdateDisplay();
+            return true;
+        }
+        return !needsView;
+    }
+
+private:
+    CVantorDoc& m_doc;
+    MonoPixel* m_pFrame;
+    int32_t m_nNumber;
+    bool m_bRender;
+    bool m_bMoved = false;
+};
 
 }  // namespace
 
@@ -98,10 +156,18 @@ int CVantorDoc::ReadTiff(const std::string& path)
         m_wChannelHigh[c] = image.channelHigh[c];
     }
     m_bColourOnly = m_bColor;
-    if (m_bColor)
-        m_pRgb.assign(image.rgb.begin(), image.rgb.end());
-    else
+    m_bEightBitCounts = image.kind == TiffMono8 ? 1 : 0;
+    m_bFileRgb8 = image.kind == TiffRgb24 ? 1 : 0;
+    if (m_bColor) {
+        // Each page is a frame; the colour buffer shows the first.
+        const size_t pixels = m_pRgb.size();
+        if (image.frames > 1) {
+            m_pRgbPages.assign(image.rgb.begin(), image.rgb.end());
+        }
+        std::copy_n(image.rgb.begin(), std::min(pixels, image.rgb.size()), m_pRgb.begin());
+    } else {
         std::copy(image.mono.begin(), image.mono.end(), m_pPixels.begin());
+    }
     // Not frames of the camera: never corrected.
     m_acquiredRegion = CameraRegion{};
     return TiffRead;
@@ -143,49 +209,52 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
     job.dateTime = m_strDateTime;
     job.user = m_strUser;
     job.pages = std::max(m_nFrames, 1);
-    std::string error;
+    job.eightBitCounts = m_bEightBitCounts != 0;
+    // The 24-bit type takes what the view shows, unless the colour buffer holds a file's own
+    // 8-bit pixels; the 48-bit type of a camera's colour frame needs it rendered.
+    const bool filePixels = m_bFileRgb8 && m_bColourOnly;
+    const bool needsView = (job.kind == TiffRgb24 && !filePixels) ||
+                           (job.kind == TiffRgb48 && !m_bColourOnly && job.pages > 1);
     std::vector<uint32_t> shown;
     std::vector<uint8_t> rgb8;
+    bool pageFailed = false;
     switch (job.kind) {
     case TiffMono8:
     case TiffMono16:
-        // The rows as the buffer holds them, like the raw file.
+    case TiffRgb48:
+        // The rows as the buffers hold them, like the raw file.
         job.width = CameraRowLength();
         job.height = CameraRows();
-        if (!m_bAllocated || !m_pFrame) {
+        if (job.kind != TiffRgb48 ? !HasMonoPixels()
+                                  : int64_t(m_pRgb.size()) < int64_t(std::max(job.width, 0)) *
+                                                                 std::max(job.height, 0)) {
             fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
             return false;
         }
         break;
     case TiffRgb24:
-        if (!displayedPixels(*this, shown, job.width, job.height)) {
-            fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
-            return false;
-        }
-        break;
-    case TiffRgb48:
-        job.width = CameraRowLength();
-        job.height = CameraRows();
-        if (int64_t(m_pRgb.size()) < int64_t(std::max(job.width, 0)) * std::max(job.height, 0)) {
+        if (filePixels) {
+            job.width = CameraRowLength();
+            job.height = CameraRows();
+        } else if (!displayedPixels(*this, shown, job.width, job.height)) {
             fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
             return false;
         }
         break;
     }
     const size_t pixels = size_t(std::max(job.width, 0)) * size_t(std::max(job.height, 0));
+    if (filePixels && job.kind == TiffRgb24 && m_pRgb.size() < pixels) {
+        fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
+        return false;
+    }
+    // Every page takes its own frame; the current frame is the same afterwards.
+    FrameWalk walk(*this);
     job.page = [&](int32_t page) {
-        // With the Sequence Control window shown each page shows its own frame first.
-        if (m_bSequenceShown && m_pSequenceDlg && job.pages > 1) {
-            m_pSequenceDlg->m_nFrameNumber = page;
-            m_pSequenceDlg->ShowFrame();
-            if (job.kind == TiffRgb24) {
-                int32_t w = 0, h = 0;
-                if (!displayedPixels(*this, shown, w, h) || w != job.width || h != job.height)
-                    shown.assign(pixels, 0);
-                rgb8.clear();
-            }
-        }
         TiffPage p;
+        if (!walk.select(page, needsView)) {
+            pageFailed = true;
+            return p;
+        }
         switch (job.kind) {
         case TiffMono8:
         case TiffMono16:
@@ -193,8 +262,17 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
                 p.mono = std::span<const uint16_t>(m_pFrame, pixels);
             break;
         case TiffRgb24:
-            if (rgb8.empty())
+            if (filePixels) {
+                rgb8 = packedRgb(packedPixels(std::span<const Rgb48Pixel>(m_pRgb.data(), pixels)));
+            } else {
+                int32_t w = 0, h = 0;
+                if (job.pages > 1 &&
+                    (!displayedPixels(*this, shown, w, h) || w != job.width || h != job.height)) {
+                    pageFailed = true;
+                    return p;
+                }
                 rgb8 = packedRgb(shown);
+            }
             p.rgb8 = rgb8;
             break;
         case TiffRgb48:
@@ -203,11 +281,27 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
         }
         return p;
     };
+    std::string error;
     if (!writeTiffFile(path, job, error)) {
-        fw::messageBox(error);
+        fw::messageBox(pageFailed ? imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path) : error);
         return false;
     }
     return true;
+}
+
+bool CVantorDoc::colourPixels(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height)
+{
+    // A file's own 8-bit pixels go back as they were read.
+    if (m_bFileRgb8 && m_bColourOnly) {
+        width = CameraRowLength();
+        height = CameraRows();
+        const size_t n = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+        if (n == 0 || m_pRgb.size() < n)
+            return false;
+        pixels = packedPixels(std::span<const Rgb48Pixel>(m_pRgb.data(), n));
+        return true;
+    }
+    return displayedPixels(*this, pixels, width, height);
 }
 
 bool CVantorDoc::WriteJpeg(const std::string& path, int quality)
@@ -215,7 +309,7 @@ bool CVantorDoc::WriteJpeg(const std::string& path, int quality)
     fw::WaitCursor wait;
     std::vector<uint32_t> shown;
     int32_t width = 0, height = 0;
-    if (!displayedPixels(*this, shown, width, height)) {
+    if (!colourPixels(shown, width, height)) {
         fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
         return false;
     }
@@ -231,7 +325,7 @@ bool CVantorDoc::WriteBmp(const std::string& path)
 {
     std::vector<uint32_t> shown;
     int32_t width = 0, height = 0;
-    if (!displayedPixels(*this, shown, width, height)) {
+    if (!colourPixels(shown, width, height)) {
         fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "app/RecentImageList.h"
 #include "app/VantorApp.h"
+#include "camera/CameraState.h"
 #include "document/ImageFileBytes.h"
 #include "document/RawImageFile.h"
 #include "framework/MessageBox.h"
@@ -109,13 +110,41 @@ bool CVantorDoc::OnSaveDocument(const std::string& path)
     // A file that could not be written has been reported; the image stays unsaved.
     if (!written)
         return false;
-    if (m_pApp->m_nMode != ModeBias && m_pApp->m_pImageMRU)
-        m_pApp->m_pImageMRU->add(path);
-    setModified(false);
+    NoteSaved(path);
     return true;
 }
 
-bool CVantorDoc::WriteRaw(const std::string& path)
+void CVantorDoc::NoteSaved(const std::string& path)
+{
+    if (m_pApp->m_nMode != ModeBias && m_pApp->m_pImageMRU)
+        m_pApp->m_pImageMRU->add(path);
+    setModified(false);
+}
+
+bool CVantorDoc::SaveDarkFile()
+{
+    // A dark file is created, never replaced: a number another program on the same folder has
+    // taken meanwhile passes to the next one.
+    int32_t number = m_pApp->m_nLastDarkNumber;
+    for (int tries = 0; tries < 1000; ++tries) {
+        const std::string path =
+            darkFileName(m_pApp->m_strProgramDir, cameraNumber(*m_pCamera), number);
+        bool taken = false;
+        if (WriteRaw(path, true, &taken)) {
+            m_pApp->m_nLastDarkNumber = nextDarkNumber(number);
+            NoteSaved(path);
+            return true;
+        }
+        if (!taken)
+            return false;   // reported; the number is used again
+        number = nextDarkNumber(number);
+    }
+    fw::messageBox(imageFileMessage(res::IDS_RAW_CANNOT_CREATE,
+                                    darkFileName(m_pApp->m_strProgramDir, cameraNumber(*m_pCamera), number)));
+    return false;
+}
+
+bool CVantorDoc::WriteRaw(const std::string& path, bool keepExisting, bool* nameTaken)
 {
     RawImageContent content;
     content.description = m_strDescription;
@@ -136,18 +165,18 @@ bool CVantorDoc::WriteRaw(const std::string& path)
     content.colorFlag = uint8_t(m_bColor & 0xFF);
 
     const int64_t count = int64_t(std::max(content.width, 0)) * std::max(content.height, 0);
-    std::vector<uint16_t> blank;
-    std::span<const uint16_t> pixels;
-    if (m_bAllocated && m_pFrame && uint64_t(count) * 2 <= FrameBufferBytes()) {
-        pixels = std::span<const uint16_t>(m_pFrame, size_t(count));
-    } else {
-        // An image without a filled frame buffer is stored as black.
-        blank.assign(size_t(std::clamp<int64_t>(count, 0, kRawMaxPixels)), 0);
-        pixels = blank;
+    // The format holds counts only: an image whose pixels live in the colour buffer alone is
+    // refused rather than stored black.
+    if (!HasMonoPixels() || uint64_t(count) * 2 > FrameBufferBytes() ||
+        uint64_t(m_pFrame - m_pPixels.data()) + uint64_t(count) > m_pPixels.size()) {
+        fw::messageBox(imageFileMessage(res::IDS_RAW_NO_MONO, path));
+        return false;
     }
+    const std::span<const uint16_t> pixels(m_pFrame, size_t(count));
     std::string error;
-    if (!writeRawImage(path, content, pixels, error)) {
-        fw::messageBox(error);
+    if (!writeRawImage(path, content, pixels, error, keepExisting, nameTaken)) {
+        if (!error.empty())
+            fw::messageBox(error);
         return false;
     }
     return true;

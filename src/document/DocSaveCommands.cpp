@@ -9,6 +9,7 @@
 #include "document/ImageFileBytes.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
+#include "mainwnd/SequenceDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/DocumentStringIds.h"
 
@@ -51,11 +52,15 @@ bool CVantorDoc::SaveImageAs()
     const std::string proposed =
         m_strPath.empty() ? titleForSaving(title(), m_bSequenceShown != 0)
                           : titleForSaving(m_strPath, m_bSequenceShown != 0);
+    // An image without counts of its own is not offered as a raw image file.
+    const bool rawOffered = HasMonoPixels();
     CImageFile dialog(false, ".tif", proposed,
                       CImageFile::kHideReadOnly | CImageFile::kOverwritePrompt |
                           CImageFile::kLongNames,
-                      fw::loadString(res::IDS_SAVE_FILTER));
+                      fw::loadString(rawOffered ? res::IDS_SAVE_FILTER : res::IDS_SAVE_FILTER_COLOUR));
     dialog.m_nFilterIndex = filterIndexForType(m_nFileType);
+    if (!rawOffered && dialog.m_nFilterIndex == 4)
+        dialog.m_nFilterIndex = 0;
     if (dialog.DoModal() != fw::IdOk)
         return false;
     switch (dialog.m_nFilterIndex) {
@@ -84,7 +89,10 @@ bool CVantorDoc::SaveImageAs()
     m_bUnsaved = 0;
     // The full path, so that a later Save writes the same file wherever the program runs.
     m_strPath = path;
-    setPathName(path, m_bSequenceShown == 0);
+    // The title takes the file's name; a sequence keeps its frame suffix after it.
+    setPathName(path, true);
+    if (m_bSequenceShown && m_pSequenceDlg)
+        m_pSequenceDlg->TakeBaseTitle(title());
     m_pApp->m_nSaveFileType = m_nFileType;
     return true;
 }

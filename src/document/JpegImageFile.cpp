@@ -1,6 +1,7 @@
 #include "document/JpegImageFile.h"
 
 #include "document/ImageFileBytes.h"
+#include "files/WholeFileWrite.h"
 #include "framework/StringTable.h"
 #include "resources/AppStringIds.h"
 #include "resources/DocumentStringIds.h"
@@ -192,13 +193,12 @@ struct Encoder {
     jpeg_compress_struct info{};
     ErrorExit error{};
     bool created = false;
-    std::FILE* file = nullptr;
+    std::FILE* file = nullptr;   // the stream of `write`
+    std::unique_ptr<WholeFileWrite> write;
     ~Encoder()
     {
         if (created)
             jpeg_destroy_compress(&info);
-        if (file)
-            std::fclose(file);
     }
 };
 
@@ -214,7 +214,8 @@ bool writeJpegFile(const std::string& path, int32_t width, int32_t height,
         return false;
     }
     auto e = std::make_unique<Encoder>();
-    e->file = std::fopen(path.c_str(), "wb");
+    e->write = std::make_unique<WholeFileWrite>(path);
+    e->file = e->write->open() ? e->write->stream() : nullptr;
     if (!e->file) {
         error = fw::loadString(res::IDS_INVALID_FILE);
         return false;
@@ -244,9 +245,7 @@ bool writeJpegFile(const std::string& path, int32_t width, int32_t height,
     jpeg_finish_compress(&e->info);
     jpeg_destroy_compress(&e->info);
     e->created = false;
-    std::FILE* f = e->file;
-    e->file = nullptr;
-    const bool ok = !std::ferror(f) && std::fclose(f) == 0;
+    const bool ok = !std::ferror(e->file) && e->write->commit();
     if (!ok)
         error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
     return ok;

@@ -1,11 +1,13 @@
 #include "document/RawImageFile.h"
 
 #include "files/RegularFile.h"
+#include "files/WholeFileWrite.h"
 #include "framework/StringTable.h"
 #include "resources/DocumentStringIds.h"
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -128,31 +130,13 @@ bool hasMagic(const uint8_t* bytes)
     return text.find("QVI") != std::string::npos;
 }
 
-bool writePixels(std::ostream& out, std::span<const uint16_t> pixels)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        out.write(reinterpret_cast<const char*>(pixels.data()),
-                  std::streamsize(pixels.size_bytes()));
-    } else {
-        uint8_t chunk[8192];
-        size_t i = 0;
-        while (i < pixels.size() && out) {
-            const size_t n = std::min(pixels.size() - i, sizeof chunk / 2);
-            for (size_t k = 0; k < n; ++k)
-                putUint16(chunk + 2 * k, pixels[i + k]);
-            out.write(reinterpret_cast<const char*>(chunk), std::streamsize(2 * n));
-            i += n;
-        }
-    }
-    return bool(out);
-}
-
 bool readBytes(std::FILE* in, void* to, size_t count)
 {
     return std::fread(to, 1, count, in) == count;
 }
 
-bool readPixels(std::FILE* in, std::vector<uint16_t>& pixels)
+template <typename Buffer>
+bool readPixels(std::FILE* in, Buffer& pixels)
 {
     if (!readBytes(in, pixels.data(), pixels.size() * 2))
         return false;
@@ -244,12 +228,12 @@ int64_t regionPixelCount(const StoredRegion& r)
 
 }  // namespace
 
-bool writeRawImage(std::ostream& out, const RawImageContent& content,
-                   std::span<const uint16_t> pixels)
+namespace {
+
+// The header and the trailer of a file holding `content`.
+void encodeFrame(const RawImageContent& content, Header& header, Trailer& trailer)
 {
-    if (!contentFits(content, pixels))
-        return false;
-    Header header{};
+    header = Header{};
     uint8_t* h = header.data();
     std::memcpy(h, "QVI", 4);
     putText(h + kDescriptionOffset, kRawDescriptionSize, content.description);
@@ -268,17 +252,57 @@ bool writeRawImage(std::ostream& out, const RawImageContent& content,
         putUint16(h + kChannelLowOffset + 2 * i, content.channelLow[i]);
         putUint16(h + kChannelHighOffset + 2 * i, content.channelHigh[i]);
     }
-
-    Trailer trailer{};
+    trailer = Trailer{};
     putInt32(trailer.data(), content.peak);
     putInt32(trailer.data() + 4, content.adcOffset);
     putInt32(trailer.data() + 8, content.exposureMs);
     trailer[12] = content.colorFlag;
+}
 
-    out.write(reinterpret_cast<const char*>(header.data()), header.size());
-    writePixels(out, pixels);
-    out.write(reinterpret_cast<const char*>(trailer.data()), trailer.size());
-    return bool(out);
+// Writes every byte of `bytes`; the pixels of a little-endian host go out as they are held.
+template <typename Sink>
+bool writeFrame(const RawImageContent& content, std::span<const uint16_t> pixels, Sink&& sink)
+{
+    Header header;
+    Trailer trailer;
+    encodeFrame(content, header, trailer);
+    if (!sink(header.data(), header.size()))
+        return false;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!sink(pixels.data(), pixels.size_bytes()))
+            return false;
+    } else {
+        uint8_t chunk[8192];
+        for (size_t i = 0; i < pixels.size();) {
+            const size_t n = std::min(pixels.size() - i, sizeof chunk / 2);
+            for (size_t k = 0; k < n; ++k)
+                putUint16(chunk + 2 * k, pixels[i + k]);
+            if (!sink(chunk, 2 * n))
+                return false;
+            i += n;
+        }
+    }
+    return sink(trailer.data(), trailer.size());
+}
+
+bool writeRawImage(std::FILE* f, const RawImageContent& content, std::span<const uint16_t> pixels)
+{
+    return writeFrame(content, pixels, [f](const void* data, size_t size) {
+        return std::fwrite(data, 1, size, f) == size;
+    });
+}
+
+}  // namespace
+
+bool writeRawImage(std::ostream& out, const RawImageContent& content,
+                   std::span<const uint16_t> pixels)
+{
+    if (!contentFits(content, pixels))
+        return false;
+    return writeFrame(content, pixels, [&out](const void* data, size_t size) {
+        out.write(static_cast<const char*>(data), std::streamsize(size));
+        return bool(out);
+    });
 }
 
 bool writeRawImage(std::ostream& out, const RawImageContent& content)
@@ -287,20 +311,33 @@ bool writeRawImage(std::ostream& out, const RawImageContent& content)
 }
 
 bool writeRawImage(const std::string& path, const RawImageContent& content,
-                   std::span<const uint16_t> pixels, std::string& error)
+                   std::span<const uint16_t> pixels, std::string& error, bool keepExisting,
+                   bool* nameTaken)
 {
+    if (nameTaken)
+        *nameTaken = false;
     if (!contentFits(content, pixels)) {
         error = message(res::IDS_RAW_INVALID_IMAGE, path, content.width, content.height);
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
+    WholeFileWrite write(path);
+    std::FILE* f = write.open() ? write.stream() : nullptr;
+    if (!f) {
         error = message(res::IDS_RAW_CANNOT_CREATE, path);
         return false;
     }
-    const bool written = writeRawImage(out, content, pixels);
-    out.close();
-    if (!written || out.fail()) {
+    if (!writeRawImage(f, content, pixels)) {
+        error = message(res::IDS_RAW_WRITE_FAILED, path);
+        return false;
+    }
+    const auto existing = keepExisting ? WholeFileWrite::Existing::Keep : WholeFileWrite::Existing::Replace;
+    if (!write.commit(existing)) {
+        if (keepExisting && errno == EEXIST) {
+            if (nameTaken)
+                *nameTaken = true;
+            error.clear();
+            return false;
+        }
         error = message(res::IDS_RAW_WRITE_FAILED, path);
         return false;
     }

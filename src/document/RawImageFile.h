@@ -19,6 +19,7 @@
 // the width and its width as the height, so that the file is self-consistent and reads back
 // into the same document.
 #include "camera/CameraRegion.h"
+#include "document/ImageFileBytes.h"
 
 #include <array>
 #include <cstdint>
@@ -64,7 +65,7 @@ struct RawImageContent {
     int32_t adcOffset = 0;      // CVantorDoc::m_nAdcOffset
     int32_t exposureMs = 0;     // CVantorDoc::m_nExposureMs
     uint8_t colorFlag = 0;      // low byte of CVantorDoc::m_bColor
-    std::vector<uint16_t> pixels;  // width × height, row after row
+    FillBuffer<uint16_t> pixels;   // width × height, row after row
 };
 
 // What the dark-file loader takes from a file.
@@ -90,8 +91,11 @@ struct RawImageHeaderInfo {
 bool writeRawImage(std::ostream& out, const RawImageContent& content,
                    std::span<const uint16_t> pixels);
 bool writeRawImage(std::ostream& out, const RawImageContent& content);
+// With `keepExisting` a file already under the name is never replaced: the write fails, and
+// `nameTaken` (when given) says that this was why (no message in `error` then).
 bool writeRawImage(const std::string& path, const RawImageContent& content,
-                   std::span<const uint16_t> pixels, std::string& error);
+                   std::span<const uint16_t> pixels, std::string& error,
+                   bool keepExisting = false, bool* nameTaken = nullptr);
 bool writeRawImage(const std::string& path, const RawImageContent& content, std::string& error);
 
 // Readers. Each refuses, with a message in `error`, a file that cannot be opened, does not start

@@ -1,6 +1,7 @@
 #include "document/TiffImageFile.h"
 
 #include "document/ImageFileBytes.h"
+#include "files/WholeFileWrite.h"
 #include "resources/DocumentStringIds.h"
 
 #include <tiffio.h>
@@ -226,12 +227,15 @@ int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string
                 const uint64_t fit = std::min(pageLimit(fileBytes),
                                               fileBytes / std::max<uint64_t>(rowBytesOf(page) *
                                                                                  page.height, 1));
+                // Every page of a colour file is kept too; rows are filled whole below.
                 if (colour)
-                    image.rgb.assign(pixels, Rgb48Pixel{});
+                    image.rgb.reserve(pixels * std::max<uint64_t>(fit, 1));
                 else
                     image.mono.reserve(pixels * std::max<uint64_t>(fit, 1));
             }
-            if (!colour)
+            if (colour)
+                image.rgb.resize(pixels * (size_t(f) + 1));
+            else
                 image.mono.resize(pixels * (size_t(f) + 1));
         } catch (const std::bad_alloc&) {
             return refuse(TiffUnsupported, res::IDS_IMAGE_TOO_LARGE, name);
@@ -250,7 +254,7 @@ int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string
                     std::copy(in, in + page.width, mono);
                 continue;
             }
-            Rgb48Pixel* out = image.rgb.data() + size_t(r) * page.width;
+            Rgb48Pixel* out = image.rgb.data() + (size_t(f) * page.height + r) * page.width;
             for (uint32_t x = 0; x < page.width; ++x) {
                 uint16_t s[3];
                 if (page.bits == 8) {
@@ -371,6 +375,18 @@ bool probeTiffImage(std::span<const uint8_t> bytes, TiffProbe& probe)
     return true;
 }
 
+uint64_t tiffFileBytes(const TiffWriteJob& job)
+{
+    const uint64_t samples = (job.kind == TiffMono8 || job.kind == TiffMono16) ? 1 : 3;
+    const uint64_t bytes = (job.kind == TiffMono16 || job.kind == TiffRgb48) ? 2 : 1;
+    const uint64_t strip = uint64_t(std::max(job.width, 0)) * uint64_t(std::max(job.height, 0)) *
+                           samples * bytes;
+    // The directory of a page, its out-of-line values and word alignment stay well within this.
+    const uint64_t directory =
+        512 + job.description.size() + job.dateTime.size() + job.user.size();
+    return 8 + uint64_t(std::max(job.pages, 0)) * (strip + directory);
+}
+
 bool writeTiffFile(const std::string& path, const TiffWriteJob& job, std::string& error)
 {
     quietLibrary();
@@ -379,16 +395,23 @@ bool writeTiffFile(const std::string& path, const TiffWriteJob& job, std::string
         error = imageFileMessage(res::IDS_RAW_INVALID_IMAGE, path, job.width, job.height);
         return false;
     }
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    // Offsets in a TIFF are 32 bits: a file that would pass them is refused before a byte.
+    if (tiffFileBytes(job) > kTiffMaxFileBytes) {
+        error = imageFileMessage(res::IDS_TIFF_TOO_LARGE, path);
+        return false;
+    }
+    WholeFileWrite write(path);
+    TIFF* tif = write.open() ? TIFFOpen(write.temporaryPath().c_str(), "w") : nullptr;
     if (!tif) {
         error = imageFileMessage(res::IDS_IMAGE_CANNOT_CREATE, path);
         return false;
     }
     const bool mono = job.kind == TiffMono8 || job.kind == TiffMono16;
     const bool wide = job.kind == TiffMono16 || job.kind == TiffRgb48;
-    const size_t w = size_t(job.width), pixels = w * size_t(job.height);
+    const size_t pixels = size_t(job.width) * size_t(job.height);
     const size_t samples = mono ? 1 : 3;
-    std::vector<uint8_t> row(w * samples * (wide ? 2 : 1));
+    const size_t stripBytes = pixels * samples * (wide ? 2 : 1);
+    std::vector<uint8_t> eightBit;
     bool ok = true;
     for (int32_t p = 0; ok && p < job.pages; ++p) {
         const TiffPage page = job.page(p);
@@ -411,31 +434,36 @@ bool writeTiffFile(const std::string& path, const TiffWriteJob& job, std::string
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
         TIFFSetField(tif, TIFFTAG_DATETIME, job.dateTime.c_str());
         TIFFSetField(tif, TIFFTAG_ARTIST, job.user.c_str());
-        for (int32_t r = 0; ok && r < job.height; ++r) {
-            const size_t at = size_t(r) * w;
-            switch (job.kind) {
-            case TiffMono8:
-                for (size_t x = 0; x < w; ++x)
-                    row[x] = tiff8Sample(page.mono[at + x]);
-                break;
-            case TiffMono16:
-                std::memcpy(row.data(), page.mono.data() + at, w * 2);
-                break;
-            case TiffRgb24:
-                std::memcpy(row.data(), page.rgb8.data() + at * 3, w * 3);
-                break;
-            case TiffRgb48:
-                std::memcpy(row.data(), page.rgb48.data() + at, w * 6);
-                break;
-            }
-            ok = TIFFWriteScanline(tif, row.data(), uint32_t(r), 0) == 1;
+        // The page as one strip. The file is in the host's byte order and uncompressed, so the
+        // library writes the caller's samples as they are and never changes them.
+        const void* strip = nullptr;
+        switch (job.kind) {
+        case TiffMono8:
+            eightBit.resize(pixels);
+            for (size_t i = 0; i < pixels; ++i)
+                eightBit[i] = job.eightBitCounts ? uint8_t(page.mono[i]) : tiff8Sample(page.mono[i]);
+            strip = eightBit.data();
+            break;
+        case TiffMono16:
+            strip = page.mono.data();
+            break;
+        case TiffRgb24:
+            strip = page.rgb8.data();
+            break;
+        case TiffRgb48:
+            strip = page.rgb48.data();
+            break;
         }
+        ok = TIFFWriteEncodedStrip(tif, 0, const_cast<void*>(strip), tmsize_t(stripBytes)) ==
+             tmsize_t(stripBytes);
         if (ok && job.pages > 1)
             ok = TIFFWriteDirectory(tif) == 1;
     }
     if (ok)
         ok = TIFFFlush(tif) == 1;
     TIFFClose(tif);
+    if (ok)
+        ok = write.commit();
     if (!ok)
         error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
     return ok;

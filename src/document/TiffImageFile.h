@@ -2,6 +2,7 @@
 // Uncompressed TIFF files: 8- and 16-bit mono, 24- and 48-bit RGB, one page per frame, with
 // the image's description, date-time and user texts. Pure code over files and buffers.
 #include "display/ColourPixel.h"
+#include "document/ImageFileBytes.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,9 +32,9 @@ struct TiffImage {
     bool hasDateTime = false;
     std::string user;
     // Mono: width x height x frames counts, page after page (8-bit samples as 0 to 255).
-    std::vector<uint16_t> mono;
-    // Colour: one page (the last) of width x height pixels; 8-bit samples as 0 to 255.
-    std::vector<Rgb48Pixel> rgb;
+    FillBuffer<uint16_t> mono;
+    // Colour: width x height x frames pixels, page after page; 8-bit samples as 0 to 255.
+    FillBuffer<Rgb48Pixel> rgb;
     uint16_t channelLow[3] = {};
     uint16_t channelHigh[3] = {};
 };
@@ -75,12 +76,20 @@ struct TiffWriteJob {
     std::string description;
     std::string dateTime;
     std::string user;
+    // TiffMono8: the counts are 8-bit values already (read from an 8-bit file) and are written
+    // as they are, not as bits 4 to 11.
+    bool eightBitCounts = false;
     // Called once per page, in order, just before the page is written.
     std::function<TiffPage(int32_t page)> page;
 };
 
-// Writes the file; false with a message when it cannot be created or written (a partial file
-// may be left behind).
+// The largest file a TIFF's 32-bit offsets address.
+inline constexpr uint64_t kTiffMaxFileBytes = 0xFFFFFFFFull;
+// A bound on the length of the file the job writes (never below it).
+uint64_t tiffFileBytes(const TiffWriteJob& job);
+
+// Writes the file whole or not at all, each page as one strip; false with a message when it
+// cannot be created or written, or would pass kTiffMaxFileBytes (refused before writing).
 bool writeTiffFile(const std::string& path, const TiffWriteJob& job, std::string& error);
 
 // The 8-bit sample of a count: bits 4 to 11.

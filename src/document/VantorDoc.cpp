@@ -4,6 +4,7 @@
 
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
+#include "display/VantorView.h"
 #include "framework/MdiFrame.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
@@ -180,6 +181,11 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
     }
 
     m_nHalf = m_pApp->m_bFocusing ? SettingsFocus : SettingsAcquire;
+    // What the pixels are is for the caller that fills them to say.
+    m_bColourOnly = 0;
+    m_bEightBitCounts = 0;
+    m_bFileRgb8 = 0;
+    std::vector<Rgb48Pixel>().swap(m_pRgbPages);
     m_bSaturated = 0;
     m_nPeak = 0;
     m_nHighLevel = 0;
@@ -195,6 +201,30 @@ void CVantorDoc::FreeImage()
     m_nCurrentFrame = 0;
     m_bAllocated = 0;
     ColourBuffer().swap(m_pRgb);
+}
+
+void CVantorDoc::SelectFrame(int32_t n)
+{
+    const int32_t frames = std::max(m_nFrames, 1);
+    n = std::clamp(n, 0, frames - 1);
+    const size_t pixels = size_t(std::max(m_nWidth, 0)) * size_t(std::max(m_nHeight, 0));
+    if (MonoPixel* start = FrameBufferStart(); start && (size_t(n) + 1) * pixels <= m_pPixels.size())
+        m_pFrame = start + size_t(n) * pixels;
+    m_nCurrentFrame = n;
+    if (!m_pRgbPages.empty() && m_pRgbPages.size() >= (size_t(n) + 1) * pixels &&
+        m_pRgb.size() == pixels) {
+        std::copy_n(m_pRgbPages.begin() + std::ptrdiff_t(size_t(n) * pixels), pixels, m_pRgb.begin());
+        m_nState = DocLoaded;
+        return;
+    }
+    m_nState = m_bColourOnly ? DocLoaded : DocAcquired;
+}
+
+bool CVantorDoc::IsShownInActiveView() const
+{
+    fw::MdiFrame* main = m_pApp ? m_pApp->mainWindow() : nullptr;
+    const auto* view = main ? dynamic_cast<const CVantorView*>(main->activeView()) : nullptr;
+    return view && view->m_pDoc == this;
 }
 
 void CVantorDoc::CreateBlankImage()

@@ -98,7 +98,10 @@ public:
     bool WriteTiff(const std::string& path, ImageFileType type);  // false: not written
     bool WriteJpeg(const std::string& path, int quality);         // false: not written
     bool WriteBmp(const std::string& path);                       // false: not written
-    bool WriteRaw(const std::string& path);                       // false: not written
+    // False: not written (reported, except a name taken with keepExisting, said in nameTaken).
+    bool WriteRaw(const std::string& path, bool keepExisting = false, bool* nameTaken = nullptr);
+    // The dark frame as the next dark file whose name is free; false: not written (reported).
+    bool SaveDarkFile();
 
     // --- Save commands, save prompt, image information, blank image
     void OnFileSave();
@@ -168,6 +171,22 @@ public:
     int64_t m_nStartCounter = 0;       // the clock's counter when the last acquisition started
     std::string m_strReadError;        // why the last TIFF read refused the file; empty: none
     int32_t m_bColourOnly = 0;         // the pixels live only in the colour buffer (colour files)
+    // The frame buffer holds 8-bit values read from an 8-bit TIFF, not camera counts: the 8-bit
+    // TIFF writer stores them as they are.
+    int32_t m_bEightBitCounts = 0;
+    // The colour buffer holds 8-bit samples read from a file (24-bit TIFF, BMP, JPEG): the
+    // 24-bit writers store them rather than the display, so a file saved again keeps its pixels.
+    int32_t m_bFileRgb8 = 0;
+    // Every page of a colour file of several pages, frame after frame (m_pRgb holds the current
+    // one); empty for every other image.
+    std::vector<Rgb48Pixel> m_pRgbPages;
+
+    // Makes frame n (0 to m_nFrames - 1) the current one: the frame pointer and number, and for
+    // a colour file of several pages its page in the colour buffer; the state becomes the one
+    // that renders it (DocAcquired for camera frames, DocLoaded for colour pages).
+    void SelectFrame(int32_t n);
+    // The document is the one of the active image window's view, which the display renders.
+    bool IsShownInActiveView() const;
 
     // The frame buffer holds counts of its own (not only a colour image read from a file).
     bool HasMonoPixels() const { return m_bAllocated && m_pFrame && !m_bColourOnly; }
@@ -181,7 +200,11 @@ public:
     int32_t CameraRows() const { return m_bAxesExchanged ? m_nWidth : m_nHeight; }
 
 private:
+    // What the BMP and JPEG writers store, 0x00RRGGBB from the top row: a file's own 8-bit
+    // pixels when the document holds them, else the picture as the first view shows it.
+    bool colourPixels(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
     void ConnectFileCommands();        // the save commands and Image Information
+    void NoteSaved(const std::string& path);   // the recent images and the modified flag
     bool IsContinuous() const;         // circular-buffer acquisition: Focus with several frames
     void RunFailureExit();             // the end of a Focus or Scan run by failure
     void ReportTimeout();              // "TIMEOUT: ..." with its code; the exposure aborted

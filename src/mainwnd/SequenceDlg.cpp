@@ -105,6 +105,19 @@ bool CSequenceDlg::OnInitDialog()
     return true;
 }
 
+void CSequenceDlg::TakeBaseTitle(const std::string& base)
+{
+    m_strBaseTitle = base;
+    if (window())
+        window()->setItemText(IdBaseTitle, m_strBaseTitle);
+    if (!m_pDoc)
+        return;
+    char title[256];
+    std::snprintf(title, sizeof title, fw::loadString(res::IDS_SEQUENCE_FRAME_TITLE).c_str(),
+                  m_strBaseTitle.c_str(), m_pDoc->m_nCurrentFrame);
+    m_pDoc->setTitle(title);
+}
+
 void CSequenceDlg::FollowDocumentBuffer()
 {
     if (!m_pDoc)
@@ -131,9 +144,7 @@ void CSequenceDlg::ShowFrame()
     FollowDocumentBuffer();
     if (!m_pDoc || !m_pFirstFrame)
         return;
-    m_pDoc->m_pFrame = m_pFirstFrame + size_t(n) * size_t(m_pDoc->m_nWidth) * size_t(m_pDoc->m_nHeight);
-    m_pDoc->m_nCurrentFrame = n;
-    m_pDoc->m_nState = DocAcquired;
+    m_pDoc->SelectFrame(n);
     m_pDoc->UpdateDisplay();
     char title[256];
     std::snprintf(title, sizeof title, fw::loadString(res::IDS_SEQUENCE_FRAME_TITLE).c_str(),

@@ -35,6 +35,9 @@ public:
     bool Create();                   // binds to the active image's document
     void ShowFrame();                // shows frame m_nFrameNumber
     bool DestroyWindow();            // first frame back into the document, clears its shown flag
+    // A new base title (the file name the document was saved under): shown above the frame
+    // number, and the document titled "%s Frame %d" with it and its current frame.
+    void TakeBaseTitle(const std::string& base);
     void OnClose();
 
     void DoDataExchange(fw::DataExchange& dx);  // frame number 0..65535, base title

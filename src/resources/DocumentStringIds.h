@@ -64,6 +64,9 @@ enum DocumentStringId : int {
     IDS_JPEG_IMPLAUSIBLE = 3678,
     IDS_JPEG_PROGRESSIVE_LIMIT = 3679,
     IDS_JPEG_ARITHMETIC_LIMIT = 3680,
+    IDS_TIFF_TOO_LARGE = 3681,
+    IDS_RAW_NO_MONO = 3682,
+    IDS_SAVE_FILTER_COLOUR = 3683,
 };
 
 }  // namespace res

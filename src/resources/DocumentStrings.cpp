@@ -107,6 +107,14 @@ void registerDocumentStrings()
     fw::addString(IDS_JPEG_ARITHMETIC_LIMIT,
                   "%1 is an arithmetic-coded JPEG file of %2 x %3 pixels. This program reads "
                   "arithmetic-coded files up to 4194304 pixels.");
+    fw::addString(IDS_TIFF_TOO_LARGE,
+                  "%1 would be larger than 4 GB, more than a TIFF file can hold. The image has "
+                  "not been saved.");
+    fw::addString(IDS_RAW_NO_MONO,
+                  "The image has no monochrome counts to store in the raw image file %1. Save it "
+                  "as a TIFF, JPEG or bitmap file. The image has not been saved.");
+    fw::addString(IDS_SAVE_FILTER_COLOUR,
+                  "TIFF Files (*.tif)|*.tif|JPEG Files (*.jpg)|*.jpg|Bitmap Files (*.bmp)|*.bmp||");
     // The save commands.
     fw::addString(IDS_SAVE_QUESTION, "Do you want to save %1?");
     fw::addString(IDS_SAVE_FILTER,

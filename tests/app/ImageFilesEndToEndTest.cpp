@@ -2,6 +2,7 @@
 // dropped files, Save and Save As in every format with the Select TIFF Format dialog, the
 // save question, and hostile files refused without a window.
 #include "support/ProgramFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/ShellSupport.h"
 
 #include "app/VantorApp.h"
@@ -769,13 +770,32 @@ TEST_F(ImageFiles, SavesThatCannotBeWrittenAreReportedAndLeaveTheImageUnsaved)
     EXPECT_FALSE(saveAs(doc, path("plain/x.tif"), 1, 2));
     messages().verify();
     EXPECT_EQ(doc->m_bUnsaved, 1);
-    // The full disk.
+    // A device under the name is never written to.
     if (std::filesystem::exists("/dev/full")) {
-        messages().expect("Error writing the file /dev/full. The image has not been saved.");
+        messages().expect("**Error invalid file");
         EXPECT_FALSE(saveAs(doc, "/dev/full", 3));
         messages().verify();
         EXPECT_EQ(doc->m_bUnsaved, 1);
         EXPECT_NE(app()->m_pImageMRU->entry(0), "/dev/full");
+    }
+    // A disk that fills half way through each save: the file saved before stays as it was.
+    for (const Case& c : {Case{"full.tif", 1, ""}, Case{"full.img", 4, ""}, Case{"full.bmp", 3, ""}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(saveAs(doc, path(c.name), c.filter, 2));
+        const std::string before = readAll(path(c.name));
+        doc->m_bUnsaved = 1;
+        messages().expect("Error writing the file " + path(c.name) + ". The image has not been saved.");
+        {
+            qvtest::FileSizeLimit disk(before.size() / 2);
+            ASSERT_TRUE(disk.set());
+            EXPECT_FALSE(runCommand(cmd::FileSave) && doc->m_bUnsaved == 0);
+        }
+        messages().verify();
+        EXPECT_EQ(doc->m_bUnsaved, 1);
+        EXPECT_EQ(readAll(path(c.name)), before);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+            EXPECT_EQ(entry.path().filename().string().find(std::string(".") + c.name), std::string::npos)
+                << entry.path();
     }
 }
 
@@ -934,13 +954,273 @@ TEST_F(ImageFiles, SequenceShownInSequenceControlIsSavedAsOnePagePerFrame)
     std::string error;
     ASSERT_EQ(readTiffFile(path("seq.tif"), image, error), TiffRead) << error;
     ASSERT_EQ(image.frames, 3);
-    EXPECT_TRUE(image.mono == frames);
+    EXPECT_TRUE(std::ranges::equal(image.mono, frames));
     EXPECT_FALSE(std::equal(frames.begin(), frames.begin() + n, frames.begin() + n));   // frames differ
     std::filesystem::copy_file(path("seq.tif"), path("seq-copy.tif"));
     CVantorDoc* back = open(path("seq-copy.tif"), 1);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_nFrames, 3);
     EXPECT_TRUE(std::equal(frames.begin(), frames.end(), back->m_pPixels.begin()));
+}
+
+// What a document holds, for comparing it with another: every frame's counts of an image with
+// counts of its own, else every colour page.
+struct HeldPixels {
+    int frames = 0, width = 0, height = 0;
+    std::vector<uint16_t> mono;
+    std::vector<Rgb48Pixel> rgb;
+    bool operator==(const HeldPixels& o) const
+    {
+        auto same = [](const Rgb48Pixel& a, const Rgb48Pixel& b) {
+            return a.red == b.red && a.green == b.green && a.blue == b.blue;
+        };
+        return frames == o.frames && width == o.width && height == o.height && mono == o.mono &&
+               std::equal(rgb.begin(), rgb.end(), o.rgb.begin(), o.rgb.end(), same);
+    }
+};
+
+HeldPixels heldPixels(const CVantorDoc& doc)
+{
+    HeldPixels h;
+    h.frames = doc.m_nFrames;
+    h.width = doc.m_nWidth;
+    h.height = doc.m_nHeight;
+    const size_t n = size_t(doc.m_nWidth) * doc.m_nHeight;
+    if (doc.HasMonoPixels())
+        h.mono.assign(doc.m_pPixels.begin(), doc.m_pPixels.begin() + std::ptrdiff_t(n * doc.m_nFrames));
+    else if (doc.m_nFrames > 1)
+        h.rgb = doc.m_pRgbPages;
+    else
+        h.rgb.assign(doc.m_pRgb.begin(), doc.m_pRgb.end());
+    return h;
+}
+
+// Every type the program reads without loss, from files it made and from files other tools
+// made: opened, saved in its own type, opened again, twice over; the pixels never change.
+TEST_F(ImageFiles, EveryLosslessFileSavedAgainInItsOwnTypeKeepsItsPixels)
+{
+    // The program's own: an acquisition as 16-bit and 8-bit TIFF, raw and bitmap files.
+    CVantorDoc* acquired = acquire();
+    ASSERT_NE(acquired, nullptr);
+    ASSERT_TRUE(saveAs(acquired, path("own16.tif"), 1, 2));
+    ASSERT_TRUE(saveAs(acquired, path("own8.tif"), 1, 1));
+    ASSERT_TRUE(saveAs(acquired, path("own.img"), 4));
+    ASSERT_TRUE(saveAs(acquired, path("own.bmp"), 3));
+    ASSERT_TRUE(saveAs(acquired, path("own24.tif"), 1, 3));
+    acquired->onCloseDocument();
+    fw::runPendingDestruction();
+    // Other tools': grey and RGB of both depths, several pages, both byte orders, bitmaps
+    // stored bottom-up (PIL) and top-down.
+    const std::string script =
+        "import numpy,tifffile,struct,sys\nfrom PIL import Image\nd=sys.argv[1]\n"
+        "r=numpy.random.default_rng(5)\n"
+        "tifffile.imwrite(d+'/g8.tif',r.integers(0,256,(20,30),dtype=numpy.uint8))\n"
+        "tifffile.imwrite(d+'/g16.tif',r.integers(0,65536,(20,30),dtype=numpy.uint16))\n"
+        "tifffile.imwrite(d+'/g16be.tif',r.integers(0,65536,(20,30),dtype=numpy.uint16),byteorder='>')\n"
+        "tifffile.imwrite(d+'/g16pages.tif',r.integers(0,65536,(3,20,30),dtype=numpy.uint16),photometric='minisblack')\n"
+        "tifffile.imwrite(d+'/g8pages.tif',r.integers(0,256,(2,20,30),dtype=numpy.uint8),photometric='minisblack')\n"
+        "tifffile.imwrite(d+'/c24.tif',r.integers(0,256,(20,30,3),dtype=numpy.uint8),photometric='rgb')\n"
+        "tifffile.imwrite(d+'/c48.tif',r.integers(0,65536,(20,30,3),dtype=numpy.uint16),photometric='rgb')\n"
+        "tifffile.imwrite(d+'/c48be.tif',r.integers(0,65536,(20,30,3),dtype=numpy.uint16),photometric='rgb',byteorder='>')\n"
+        "tifffile.imwrite(d+'/c48pages.tif',r.integers(0,65536,(3,20,30,3),dtype=numpy.uint16),photometric='rgb')\n"
+        "tifffile.imwrite(d+'/c24pages.tif',r.integers(0,256,(2,20,30,3),dtype=numpy.uint8),photometric='rgb')\n"
+        "a=r.integers(0,256,(20,30,3),dtype=numpy.uint8)\n"
+        "Image.fromarray(a).save(d+'/up.bmp')\n"
+        "rows=b''.join(a[y,:,::-1].tobytes()+b'\\0'*2 for y in range(20))\n"
+        "hdr=b'BM'+struct.pack('<IHHI',54+len(rows),0,0,54)+struct.pack('<IiiHHIIiiII',40,30,-20,1,24,0,0,0,0,0,0)\n"
+        "open(d+'/down.bmp','wb').write(hdr+rows)\n";
+    std::ofstream(path("make.py")) << script;
+    ASSERT_EQ(run(std::string(kPython) + " " + q(path("make.py")) + " " + q(dir.path().toStdString())), "");
+    ASSERT_EQ(run("convert -size 30x20 xc:'rgb(10,200,30)' -fill 'rgb(250,5,90)' -draw 'point 3,4' -type truecolor BMP3:" +
+                  q(path("magick.bmp"))), "");
+    ASSERT_EQ(run("convert -size 30x20 gradient: -depth 16 -define tiff:endian=msb " + q(path("magick16.tif"))), "");
+
+    struct Case {
+        const char* name;
+        int filter;
+        ImageFileType type;
+        int frames;
+    };
+    for (const Case& c : {Case{"own16.tif", 1, FileTypeTiff16, 1}, Case{"own8.tif", 1, FileTypeTiff8, 1},
+                          Case{"own.img", 4, FileTypeImg, 1}, Case{"own.bmp", 3, FileTypeBmp, 1},
+                          Case{"own24.tif", 1, FileTypeTiff24, 1}, Case{"g8.tif", 1, FileTypeTiff8, 1},
+                          Case{"g16.tif", 1, FileTypeTiff16, 1}, Case{"g16be.tif", 1, FileTypeTiff16, 1},
+                          Case{"g16pages.tif", 1, FileTypeTiff16, 3}, Case{"g8pages.tif", 1, FileTypeTiff8, 2},
+                          Case{"c24.tif", 1, FileTypeTiff24, 1}, Case{"c48.tif", 1, FileTypeTiff48, 1},
+                          Case{"c48be.tif", 1, FileTypeTiff48, 1}, Case{"c48pages.tif", 1, FileTypeTiff48, 3},
+                          Case{"c24pages.tif", 1, FileTypeTiff24, 2}, Case{"up.bmp", 3, FileTypeBmp, 1},
+                          Case{"down.bmp", 3, FileTypeBmp, 1}, Case{"magick.bmp", 3, FileTypeBmp, 1},
+                          Case{"magick16.tif", 1, FileTypeTiff16, 1}}) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = path(std::string("again-") + c.name);
+        std::filesystem::copy_file(path(c.name), copy);
+        CVantorDoc* doc = open(copy, c.filter);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->m_nFileType, c.type);
+        ASSERT_EQ(doc->m_nFrames, c.frames);
+        const HeldPixels original = heldPixels(*doc);
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save);
+            // File Save writes the file's own type back to it.
+            ASSERT_EQ(activeDocument(), doc);
+            ASSERT_TRUE(runCommand(cmd::FileSave));
+            doc->onCloseDocument();
+            fw::runPendingDestruction();
+            doc = open(copy, c.filter);
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(doc->m_nFileType, c.type);
+            EXPECT_TRUE(heldPixels(*doc) == original);
+        }
+        doc->onCloseDocument();
+        fw::runPendingDestruction();
+    }
+    // An independent reader sees the 8-bit file's own values after the saves.
+    EXPECT_EQ(run(std::string(kPython) + " -c \"import tifffile,sys;a=tifffile.imread(sys.argv[1]);"
+                  "b=tifffile.imread(sys.argv[2]);print((a==b).all())\" " + q(path("g8.tif")) + " " +
+                  q(path("again-g8.tif"))),
+              "True\n");
+}
+
+// A sequence saved as TIFF writes every frame, with Sequence Control shown or not, and leaves
+// the frame shown, its number and the title as they were; the title takes the file's name.
+TEST_F(ImageFiles, SequenceSavedAsTiffWritesEveryFrameAndKeepsTheCurrentOne)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.sequenceFrames[0] = 3;
+    e.imageType[0] = ImageRaw;
+    e.exposureTime[0] = 0.1;
+    e.autoExposure[0] = 0;
+    e.reuseWindow[0] = 0;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    CVantorDoc* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_nFrames, 3);
+    const size_t n = size_t(doc->m_nWidth) * doc->m_nHeight;
+    const std::vector<uint16_t> frames(doc->m_pPixels.begin(), doc->m_pPixels.begin() + 3 * n);
+    auto pagesOf = [&](const std::string& p) {
+        TiffImage image;
+        std::string error;
+        EXPECT_EQ(readTiffFile(p, image, error), TiffRead) << error;
+        return std::vector<uint16_t>(image.mono.begin(), image.mono.end());
+    };
+
+    // Shown, on frame 1.
+    CSequenceDlg* sequence = doc->m_pSequenceDlg.get();
+    ASSERT_TRUE(doc->m_bSequenceShown && sequence && sequence->window());
+    sequence->OnDeltaPosFrame(1);
+    const std::string base = doc->title().substr(0, doc->title().find(' '));
+    EXPECT_EQ(doc->title(), base + " Frame 1");
+    ASSERT_TRUE(saveAs(doc, path("shown.tif"), 1, 2));
+    EXPECT_EQ(pagesOf(path("shown.tif")), frames);
+    EXPECT_EQ(doc->m_nCurrentFrame, 1);
+    EXPECT_EQ(doc->m_pFrame, doc->m_pPixels.data() + n);
+    EXPECT_EQ(sequence->window()->itemText(CSequenceDlg::IdFrameEdit), "1");
+    EXPECT_EQ(doc->title(), "shown.tif Frame 1");
+    EXPECT_EQ(sequence->window()->itemText(CSequenceDlg::IdBaseTitle), "shown.tif");
+    // The next frame chosen keeps the file's name in the title.
+    sequence->m_nFrameNumber = 2;
+    sequence->ShowFrame();
+    EXPECT_EQ(doc->title(), "shown.tif Frame 2");
+
+    // Hidden: every page still its own frame, in every TIFF type.
+    ASSERT_TRUE(runCommand(cmd::SequenceControl));
+    ASSERT_EQ(doc->m_bSequenceShown, 0);
+    MonoPixel* const current = doc->m_pFrame;
+    const int32_t number = doc->m_nCurrentFrame;
+    ASSERT_TRUE(saveAs(doc, path("hidden.tif"), 1, 2));
+    EXPECT_EQ(pagesOf(path("hidden.tif")), frames);
+    ASSERT_TRUE(saveAs(doc, path("hidden8.tif"), 1, 1));
+    std::vector<uint16_t> eight(frames.size());
+    std::transform(frames.begin(), frames.end(), eight.begin(), [](uint16_t v) { return uint16_t((v >> 4) & 0xFF); });
+    EXPECT_EQ(pagesOf(path("hidden8.tif")), eight);
+    EXPECT_EQ(doc->m_pFrame, current);
+    EXPECT_EQ(doc->m_nCurrentFrame, number);
+    EXPECT_EQ(doc->title(), "hidden8.tif");
+}
+
+// A colour camera's sequence as a 48-bit TIFF: opened again it holds every page as a frame,
+// Sequence Control shows each page, and saving again gives the same file.
+TEST_F(ColourImageFiles, ColourSequenceSurvivesSequenceControlAndASecondSave)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.sequenceFrames[0] = 3;
+    e.imageType[0] = ImageRaw;
+    e.exposureTime[0] = 0.1;
+    e.autoExposure[0] = 0;
+    e.reuseWindow[0] = 0;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    CVantorDoc* doc = activeDocument();
+    ASSERT_TRUE(doc && doc->m_nFrames == 3 && doc->m_bColor);
+    ASSERT_TRUE(saveAs(doc, path("seq48.tif"), 1, 4));
+    TiffImage first;
+    std::string error;
+    ASSERT_EQ(readTiffFile(path("seq48.tif"), first, error), TiffRead) << error;
+    ASSERT_EQ(first.frames, 3);
+    const size_t n = size_t(first.width) * first.height;
+    auto page = [&](const TiffImage& image, int f) {
+        std::vector<uint16_t> v;
+        for (size_t i = 0; i < n; ++i) {
+            const Rgb48Pixel p = image.rgb[size_t(f) * n + i];
+            v.insert(v.end(), {p.red, p.green, p.blue});
+        }
+        return v;
+    };
+    EXPECT_NE(page(first, 0), page(first, 1));
+    EXPECT_GT(std::max_element(first.rgb.begin(), first.rgb.end(),
+                               [](const Rgb48Pixel& a, const Rgb48Pixel& b) { return a.green < b.green; })
+                  ->green,
+              0);
+
+    std::filesystem::copy_file(path("seq48.tif"), path("again48.tif"));
+    CVantorDoc* back = open(path("again48.tif"), 1);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->m_nFrames, 3);
+    pump();
+    CSequenceDlg* sequence = back->m_pSequenceDlg.get();
+    ASSERT_TRUE(back->m_bSequenceShown && sequence);
+    CVantorView* view = viewOf(back);
+    ASSERT_NE(view, nullptr);
+    for (int f : {1, 2, 0}) {
+        SCOPED_TRACE(f);
+        sequence->m_nFrameNumber = f;
+        sequence->ShowFrame();
+        std::vector<uint16_t> shown;
+        for (const Rgb48Pixel& p : back->m_pRgb)
+            shown.insert(shown.end(), {p.red, p.green, p.blue});
+        EXPECT_EQ(shown, page(first, f));
+        EXPECT_TRUE(std::any_of(view->m_pDisplayBits.begin(), view->m_pDisplayBits.end(),
+                                [](uint32_t px) { return px != 0; }));
+    }
+    sequence->m_nFrameNumber = 1;
+    sequence->ShowFrame();
+    ASSERT_TRUE(runCommand(cmd::FileSave));
+    EXPECT_EQ(readAll(path("again48.tif")), readAll(path("seq48.tif")));
+    EXPECT_EQ(back->m_nCurrentFrame, 1);
+}
+
+// A colour image with no counts of its own is offered no raw file, and never written black.
+TEST_F(ImageFiles, ColourImageWithoutCountsIsNotSavedAsARawImage)
+{
+    writeMonoTiff(path("c24.tif"), TiffRgb24, 20, 10);
+    CVantorDoc* doc = open(path("c24.tif"), 1);
+    ASSERT_NE(doc, nullptr);
+    fileDialogs().cancel();
+    EXPECT_FALSE(doc->SaveImageAs());
+    EXPECT_EQ(fileDialogs().requests().back().filter,
+              "TIFF Files (*.tif)|*.tif|JPEG Files (*.jpg)|*.jpg|Bitmap Files (*.bmp)|*.bmp||");
+    doc->m_nFileType = FileTypeImg;
+    messages().expect("The image has no monochrome counts to store in the raw image file " +
+                      path("c.img") + ". Save it as a TIFF, JPEG or bitmap file. The image has "
+                                      "not been saved.");
+    EXPECT_FALSE(doc->OnSaveDocument(path("c.img")));
+    messages().verify();
+    EXPECT_FALSE(std::filesystem::exists(path("c.img")));
+    // Its filter index, had it one of a raw file, falls back to the first.
+    fileDialogs().cancel();
+    EXPECT_FALSE(doc->SaveImageAs());
+    EXPECT_EQ(fileDialogs().requests().back().filterIndex, 0);
 }
 
 // A rotated image: the mono files keep the camera's rows and read back into the same picture;

@@ -3,6 +3,7 @@
 
 #include "cameralib/SimCameraLibrary.h"
 #include "document/RawImageFile.h"
+#include "support/ShellSupport.h"
 
 #include <filesystem>
 
@@ -127,6 +128,35 @@ TEST_F(InstantCalibrationTest, OutOfRangeDarkNumberGivesTwoDistinctFiles)
     EXPECT_TRUE(std::filesystem::exists(app()->m_strProgramDir + "/zDrkA000.img"));
     EXPECT_TRUE(std::filesystem::exists(app()->m_strProgramDir + "/zDrkA001.img"));
     EXPECT_EQ(app()->m_nLastDarkNumber, 2);
+}
+
+// Two programs on one program folder both start with the same dark number. Each calibration
+// creates its own file: the second takes the next free number and leaves the first as written.
+TEST_F(InstantCalibrationTest, TwoProgramsOnOneFolderCalibrateIntoTwoDarkFiles)
+{
+    app()->m_dDarkExposure = 1.0;
+    const int32_t atStart = 7;
+    const std::string first = app()->m_strProgramDir + "/zDrkA007.img";
+    std::string firstBytes;
+    for (int instance = 0; instance < 2; ++instance) {
+        SCOPED_TRACE(instance);
+        // The number each program read from the profile at its start.
+        app()->m_nLastDarkNumber = atStart;
+        app()->m_nMode = ModeDark;
+        messages().expect("Please restore light to the camera.");
+        auto doc = std::make_unique<CVantorDoc>();
+        messages().verify();
+        if (instance == 0)
+            firstBytes = qvtest::readAll(first);
+    }
+    EXPECT_FALSE(firstBytes.empty());
+    EXPECT_EQ(qvtest::readAll(first), firstBytes);
+    EXPECT_TRUE(std::filesystem::exists(app()->m_strProgramDir + "/zDrkA008.img"));
+    EXPECT_EQ(app()->m_nLastDarkNumber, 9);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(app()->m_strProgramDir))
+        files += entry.path().filename().string().rfind("zDrkA", 0) == 0;
+    EXPECT_EQ(files, 2u);
 }
 
 // A program folder that cannot be written: the user is told, the dark frame still serves this

@@ -5,6 +5,7 @@
 #include "document/ImageFileBytes.h"
 #include "document/JpegImageFile.h"
 #include "document/TiffImageFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/ShellSupport.h"
 
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -118,7 +120,7 @@ TEST_F(ImageCodecs, EightBitTiffKeepsBitsFourToEleven)
     TiffImage image;
     ASSERT_EQ(readTiffFile(p, image, error), TiffRead) << error;
     EXPECT_EQ(image.kind, TiffMono8);
-    EXPECT_EQ(image.mono, (std::vector<uint16_t>{255, 0, 62, 255}));
+    EXPECT_EQ(std::vector<uint16_t>(image.mono.begin(), image.mono.end()), (std::vector<uint16_t>{255, 0, 62, 255}));
 }
 
 TEST_F(ImageCodecs, ColourTiffsRoundTripWithChannelLevels)
@@ -525,18 +527,101 @@ TEST_F(ImageCodecs, WritersReportFilesThatCannotBeMade)
     std::vector<uint8_t> rgb(48);
     EXPECT_FALSE(writeJpegFile(missing + ".jpg", 4, 4, rgb, 75, error));
     EXPECT_EQ(error, "**Error invalid file");
-    // A full device: no byte goes out, and that is said.
+    // A device under the name is never written to.
     if (std::filesystem::exists("/dev/full")) {
-        std::vector<uint16_t> big(512 * 512);
-        job.width = job.height = 512;
-        job.page = [&](int32_t) { TiffPage p; p.mono = big; return p; };
         EXPECT_FALSE(writeTiffFile("/dev/full", job, error));
-        EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+        EXPECT_EQ(error, "Cannot create the file /dev/full. The image has not been saved.");
         EXPECT_FALSE(writeBmpFile("/dev/full", 4, 4, px, error));
-        EXPECT_EQ(error, "Error writing the file /dev/full. The image has not been saved.");
+        EXPECT_EQ(error, "**Error invalid file");
         EXPECT_FALSE(writeJpegFile("/dev/full", 4, 4, rgb, 75, error));
-        EXPECT_EQ(error, "Error writing the file /dev/full. The image has not been saved.");
+        EXPECT_EQ(error, "**Error invalid file");
     }
+}
+
+// Each writer stopped by a full disk after half of its file: the old file under the name is
+// left byte for byte, and nothing else is left in the folder.
+TEST_F(ImageCodecs, WriteThatFailsHalfWayLeavesTheOldFileAndNoPartialFile)
+{
+    const int w = 256, h = 128;
+    const std::vector<uint16_t> counts = monoPattern(w, h);
+    const std::vector<uint32_t> shown = displayPattern(w, h);
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    std::mt19937 random(7);
+    for (uint8_t& b : rgb)
+        b = uint8_t(random());   // noise, so that the JPEG is large too
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&, std::string&)> write;
+    };
+    const Case cases[] = {
+        {"a.tif",
+         [&](const std::string& p, std::string& e) {
+             TiffWriteJob job;
+             job.width = w;
+             job.height = h;
+             job.pages = 2;
+             job.page = [&](int32_t) { TiffPage page; page.mono = counts; return page; };
+             return writeTiffFile(p, job, e);
+         }},
+        {"a.bmp", [&](const std::string& p, std::string& e) { return writeBmpFile(p, w, h, shown, e); }},
+        {"a.jpg",
+         [&](const std::string& p, std::string& e) { return writeJpegFile(p, w, h, rgb, 95, e); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = path(c.name), sizing = path(std::string("sizing-") + c.name);
+        std::string error;
+        ASSERT_TRUE(c.write(sizing, error)) << error;
+        const auto full = std::filesystem::file_size(sizing);
+        std::filesystem::remove(sizing);
+        const std::string old = "the old file, which must survive";
+        writeAll(target, old);
+        {
+            qvtest::FileSizeLimit disk(full / 2);
+            ASSERT_TRUE(disk.set());
+            EXPECT_FALSE(c.write(target, error));
+        }
+        EXPECT_EQ(error, "Error writing the file " + target + ". The image has not been saved.");
+        EXPECT_EQ(readAll(target), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()),
+                                std::filesystem::directory_iterator{}),
+                  1);
+        // Without the limit the same write replaces the old file whole.
+        ASSERT_TRUE(c.write(target, error)) << error;
+        EXPECT_EQ(std::filesystem::file_size(target), full);
+        std::filesystem::remove(target);
+    }
+}
+
+// A TIFF whose offsets would pass 32 bits is refused before anything is written.
+TEST_F(ImageCodecs, TiffPastFourGigabytesIsRefusedBeforeWriting)
+{
+    TiffWriteJob job;
+    job.kind = TiffMono16;
+    job.width = 4096;
+    job.height = 4096;
+    job.pages = 128;   // exactly 4 GiB of pixels
+    int asked = 0;
+    job.page = [&](int32_t) { ++asked; return TiffPage{}; };
+    EXPECT_GT(tiffFileBytes(job), kTiffMaxFileBytes);
+    std::string error;
+    writeAll(path("big.tif"), "old");
+    EXPECT_FALSE(writeTiffFile(path("big.tif"), job, error));
+    EXPECT_EQ(error, path("big.tif") + " would be larger than 4 GB, more than a TIFF file can "
+                                        "hold. The image has not been saved.");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(readAll(path("big.tif")), "old");
+    // One page fewer fits, and the bound is never below the file really written.
+    job.pages = 127;
+    EXPECT_LE(tiffFileBytes(job), kTiffMaxFileBytes);
+    job.width = 64;
+    job.height = 32;
+    job.pages = 3;
+    job.description = std::string(300, 'd');
+    const std::vector<uint16_t> counts = monoPattern(64, 32);
+    job.page = [&](int32_t) { TiffPage page; page.mono = counts; return page; };
+    ASSERT_TRUE(writeTiffFile(path("small.tif"), job, error)) << error;
+    EXPECT_LE(std::filesystem::file_size(path("small.tif")), tiffFileBytes(job));
 }
 
 // Mutated copies of good files (bytes changed, cut short, sizes rewritten) read from memory:

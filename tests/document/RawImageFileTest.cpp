@@ -1,6 +1,11 @@
 #include "document/RawImageFile.h"
 
+#include "support/FileSizeLimit.h"
+#include "support/ShellSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -484,7 +489,7 @@ TEST_F(RawImageFile, DarkFrameReaderTakesRegionPixelsAndExposure)
     EXPECT_EQ(dark.region.parallelOrigin, 10);
     EXPECT_EQ(dark.region.serialOrigin, 20);
     EXPECT_EQ(dark.exposureMs, 10000);
-    EXPECT_EQ(dark.pixels, image.pixels);
+    EXPECT_TRUE(std::ranges::equal(dark.pixels, image.pixels));
 }
 
 TEST_F(RawImageFile, DarkFrameMustMatchItsRegion)
@@ -520,11 +525,24 @@ TEST_F(RawImageFile, FailedWritesAreReported)
     EXPECT_FALSE(writeRawImage(missing, sampleImage(), error));
     EXPECT_EQ(error, "Cannot create the file " + missing + ".");
 
+    // A device under the name is never written to.
     if (fs::exists("/dev/full")) {
         error.clear();
         EXPECT_FALSE(writeRawImage("/dev/full", sampleImage(), error));
-        EXPECT_EQ(error, "Error writing the file /dev/full. The image has not been saved.");
+        EXPECT_EQ(error, "Cannot create the file /dev/full.");
     }
+    // A disk that fills after half the file: the old file stays byte for byte, no partial file.
+    const std::string old = file("old.img");
+    ASSERT_TRUE(writeRawImage(old, sampleImage(10, 10), error)) << error;
+    const std::string before = qvtest::readAll(old);
+    {
+        qvtest::FileSizeLimit disk(rawImageFileSize(200, 100) / 2);
+        ASSERT_TRUE(disk.set());
+        EXPECT_FALSE(writeRawImage(old, sampleImage(200, 100), error));
+    }
+    EXPECT_EQ(error, "Error writing the file " + old + ". The image has not been saved.");
+    EXPECT_EQ(qvtest::readAll(old), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(old).parent_path()), fs::directory_iterator{}), 1);
 
     RawImageContent wrong = sampleImage(10, 10);
     wrong.pixels.pop_back();
