@@ -14,7 +14,7 @@
 #include "framework/View.h"
 #include "framework/WaitCursor.h"
 #include "resources/DocumentStringIds.h"
-#include "settings/SheetAccess.h"
+#include "document/LiveCameraSettings.h"
 
 #include <algorithm>
 
@@ -70,13 +70,13 @@ bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
     }
     // A reused window takes the half's exposure time after its first frame.
     if (firstPass && half(exp.reuseWindow, m_nHalf)) {
-        m_pCamera->exposureTime = half(exp.exposureTime, h);
+        m_pApp->CopyHalfExposureTime(h);
         camera.pause();
         if (!camera.setUpAgain(LoopChange::ReusedWindowTime))
             return false;
     }
     if (m_pApp->m_bExposureChanged) {
-        m_pCamera->exposureTime = half(exp.exposureTime, h);
+        m_pApp->CopyHalfExposureTime(h);
         m_pCamera->exposureMode = int16_t(half(exp.exposureMode, h));
         camera.pause();
         if (!camera.setUpAgain(LoopChange::Exposure))

@@ -3,9 +3,9 @@
 #include "document/VantorDoc.h"
 
 #include "app/VantorApp.h"
-#include "dialogs/ImageFile.h"
-#include "dialogs/ImageInfoDlg.h"
-#include "dialogs/TiffFormatDlg.h"
+#include "document/ImageFile.h"
+#include "document/ImageInfoDlg.h"
+#include "document/TiffFormatDlg.h"
 #include "document/ImageFileBytes.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"

@@ -9,7 +9,7 @@
 #include "framework/Pump.h"
 #include "framework/StringTable.h"
 #include "framework/WaitCursor.h"
-#include "mainwnd/ProgressDlg.h"
+#include "document/ProgressDlg.h"
 #include "resources/DocumentStringIds.h"
 
 #include <algorithm>
@@ -200,7 +200,7 @@ void acquireWithHalf(CVantorDoc& doc, SettingsHalf h, bool noDisplay)
     const ExperimentRecord& exp = app.m_activeExperiment;
     doc.m_nState = DocAcquiring;
     doc.m_bUnsaved = 1;
-    doc.m_pCamera->exposureTime = half(exp.exposureTime, h);
+    app.CopyHalfExposureTime(h);
 
     bool ok = true;
     if (half(exp.autoExposure, h)) {
@@ -233,7 +233,7 @@ void CVantorDoc::AcquireImage(bool noDisplay)
     // Acquire starts a run instead of being taken for a second press.
     if (!noDisplay && m_pApp->m_nMode == ModeAcquire) {
         m_pApp->m_bReady = 1;
-        m_pApp->m_nMode = ModeIdle;
+        m_pApp->ReturnToIdle();
         ReturnOpModeToIdle();
     }
 }

@@ -2,7 +2,7 @@
 // JPEG files: read into colour pixels (grey files as equal red, green and blue), written as
 // baseline RGB from 8-bit samples. A damaged file never ends the program: the library's errors,
 // and its warnings about corrupt or missing data, return to the reader, which refuses the file.
-#include "display/ColourPixel.h"
+#include "camera/Pixels.h"
 
 #include <cstdint>
 #include <span>

@@ -7,8 +7,8 @@
 #include "framework/MdiFrame.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
-#include "mainwnd/AutoExposureDlg.h"
-#include "mainwnd/SequenceDlg.h"
+#include "document/AutoExposureDlg.h"
+#include "document/SequenceDlg.h"
 #include "resources/DocumentStringIds.h"
 
 #include <algorithm>
@@ -221,7 +221,7 @@ void CVantorDoc::SetRunStatusText(const char* format)
 
 void CVantorDoc::RunFailureExit()
 {
-    m_pApp->m_nMode = ModeIdle;
+    m_pApp->ReturnToIdle();
     m_nState = DocIdle;
     m_pApp->m_bReady = 1;
     m_pApp->m_bFocusing = 0;

@@ -151,7 +151,7 @@ void CMainFrame::OnClose()
 {
     CVantorApp& app = *m_pApp;
     if (app.m_nMode != ModeIdle) {
-        app.m_nMode = ModeIdle;
+        app.ReturnToIdle();
         app.m_bQuitRequest = 1;
         app.m_bReady = 1;
         app.m_bScanning = 0;

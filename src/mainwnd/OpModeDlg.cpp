@@ -101,7 +101,7 @@ void COpModeDlg::OnAcquire()
         app.m_bStopRequest = 1;
         if (m_btnAcquire)
             m_btnAcquire->setEnabled(false);
-        app.m_nMode = ModeIdle;
+        app.ReturnToIdle();
     }
 }
 
@@ -118,7 +118,7 @@ void COpModeDlg::OnFocus()
         app.m_bStopRequest = 1;
         if (m_btnFocus)
             m_btnFocus->setEnabled(false);
-        app.m_nMode = ModeIdle;
+        app.ReturnToIdle();
     }
 }
 
@@ -135,7 +135,7 @@ void COpModeDlg::OnScan()
         app.m_bStopRequest = 1;
         if (m_btnScan)
             m_btnScan->setEnabled(false);
-        app.m_nMode = ModeIdle;
+        app.ReturnToIdle();
     }
 }
 
@@ -150,7 +150,7 @@ void COpModeDlg::OnVideo()
     } else {
         if (m_btnVideo)
             m_btnVideo->setEnabled(false);
-        app.m_nMode = ModeIdle;
+        app.ReturnToIdle();
     }
 }
 

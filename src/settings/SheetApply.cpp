@@ -2,10 +2,11 @@
 #include "settings/CamPropSht.h"
 
 #include "app/ExperimentRecord.h"
+#include "app/MainWindowLink.h"
 #include "app/VantorApp.h"
 #include "framework/DataExchange.h"
+#include "framework/MdiFrame.h"
 #include "framework/PrivateMessage.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 #include "resources/templates/SpeedTemplate.h"
 #include "settings/SheetRules.h"
@@ -58,11 +59,10 @@ void CCamPropSht::OnApply()
         StoreColor(m);
 
     enableButton(IdApply, false);
-    auto* frame = dynamic_cast<CMainFrame*>(app.mainWindow());
-    if (frame) {
+    if (MainWindowLink* main = mainWindowLink()) {
         // The experiment's camera settings changed: the next run programs the camera again.
-        frame->m_nProgrammedHalf = SettingsNone;
-        fw::postPrivateMessage(frame, MsgExperimentChanged, 1, 0);
+        main->ForgetProgrammedHalf();
+        fw::postPrivateMessage(app.mainWindow(), MsgExperimentChanged, 1, 0);
     }
     if (app.m_nMode == ModeIdle)
         app.m_nSettingsMode = SettingsNone;

@@ -5,8 +5,8 @@
 #include "support/ShellSupport.h"
 
 #include "app/VantorApp.h"
-#include "dialogs/ImageInfoDlg.h"
-#include "dialogs/TiffFormatDlg.h"
+#include "document/ImageInfoDlg.h"
+#include "document/TiffFormatDlg.h"
 #include "display/VantorView.h"
 #include "document/BmpImageFile.h"
 #include "document/JpegImageFile.h"
@@ -17,7 +17,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/Pump.h"
 #include "mainwnd/MainFrame.h"
-#include "mainwnd/SequenceDlg.h"
+#include "document/SequenceDlg.h"
 #include "resources/CommandIds.h"
 
 #include <QTemporaryDir>

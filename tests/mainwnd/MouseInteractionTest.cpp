@@ -17,7 +17,7 @@
 #include "mainwnd/ChildFrame.h"
 #include "mainwnd/ColorControlLink.h"
 #include "mainwnd/MainFrame.h"
-#include "dialogs/ImageInfoDlg.h"
+#include "document/ImageInfoDlg.h"
 #include "resources/CommandIds.h"
 
 #include <QCoreApplication>

@@ -52,10 +52,6 @@ public:
     CVantorDoc* m_pDoc = nullptr;       // the bound document
     uint16_t* m_pFirstFrame = nullptr;  // the document's first frame (MonoPixel)
 
-    // The spin's range and position (16-bit values, as the control keeps them).
-    int SpinPosition() const { return m_nSpinPosition; }
-    int SpinUpper() const { return m_nSpinUpper; }
-
 private:
     void SetSpinPosition(int position);
     // Takes the first frame again from the document when its frames were allocated anew since
