@@ -59,6 +59,8 @@ public:
     void OnOpenRecentFile3();
     void OnOpenRecentFile4();
     void OnUpdateRecentFileMenu(fw::CommandUi& ui);
+    // File Open and the recent entries after the first: no document is opened during a run.
+    void OnUpdateOpenDocument(fw::CommandUi& ui);
     void OpenRecentFile(int index);                        // entry 0 to 3
     bool ProbeImageFile(const std::string& path);          // refines m_nOpenFileType, sets the image size
     void OnCloseAll();

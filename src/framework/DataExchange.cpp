@@ -2,6 +2,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
+#include "framework/MultiLineEdit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -156,6 +157,8 @@ void DataExchange::text(int id, std::string& value, int maxChars)
     if (!save_) {
         if (auto* e = qobject_cast<QLineEdit*>(dialog_.control(id)); e && maxChars >= 0)
             e->setMaxLength(maxChars);
+        else if (auto* m = qobject_cast<MultiLineEdit*>(dialog_.control(id)); m && maxChars >= 0)
+            m->setMaxLength(maxChars);
         dialog_.setItemText(id, value);
         return;
     }

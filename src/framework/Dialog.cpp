@@ -3,6 +3,8 @@
 #include "framework/DataExchange.h"
 #include "framework/DialogFont.h"
 #include "framework/DialogTemplate.h"
+#include "framework/MultiLineEdit.h"
+#include "framework/ReadOnlyLook.h"
 #include "framework/UpDown.h"
 
 #include <QButtonGroup>
@@ -125,13 +127,15 @@ QLineEdit* Dialog::addEdit(int id, int x, int y, int w, int h)
 {
     auto* e = new QLineEdit;
     place(id, e, x, y, w, h);
+    followReadOnlyLook(e);
     return e;
 }
 
 QPlainTextEdit* Dialog::addMultiLineEdit(int id, int x, int y, int w, int h)
 {
-    auto* e = new QPlainTextEdit;
+    auto* e = new MultiLineEdit;
     place(id, e, x, y, w, h);
+    followReadOnlyLook(e);
     return e;
 }
 

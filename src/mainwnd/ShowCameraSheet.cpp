@@ -12,9 +12,6 @@
 
 namespace {
 
-// A loaded value inside the page's range: a disabled box never holds what Apply must refuse.
-double timeInRange(double t) { return t >= 0 ? std::min(t, 100000.0) : 0.0; }
-
 // The Color Control step before the page is loaded: the half's automatic and unfixed levels
 // are taken from the active image, whatever half or camera it was acquired with.
 void takeLevelsFromImage(ExperimentRecord& exp, SettingsHalf h, const CVantorDoc& doc)
@@ -41,7 +38,7 @@ void CMainFrame::ShowCameraSheet(SettingsHalf h, int page)
     app.m_nSettingsMode = h;
     if (!m_pCamPropFrm) {
         auto* frame = new CCamPropFrm(this);
-        if (!frame->Create(CCamPropFrm::CaptionFor(h))) {
+        if (!frame->Create(CCamPropFrm::CaptionTextFor(h))) {
             delete frame;
             return;
         }
@@ -51,23 +48,18 @@ void CMainFrame::ShowCameraSheet(SettingsHalf h, int page)
     }
     CCamPropSht& sheet = *m_pCamPropFrm->m_pSheet;
     sheet.SetShownHalf(h);
-    // What the loading writes into the boxes is no change of the user's.
-    sheet.m_bLoading = true;
-    struct Loading {
-        bool& flag;
-        ~Loading() { flag = false; }
-    } loading{sheet.m_bLoading};
     ExperimentRecord& exp = app.m_activeExperiment;
 
     // Each page is activated in turn (made and initialised the first time), then loaded.
     sheet.setActivePage(CCamPropSht::PageExposure);
     CExposure& e = sheet.m_exposure;
     e.m_bAutomatic = half(exp.autoExposure, h);
-    e.m_dUpperLimit = timeInRange(half(exp.autoExposureLimit, h));
+    e.m_dUpperLimit = sheet::timeInPageRange(half(exp.autoExposureLimit, h));
     e.m_nImageType = half(exp.imageType, h);
     e.m_nExposureMode = half(exp.exposureMode, h);
-    e.m_dHalfTime = timeInRange(half(exp.exposureTime, h));
-    e.m_dDarkTime = timeInRange(app.m_dDarkExposure);
+    e.m_dHalfTime = sheet::timeInPageRange(half(exp.exposureTime, h));
+    e.m_dDarkTime = sheet::timeInPageRange(app.m_dDarkExposure);
+    e.m_dLoadedDarkTime = e.m_dDarkTime;
     e.m_dExposureTime = e.m_nImageType == ImageDark ? e.m_dDarkTime : e.m_dHalfTime;
     e.m_nTarget = std::clamp(half(exp.intensityTarget, h), 0, 65535);
     e.m_nSequenceSize = unsigned(std::clamp(half(exp.sequenceFrames, h), 1, 65535));
@@ -138,10 +130,12 @@ void CMainFrame::ShowCameraSheet(SettingsHalf h, int page)
     pr.Refresh();
 
     sheet.setActivePage(std::clamp(page, 0, sheet.pageCount() - 1));
-    sheet.m_bLoading = false;
-    m_pCamPropFrm->UpdateCaption();
-    if (!m_pCamPropFrm->isVisible())
+    // Showing a hidden window gives it the focus, and with it its caption; a visible window
+    // keeps its caption until it next gains the focus.
+    if (!m_pCamPropFrm->isVisible()) {
+        m_pCamPropFrm->UpdateCaption();
         m_pCamPropFrm->show();
+    }
     sheet.StartTemperatureTimer();
 }
 

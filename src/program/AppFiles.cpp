@@ -211,6 +211,8 @@ void CVantorApp::OnUpdateRecentFileMenu(fw::CommandUi& ui)
     }
 }
 
+void CVantorApp::OnUpdateOpenDocument(fw::CommandUi& ui) { ui.enable(!IsRunInProgress()); }
+
 bool CVantorApp::ProbeImageFile(const std::string& path)
 {
     m_nImageWidth = 0;

@@ -40,7 +40,10 @@ CVantorApp::CVantorApp()
     onCommand(cmd::RecentFile3, [this] { OnOpenRecentFile3(); });
     onCommand(cmd::RecentFile4, [this] { OnOpenRecentFile4(); });
     onUpdate(cmd::RecentFile1, [this](fw::CommandUi& ui) { OnUpdateRecentFileMenu(ui); });
+    for (int id : {cmd::RecentFile2, cmd::RecentFile3, cmd::RecentFile4})
+        onUpdate(id, [this](fw::CommandUi& ui) { OnUpdateOpenDocument(ui); });
     onCommand(cmd::FileOpen, [this] { OnFileOpen(); });
+    onUpdate(cmd::FileOpen, [this](fw::CommandUi& ui) { OnUpdateOpenDocument(ui); });
     onCommand(cmd::Focus, [this] { OnFocus(); });
     onCommand(cmd::Scan, [this] { OnScan(); });
     onCommand(cmd::CloseAll, [this] { OnCloseAll(); });

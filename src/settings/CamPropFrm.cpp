@@ -21,6 +21,12 @@ bool CCamPropFrm::Create(const std::string& caption)
     return true;
 }
 
+std::string CCamPropFrm::CaptionTextFor(SettingsHalf h)
+{
+    return fw::loadString(h == SettingsFocus ? res::IDS_SHEET_CAPTION_FOCUS
+                                             : res::IDS_SHEET_CAPTION_ACQUIRE);
+}
+
 std::string CCamPropFrm::CaptionFor(SettingsHalf h)
 {
     const CVantorApp& app = theApp();
@@ -29,9 +35,7 @@ std::string CCamPropFrm::CaptionFor(SettingsHalf h)
         const char* n = app.m_camera.cameraNames[app.m_camera.handle];
         name.assign(n, strnlen(n, sizeof app.m_camera.cameraNames[0]));
     }
-    return fw::loadString(h == SettingsFocus ? res::IDS_SHEET_CAPTION_FOCUS
-                                             : res::IDS_SHEET_CAPTION_ACQUIRE) +
-           " (" + name + ")";
+    return CaptionTextFor(h) + " (" + name + ")";
 }
 
 void CCamPropFrm::UpdateCaption()
@@ -60,7 +64,6 @@ void CCamPropFrm::OnCameraSwitched()
     if (!m_pSheet)
         return;
     CCamPropSht& s = *m_pSheet;
-    s.m_bLoading = true;
     if (s.m_speed.m_bInitialized)
         s.m_speed.LoadSpeeds();
     if (s.m_region.m_bInitialized)
@@ -73,6 +76,5 @@ void CCamPropFrm::OnCameraSwitched()
         s.m_exposure.InitControls();
     if (s.m_pref.m_bInitialized)
         s.m_pref.Refresh();
-    s.m_bLoading = false;
     UpdateCaption();
 }

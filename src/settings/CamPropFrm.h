@@ -16,6 +16,8 @@ public:
     // The caption: the half's caption text, " (", the open camera's name, ")".
     void UpdateCaption();
     static std::string CaptionFor(SettingsHalf h);
+    // The half's caption text alone, as the window is made with.
+    static std::string CaptionTextFor(SettingsHalf h);
     // After a camera switch: the loaded pages (all but Color Control) load again from the
     // camera and the caption names the new camera.
     void OnCameraSwitched();

@@ -96,12 +96,18 @@ void CCamPropSht::OnCloseButton()
         CVantorView* view = activeImageView();
         CVantorDoc* doc = activeImageDocument();
         if (view && doc && doc->m_nHalf == m) {
+            const bool matrixWasOn = half(exp.colorMatrixOn, m) != 0;
             half(exp.colorMatrixOn, m) = 0;
-            // Unapplied previews are undone; an image whose settings are the stored ones is
-            // left alone (and not marked unsaved).
-            const DisplaySettings& stored = half(exp.display, m);
-            if (std::memcmp(&view->m_settings, &stored, sizeof stored) != 0)
+            // Unapplied previews are undone. An image that already shows the stored settings
+            // is drawn again only to take the colour matrix off, and is not marked unsaved.
+            const DisplaySettings stored = half(exp.display, m);
+            const bool same = std::memcmp(&view->m_settings, &stored, sizeof stored) == 0;
+            if (!same || matrixWasOn) {
+                const int32_t unsaved = doc->m_bUnsaved;
                 view->SetDisplaySettings(stored);
+                if (same)
+                    doc->m_bUnsaved = unsaved;
+            }
         }
     }
     if (m_rgb.hasWindow()) {

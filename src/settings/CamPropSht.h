@@ -43,14 +43,7 @@ public:
     // The camera's temperature in degrees when a camera is open, nothing runs and it can be read.
     static std::optional<double> ReadTemperature();
     void StartTemperatureTimer();
-    // Enables Apply, except while a show loads the pages (what the loading writes into the
-    // boxes is no change of the user's).
-    void EnableApplyButton()
-    {
-        if (!m_bLoading)
-            enableButton(IdApply, true);
-    }
-    bool m_bLoading = false;
+    void EnableApplyButton() { enableButton(IdApply, true); }
 
 protected:
     void onInitSheet() override;

@@ -173,6 +173,13 @@ void CExposure::KeepShownTime()
         m_dHalfTime = m_dExposureTime;
 }
 
+void CExposure::TakeDarkTime(double seconds)
+{
+    m_dDarkTime = m_dLoadedDarkTime = seconds;
+    if (m_nShownType == ImageDark)
+        m_dExposureTime = seconds;
+}
+
 void CExposure::OnAutomatic()
 {
     SetAutomatic();

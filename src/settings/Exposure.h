@@ -44,6 +44,8 @@ public:
     // of image type to or from ImageDark swaps them, so a dark time never reaches the half.
     double m_dHalfTime = 0.1;
     double m_dDarkTime = 0.0;
+    // The application's dark time as the page last took it (show or Apply).
+    double m_dLoadedDarkTime = 0.0;
 
     double m_dLoadedTime = 0.1;
     int m_nLoadedTarget = 0;
@@ -58,6 +60,8 @@ public:
 
     // Keeps the time of the type shown in its copy (the sheet calls it before storing).
     void KeepShownTime();
+    // Takes the application's dark time as the page's (shown when the box shows a dark time).
+    void TakeDarkTime(double seconds);
 
 private:
     void ShowTimeOfType(int type);

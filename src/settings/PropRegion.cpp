@@ -130,18 +130,10 @@ void CPropRegion::LoadRegion()
 
 void CPropRegion::ShowPreset()
 {
+    // The preset tables and which boxes are writable stay as the last refresh left them.
     if (m_nPreset < 0 || m_nPreset >= region::PresetCount)
         m_nPreset = region::PresetFullCcd;
-    // A half that reads its region of interest (typed, or drawn in an image window) makes it
-    // the page's region of interest, so that the button brings it back after another preset.
-    if (m_nPreset == region::PresetRoi) {
-        region::Rect roi = ShownRegion();
-        if (m_bEliminateFringe)
-            roi = region::untrimFringe(roi);
-        SetPresetEntry(region::PresetRoi, roi);
-    }
     setRadioChoice(presetIds, m_nPreset);
-    SetBoxesWritable();
     updateData(false);
 }
 

@@ -177,8 +177,12 @@ void CCamPropSht::StoreParms(SettingsHalf m)
     CVantorApp& app = theApp();
     ExperimentRecord& exp = app.m_activeExperiment;
     CPropParms& p = m_parms;
-    if (app.m_bCameraOpen)
+    if (app.m_bCameraOpen) {
+        const double typed = p.m_dSetpoint;
         p.m_dSetpoint = sheet::clampSetpoint(p.m_dSetpoint, p.m_dSetpointMin, p.m_dSetpointMax);
+        if (p.m_dSetpoint != typed)
+            p.updateData(false);   // the box shows what is stored
+    }
     half(exp.clearCount, m) = int32_t(std::min(p.m_nClearCount, 0x7fffffffu));
     if (p.m_nClearingMode >= 0)
         half(exp.clearingMode, m) = p.m_nClearingMode;
@@ -206,11 +210,21 @@ void CCamPropSht::StoreExposure(SettingsHalf m)
     if (e.m_nExposureMode != half(exp.exposureMode, m))
         app.m_bExposureChanged = 1;
     half(exp.exposureMode, m) = e.m_nExposureMode;
-    // The dark time and the half's own time each go to their own place.
-    if (e.m_dDarkTime != app.m_dDarkExposure || e.m_dHalfTime != half(exp.exposureTime, m))
-        app.m_bExposureChanged = 1;
-    app.m_dDarkExposure = e.m_dDarkTime;
-    half(exp.exposureTime, m) = e.m_dHalfTime;
+    // The time goes to the dark time for a dark image, else to the half's own time. A dark
+    // time left as the page took it is no change: Calibrate or a dark file may have set the
+    // application's since.
+    if (e.m_nImageType == ImageDark) {
+        if (e.m_dDarkTime != e.m_dLoadedDarkTime) {
+            if (e.m_dDarkTime != app.m_dDarkExposure)
+                app.m_bExposureChanged = 1;
+            app.m_dDarkExposure = e.m_dDarkTime;
+        }
+    } else {
+        if (e.m_dHalfTime != half(exp.exposureTime, m))
+            app.m_bExposureChanged = 1;
+        half(exp.exposureTime, m) = e.m_dHalfTime;
+    }
+    e.TakeDarkTime(sheet::timeInPageRange(app.m_dDarkExposure));
     half(exp.intensityTarget, m) = e.m_nTarget;
     half(exp.sequenceFrames, m) = int32_t(e.m_nSequenceSize);
     e.m_nMultGain = sheet::clampMultGain(e.m_nMultGain, e.m_bMultGainAvailable, e.m_nMultGainMin,

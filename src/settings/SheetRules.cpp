@@ -143,4 +143,6 @@ std::string setpointRangeText(double min, double max)
     return fixed2Width5(min) + "..." + fixed2Width5(max);
 }
 
+double timeInPageRange(double seconds) { return seconds >= 0 ? std::min(seconds, 100000.0) : 0.0; }
+
 }  // namespace sheet

@@ -33,6 +33,10 @@ int positionInList(int index, int count, int fallback = 0);
 // else within the 16 bits of the record.
 uint16_t clampMultGain(unsigned gain, bool available, unsigned min, unsigned max);
 
+// An exposure time (seconds) loaded into the Exposure page, brought into its range 0..100000:
+// a disabled box never holds what Apply must refuse.
+double timeInPageRange(double seconds);
+
 // A set point in degrees brought into the camera's range (degrees); an empty range leaves it.
 double clampSetpoint(double degrees, double min, double max);
 

@@ -8,6 +8,9 @@
 #include "framework/FileDialogScript.h"
 #include "framework/MessageRecorder.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,6 +75,58 @@ TEST(ImageInfoDialog, DescriptionLongerThan250CharactersIsRefused)
     messages.expect(fw::msgMaxChars(250), fw::MsgIcon::Warning);
     EXPECT_FALSE(dialog.updateData(true));
     messages.verify();
+}
+
+// The user types `text` into the focused box, key by key.
+void typeKeys(QWidget* box, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+TEST(ImageInfoDialog, TypingAndPastingStopAt250CharactersOfDescription)
+{
+    CImageInfoDlg dialog;
+    dialog.m_strDescription = std::string(248, 'd');
+    ASSERT_TRUE(dialog.updateData(false));
+    auto* box = dialog.controlAs<QPlainTextEdit>(CImageInfoDlg::IdDescription);
+    ASSERT_NE(box, nullptr);
+    box->moveCursor(QTextCursor::End);
+    typeKeys(box, "abc");
+    EXPECT_EQ(box->toPlainText(), QString(248, 'd') + "ab") << "the third key is refused";
+    // A new line counts one character; none fits now.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(box, &enter);
+    EXPECT_EQ(box->toPlainText().size(), 250);
+    // A paste over a selection is cut to the room left.
+    box->moveCursor(QTextCursor::End);
+    box->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+    box->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+    QApplication::clipboard()->setText("xyz");
+    box->paste();
+    EXPECT_EQ(box->toPlainText(), QString(248, 'd') + "xy");
+    // Text given by the program is kept whole: OK refuses it with the framework's message.
+    dialog.setItemText(CImageInfoDlg::IdDescription, std::string(260, 'e'));
+    EXPECT_EQ(box->toPlainText().size(), 260);
+}
+
+TEST(ImageInfoDialog, TabInTheDescriptionMovesTheFocusAndTypesNothing)
+{
+    CImageInfoDlg dialog;
+    dialog.m_strDescription = "notes";
+    ASSERT_TRUE(dialog.updateData(false));
+    dialog.show();
+    QWidget* box = dialog.control(CImageInfoDlg::IdDescription);
+    box->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(dialog.focusWidget(), box);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QApplication::sendEvent(box, &tab);
+    EXPECT_NE(dialog.focusWidget(), box);
+    EXPECT_EQ(dialog.focusWidget(), dialog.control(fw::IdOk)) << "the next control in the tab order";
+    EXPECT_EQ(dialog.itemText(CImageInfoDlg::IdDescription), "notes");
+    dialog.hide();
 }
 
 TEST(TiffFormatDialog, WithoutAnImageItStartsOnSixteenBitsWithEveryChoice)

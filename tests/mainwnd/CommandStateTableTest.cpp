@@ -3,6 +3,7 @@
 #include "support/ProgramFixture.h"
 
 #include "app/ExperimentRecord.h"
+#include "app/RecentImageList.h"
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -27,7 +28,8 @@ const std::vector<int> kColumns = {
     cmd::OperatingMode, cmd::SelectCamera,   cmd::ExperimentSetup,   cmd::ZoomIn,
     cmd::ZoomOut,       cmd::SetRoi,         cmd::SetFullCcd, cmd::Exposure,
     cmd::BrightnessContrast, cmd::Scaling,   cmd::MergeRgb,   cmd::SequenceControl,
-    cmd::AdcOffset,     cmd::ColorMatrix,
+    cmd::AdcOffset,     cmd::ColorMatrix,    cmd::FileOpen,   cmd::RecentFile1,
+    cmd::RecentFile2,
 };
 
 // The toolbar buttons whose state the main frame decides.
@@ -46,38 +48,39 @@ struct Row {
     const char* cells;
 };
 
-//                                          Foc Acq Scn Vid Cal Inf PrA PrF OpM Sel Exp ZIn ZOu ROI Ful Xpo B/C Scl Mrg Seq ADC Mtx
+// File Open and the recent entries open no document while a run goes on.
+//                                          Foc Acq Scn Vid Cal Inf PrA PrF OpM Sel Exp ZIn ZOu ROI Ful Xpo B/C Scl Mrg Seq ADC Mtx Opn Rc1 Rc2
 const Row kRows[] = {
     {"NoCameraNothingOpen", Camera::None, Run::Idle, Windows::None, Tools::Hidden,
-                                           "x   x   x   x   x   x   x   x   e   x   e   e   e   x   x   e   x   x   x   x   e   e"},
+                                           "x   x   x   x   x   x   x   x   e   x   e   e   e   x   x   e   x   x   x   x   e   e   e   e   e"},
     {"NoCameraImageFromAFile", Camera::None, Run::Idle, Windows::Image, Tools::Hidden,
-                                           "x   x   x   x   x   x   x   x   e   x   e   e   e   e   e   e   e   e   e   x   e   e"},
+                                           "x   x   x   x   x   x   x   x   e   x   e   e   e   e   e   e   e   e   e   x   e   e   e   e   e"},
     {"OneCameraNothingOpen", Camera::One, Run::Idle, Windows::None, Tools::Hidden,
-                                           "e   e   e   e   e   e   e   e   e   x   e   e   e   x   x   e   x   x   x   x   e   e"},
+                                           "e   e   e   e   e   e   e   e   e   x   e   e   e   x   x   e   x   x   x   x   e   e   e   e   e"},
     {"SeveralCamerasImage", Camera::Several, Run::Idle, Windows::Image, Tools::Hidden,
-                                           "e   e   e   e   e   e   e   e   e   e   e   e   e   e   e   e   e   e   e   x   e   e"},
+                                           "e   e   e   e   e   e   e   e   e   e   e   e   e   e   e   e   e   e   e   x   e   e   e   e   e"},
     {"SequenceWithEveryToolShown", Camera::Several, Run::Idle, Windows::Sequence, Tools::Shown,
-                                           "e   e   e   e   e   e   e   e   C   e   e   e   e   C   e   C   C   C   C   C   e   e"},
+                                           "e   e   e   e   e   e   e   e   C   e   e   e   e   C   e   C   C   C   C   C   e   e   e   e   e"},
     {"FullCcdMode", Camera::Several, Run::Idle, Windows::Image, Tools::FullCcd,
-                                           "e   e   e   e   e   e   e   e   e   e   e   e   e   e   C   e   e   e   e   x   e   e"},
+                                           "e   e   e   e   e   e   e   e   e   e   e   e   e   e   C   e   e   e   e   x   e   e   e   e   e"},
     // Without an image window the image-window toggles go off and their flags are cleared.
     {"ToolsShownWithoutImageWindows", Camera::One, Run::Idle, Windows::None, Tools::Shown,
-                                           "e   e   e   e   e   e   e   e   C   x   e   e   e   x   x   C   x   x   x   x   e   e"},
+                                           "e   e   e   e   e   e   e   e   C   x   e   e   e   x   x   C   x   x   x   x   e   e   e   e   e"},
     // A run going on: only its own command stops it; nothing else starts a run or switches
     // the camera.
     {"Focusing", Camera::Several, Run::Focus, Windows::Image, Tools::Hidden,
-                                           "C   K   x   x   x   e   e   e   e   x   e   e   e   e   e   e   e   e   x   x   e   e"},
+                                           "C   K   x   x   x   e   e   e   e   x   e   e   e   e   e   e   e   e   x   x   e   e   x   x   x"},
     {"Scanning", Camera::Several, Run::Scan, Windows::Image, Tools::Hidden,
-                                           "x   K   C   x   x   e   e   e   e   x   e   e   e   e   e   e   e   e   x   x   e   e"},
+                                           "x   K   C   x   x   e   e   e   e   x   e   e   e   e   e   e   e   e   x   x   e   e   x   x   x"},
     {"Video", Camera::Several, Run::Video, Windows::Image, Tools::Hidden,
-                                           "x   K   x   C   x   e   e   e   e   x   e   e   e   e   e   e   e   e   x   x   e   e"},
+                                           "x   K   x   C   x   e   e   e   e   x   e   e   e   e   e   e   e   e   x   x   e   e   x   x   x"},
     // A second Acquire stops the acquisition; its check stays as the command set it.
     {"Acquiring", Camera::Several, Run::Acquire, Windows::Image, Tools::Hidden,
-                                           "x   k   x   x   x   e   e   e   e   x   e   e   e   e   e   e   e   e   x   x   e   e"},
+                                           "x   k   x   x   x   e   e   e   e   x   e   e   e   e   e   e   e   e   x   x   e   e   x   x   x"},
     {"CalibratingInASequence", Camera::Several, Run::Calibrate, Windows::Sequence, Tools::Hidden,
-                                           "x   K   x   x   x   e   e   e   e   x   e   e   e   e   e   e   e   e   x   C   e   e"},
+                                           "x   K   x   x   x   e   e   e   e   x   e   e   e   e   e   e   e   e   x   C   e   e   x   x   x"},
     {"FocusingWithoutCameraWindows", Camera::One, Run::Focus, Windows::None, Tools::Hidden,
-                                           "C   K   x   x   x   e   e   e   e   x   e   e   e   x   x   e   x   x   x   x   e   e"},
+                                           "C   K   x   x   x   e   e   e   e   x   e   e   e   x   x   e   x   x   x   x   e   e   x   x   x"},
 };
 
 std::vector<char> cellsOf(const char* text)
@@ -96,6 +99,9 @@ protected:
     {
         CVantorApp& a = *app();
         CMainFrame& f = *mainFrame();
+        ASSERT_NE(a.m_pImageMRU, nullptr);
+        a.m_pImageMRU->add(programDir() + "/first.tif");
+        a.m_pImageMRU->add(programDir() + "/second.tif");
         if (r.windows != Windows::None) {
             ASSERT_TRUE(runCommand(cmd::Acquire));
             ASSERT_NE(f.ActiveImageView(), nullptr);

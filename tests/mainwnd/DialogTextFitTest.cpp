@@ -15,6 +15,8 @@
 #include "document/SequenceDlg.h"
 #include "document/VantorDoc.h"
 #include "resources/CommandIds.h"
+#include "settings/CamPropFrm.h"
+#include "settings/CamPropSht.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,9 +24,11 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -104,6 +108,35 @@ std::vector<std::string> clippedTexts(const fw::Dialog& dialog, const std::strin
         }
     }
     return clipped;
+}
+
+
+// The read-only boxes of `dialog` whose text does not fit inside the box's frame and margins,
+// or that look like boxes that take typing (the base colour instead of the window's).
+std::vector<std::string> readOnlyBoxFaults(const fw::Dialog& dialog, const std::string& name)
+{
+    std::vector<std::string> faults;
+    for (const QLineEdit* e : dialog.findChildren<QLineEdit*>()) {
+        if (!e->isReadOnly() || e->isHidden())
+            continue;
+        const std::string box = name + " box " + e->objectName().toStdString();
+        if (e->palette().color(QPalette::Base) != e->palette().color(QPalette::Window))
+            faults.push_back(box + " looks editable");
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.rect = e->rect();
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+        room = room.marginsRemoved(e->textMargins());
+        const int have = room.width() - 2 * 2;   // the edit's own margin on each side
+        const int need = QFontMetrics(e->font()).horizontalAdvance(e->text());
+        if (need > have)
+            faults.push_back(box + ": '" + e->text().toStdString() + "' needs " +
+                             std::to_string(need) + " of " + std::to_string(have));
+    }
+    return faults;
 }
 
 class DialogTextFitTest : public qvtest::ProgramFixture {};
@@ -198,6 +231,40 @@ TEST_F(DialogTextFitTest, EveryToolWindowShowsItsWholeTexts)
         return all;
     }();
     progress.DestroyWindow();
+}
+
+// The property pages' read-only boxes (bits, valid gains, temperature, range, ADC offset and
+// the region boxes of a preset) with what each simulated camera puts in them.
+TEST_F(DialogTextFitTest, ThePropertyPagesReadOnlyBoxesShowTheirWholeTextsAndLookReadOnly)
+{
+    const int cameras = app()->m_camera.cameraCount;
+    ASSERT_GE(cameras, 2);
+    std::vector<std::string> faults;
+    std::set<std::string> ranges;
+    for (int c = 0; c < cameras; ++c) {
+        if (c != app()->m_camera.handle) {
+            messages().expect(std::string(app()->m_camera.cameraNames[c]) + " camera opened.");
+            mainFrame()->SelectCamera(c);
+            messages().verify();
+        }
+        app()->m_activeExperiment.regionChoice[0] = 6;   // Full CCD: the region boxes read-only
+        ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+        CCamPropSht& sheet = *mainFrame()->m_pCamPropFrm->m_pSheet;
+        ranges.insert(sheet.m_parms.itemText(1097));
+        for (int p = 0; p < sheet.pageCount(); ++p) {
+            const fw::Dialog* page = sheet.page(p);
+            for (auto& f : readOnlyBoxFaults(*page, std::string(app()->m_camera.cameraNames[c]) +
+                                                        " " + page->windowTitle().toStdString()))
+                faults.push_back(f);
+        }
+    }
+    EXPECT_EQ(ranges.count("-30.00...25.00"), 1u) << ::testing::PrintToString(ranges);
+    EXPECT_TRUE(faults.empty()) << [&] {
+        std::string all;
+        for (auto& f : faults)
+            all += f + "\n";
+        return all;
+    }();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 
+#include "framework/DataExchange.h"
 #include "framework/UpDown.h"
 
 #include <QLabel>
@@ -78,6 +79,18 @@ protected:
         app()->m_camera.multGainMax = 4095;
     }
     std::string caption() const { return window()->windowTitle().toStdString(); }
+    // The user clicks into the main window and then into the property window.
+    void focusWindow()
+    {
+        mainFrame()->activateWindow();
+        ASSERT_TRUE(pumpUntil([&] { return mainFrame()->isActiveWindow(); }));
+        window()->activateWindow();
+        ASSERT_TRUE(pumpUntil([&] { return window()->isActiveWindow(); }));
+    }
+    bool readOnly(fw::Dialog& page, int id) const
+    {
+        return page.controlAs<QLineEdit>(id)->isReadOnly();
+    }
     std::string cameraName() const { return app()->m_camera.cameraNames[app()->m_camera.handle]; }
 };
 
@@ -89,6 +102,7 @@ TEST_F(CameraSheetTest, EachPropertiesCommandOpensTheWindowForItsHalf)
     ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
+    focusWindow();
     EXPECT_EQ(caption(), "Camera Acquire Properties (" + cameraName() + ")");
     EXPECT_EQ(app()->m_nSettingsMode, SettingsAcquire);
     EXPECT_EQ(sheet().activeIndex(), CCamPropSht::PageExposure);
@@ -111,7 +125,6 @@ TEST_F(CameraSheetTest, EachPropertiesCommandOpensTheWindowForItsHalf)
     QPushButton* close = sheet().button(CCamPropSht::IdClose);
     ASSERT_NE(apply, nullptr);
     ASSERT_NE(close, nullptr);
-    EXPECT_FALSE(apply->isEnabled());
     EXPECT_EQ(apply->text(), "&Apply");
     EXPECT_EQ(close->text(), "&Close");
     EXPECT_EQ(apply->geometry(), QRect(5, sheet().height() - 25, 75, 20));
@@ -121,6 +134,7 @@ TEST_F(CameraSheetTest, EachPropertiesCommandOpensTheWindowForItsHalf)
 
     ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
     EXPECT_EQ(mainFrame()->m_pCamPropFrm, window()) << "made once, then only shown";
+    focusWindow();
     EXPECT_EQ(caption(), "Camera Focus Properties (" + cameraName() + ")");
     EXPECT_EQ(app()->m_nSettingsMode, SettingsFocus);
     EXPECT_EQ(exposure().listCount(IDC_EXP_IMAGE_TYPE), 2);
@@ -157,7 +171,7 @@ TEST_F(CameraSheetTest, EveryFieldIsShownFromTheRecord)
         EXPECT_EQ(p.isItemChecked(id), on) << id;
     EXPECT_EQ(p.radioChoice({IDC_PREF_ROT0, IDC_PREF_ROT90, IDC_PREF_ROT180, IDC_PREF_ROT270}), 2)
         << "exactly 180 degrees, also at the first show";
-    EXPECT_FALSE(applyEnabled());
+    EXPECT_TRUE(applyEnabled()) << "the show wrote new texts into boxes with change handlers";
 
     // The Focus half: automatic exposure, Raw, 50 %, the circular buffer on.
     ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
@@ -298,7 +312,7 @@ TEST_F(CameraSheetTest, FocusHalfAppliesToFocusAndTheCircularBufferEvensTheRegio
     pressApply();
     EXPECT_EQ(e.intensityTarget[1], 4321);
     EXPECT_EQ(e.intensityTarget[0], 2000);
-    window()->UpdateCaption();
+    focusWindow();
     EXPECT_EQ(caption().rfind("Camera Focus Properties (", 0), 0u);
 }
 
@@ -489,6 +503,7 @@ TEST_F(CameraSheetTest, ShownWithoutACameraTheCaptionHasEmptyParenthesesAndNoTem
 {
     app()->m_bCameraOpen = 0;
     ASSERT_TRUE(runCommand(cmd::Exposure));
+    focusWindow();
     EXPECT_EQ(caption(), "Camera Acquire Properties ()");
     EXPECT_EQ(sheet().m_parms.itemText(IDC_PARMS_TEMPERATURE), "") << "never shown as a reading";
     EXPECT_FALSE(sheet().m_parms.m_dTemperature.has_value());
@@ -548,18 +563,23 @@ TEST_F(CameraSheetTest, GainAndSetPointAreBroughtIntoTheCamerasRangeWhenStored)
     ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
     type(exposure(), IDC_EXP_GAIN, "9999");   // Apply straight away, the box never left
     CPropParms& parms = sheet().m_parms;
-    parms.setItemText(IDC_PARMS_SETPOINT, "-60");
+    const double lower = app()->m_camera.setpointLower * 0.01;
+    parms.setItemText(IDC_PARMS_SETPOINT, fw::formatDouble(lower - 20));
     pressApply();
     const ExperimentRecord& e = app()->m_activeExperiment;
     EXPECT_EQ(e.multiplicationGain[0], 4095);
-    EXPECT_EQ(e.setPoint[0], app()->m_camera.setpointLower * 0.01);
+    EXPECT_EQ(e.setPoint[0], lower);
     EXPECT_EQ(app()->m_bSetpointChanged, 1);
+    // Both boxes show what was stored.
+    EXPECT_EQ(exposure().itemText(IDC_EXP_GAIN), "4095");
+    EXPECT_EQ(parms.itemText(IDC_PARMS_SETPOINT), fw::formatDouble(lower));
 }
 
 TEST_F(CameraSheetTest, ImageTypeEnablesApplyOnlyWhenItDiffersFromTheLoadedOne)
 {
     ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
     CExposure& e = exposure();
+    sheet().enableButton(CCamPropSht::IdApply, false);   // whatever the show's loading did
     choose(e, IDC_EXP_IMAGE_TYPE, ImageNormal);   // the loaded type
     EXPECT_FALSE(applyEnabled());
     choose(e, IDC_EXP_IMAGE_TYPE, ImageDark);
@@ -589,4 +609,82 @@ TEST_F(CameraSheetTest, ValuesOutsideThePagesRangesAreBroughtInWhenShown)
     EXPECT_EQ(e.exposureTime[1], 0.0);
     EXPECT_EQ(e.autoExposureLimit[1], 100000.0);
     EXPECT_FALSE(applyEnabled());
+}
+
+TEST_F(CameraSheetTest, AShowThatChangesABoxTextEnablesApplyAndOneThatChangesNoneDoesNot)
+{
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    pressApply();
+    ASSERT_FALSE(applyEnabled());
+    // The same record again: every box already holds its text.
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    EXPECT_FALSE(applyEnabled());
+    // The refresh writes a new text into a box with a change handler: that is a change.
+    app()->m_activeExperiment.intensityTarget[0] = 2100;
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    EXPECT_EQ(exposure().itemText(IDC_EXP_TARGET), "2100");
+    EXPECT_TRUE(applyEnabled());
+
+    // So does the reload of a camera switch.
+    pressApply();
+    ASSERT_FALSE(applyEnabled());
+    CPropParms& parms = sheet().m_parms;
+    const std::string setpointBefore = parms.itemText(IDC_PARMS_SETPOINT);
+    const std::string second = app()->m_camera.cameraNames[1];
+    messages().expect(second + " camera opened.");
+    mainFrame()->SelectCamera(1);
+    ASSERT_NE(parms.itemText(IDC_PARMS_SETPOINT), setpointBefore) << "the cameras differ";
+    EXPECT_TRUE(applyEnabled());
+}
+
+TEST_F(CameraSheetTest, ShowingTheRegionPageLeavesItsPresetsAndWritableBoxesAsTheRefreshSetThem)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    for (int i = 0; i < 2; ++i)
+        e.eliminateFringe[i] = 0;
+    // The page is made for the Acquire half: its region of interest is 4, 6, 64 by 48.
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    CPropRegion& r = sheet().m_region;
+    EXPECT_FALSE(readOnly(r, IDC_REGION_ORIGIN_X));
+    // The Focus half has a region of interest of its own: shown as stored...
+    e.serialOrigin[1] = 10;
+    e.parallelOrigin[1] = 12;
+    e.serialSize[1] = 32;
+    e.parallelSize[1] = 30;
+    ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
+    EXPECT_EQ(r.itemText(IDC_REGION_ORIGIN_X), "10");
+    EXPECT_EQ(r.itemText(IDC_REGION_SIZE_Y), "30");
+    // ...but the page's region of interest is still the one its tables were filled with.
+    click(r, IDC_REGION_FULL);
+    EXPECT_TRUE(readOnly(r, IDC_REGION_ORIGIN_X));
+    click(r, IDC_REGION_ROI);
+    const char* roi[] = {"4", "6", "64", "48"};
+    const int ids[] = {IDC_REGION_ORIGIN_X, IDC_REGION_ORIGIN_Y, IDC_REGION_SIZE_X, IDC_REGION_SIZE_Y};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(r.itemText(ids[i]), roi[i]) << ids[i];
+    // A show of a Full CCD half leaves the boxes writable, as the last refresh made them.
+    e.regionChoice[0] = 6;
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    EXPECT_TRUE(r.isItemChecked(IDC_REGION_FULL));
+    EXPECT_FALSE(readOnly(r, IDC_REGION_ORIGIN_X));
+    click(r, IDC_REGION_FULL);
+    EXPECT_TRUE(readOnly(r, IDC_REGION_ORIGIN_X));
+}
+
+TEST_F(CameraSheetTest, AVisibleWindowTakesTheNewCaptionAndTemperatureWhenItGainsTheFocus)
+{
+    const std::string acquire = "Camera Acquire Properties (" + cameraName() + ")";
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    focusWindow();
+    EXPECT_EQ(caption(), acquire);
+    CPropParms& parms = sheet().m_parms;
+    ASSERT_FALSE(parms.itemText(IDC_PARMS_TEMPERATURE).empty());
+    // Shown again for the other half while visible: the caption stays for now.
+    ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
+    EXPECT_EQ(caption(), acquire);
+    EXPECT_EQ(exposure().listCount(IDC_EXP_IMAGE_TYPE), 2) << "the pages show the Focus half";
+    parms.setItemText(IDC_PARMS_TEMPERATURE, "");
+    focusWindow();
+    EXPECT_EQ(caption(), "Camera Focus Properties (" + cameraName() + ")");
+    EXPECT_FALSE(parms.itemText(IDC_PARMS_TEMPERATURE).empty()) << "read again at the focus";
 }

@@ -54,7 +54,7 @@ TEST_F(ParmsPageTest, RangeTextAndTheHalfsValues)
     EXPECT_EQ(p.m_nStartClearingMode, 2);
     EXPECT_EQ(p.m_nStartClockingMode, 1);
     EXPECT_EQ(p.m_nStartAdcOffset, 150);
-    EXPECT_FALSE(applyEnabled());
+    EXPECT_TRUE(applyEnabled()) << "the half's values replaced the camera's in the boxes";
 
     // The next camera's range comes with the switch.
     switchTo(OddCamera);

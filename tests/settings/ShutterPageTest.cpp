@@ -111,6 +111,7 @@ TEST_F(ShutterPageTest, TheButtonsOpenAndCloseTheShutterAndAFailureIsReported)
     ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
     sheet().setActivePage(CCamPropSht::PageShutter);
     CPropShutter& s = shutterPage();
+    sheet().enableButton(CCamPropSht::IdApply, false);   // whatever the show's loading did
     const size_t from = sim().callLog().size();
     click(s, IDC_SHUTTER_OPEN);
     click(s, IDC_SHUTTER_CLOSE);
