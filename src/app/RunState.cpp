@@ -1,4 +1,5 @@
-// The run state: the operating mode, the run flags and the requests, changed here only.
+// The run state: the operating mode, the run flags, the requests and the change flags,
+// changed here only.
 #include "app/VantorApp.h"
 
 #include "resources/CommandIds.h"
@@ -12,6 +13,16 @@ bool CVantorApp::IsRunInProgress() const
 void CVantorApp::SetMode(OperatingMode mode) { m_nMode = mode; }
 
 void CVantorApp::ReturnToIdle() { m_nMode = ModeIdle; }
+
+void CVantorApp::SetReady(bool ready) { m_bReady = ready ? 1 : 0; }
+void CVantorApp::SetStopRequest(bool on) { m_bStopRequest = on ? 1 : 0; }
+void CVantorApp::SetQuitRequest(bool on) { m_bQuitRequest = on ? 1 : 0; }
+void CVantorApp::SetFocusing(bool on) { m_bFocusing = on ? 1 : 0; }
+void CVantorApp::SetScanning(bool on) { m_bScanning = on ? 1 : 0; }
+void CVantorApp::SetVideo(bool on) { m_bVideo = on ? 1 : 0; }
+void CVantorApp::SetExposureChanged(bool on) { m_bExposureChanged = on ? 1 : 0; }
+void CVantorApp::SetGainChanged(bool on) { m_bGainChanged = on ? 1 : 0; }
+void CVantorApp::SetSetpointChanged(bool on) { m_bSetpointChanged = on ? 1 : 0; }
 
 void CVantorApp::BeginRun()
 {

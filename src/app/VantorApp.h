@@ -94,6 +94,17 @@ public:
     // The running mode ends (ModeIdle): a loop or wait that reads the mode sees it. The one way
     // the windows and documents change the mode; the commands set it through SetMode.
     void ReturnToIdle();
+    // The run flags and requests (0 or 1), and the change flags the property sheet raises and
+    // the loops take; written here only (app/RunState.cpp).
+    void SetReady(bool ready);
+    void SetStopRequest(bool on);
+    void SetQuitRequest(bool on);
+    void SetFocusing(bool on);
+    void SetScanning(bool on);
+    void SetVideo(bool on);
+    void SetExposureChanged(bool on);
+    void SetGainChanged(bool on);
+    void SetSetpointChanged(bool on);
     // The camera record's exposure time := the half's.
     void CopyHalfExposureTime(SettingsHalf h);
 

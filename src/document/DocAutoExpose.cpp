@@ -135,7 +135,7 @@ bool CVantorDoc::AutoExpose(bool allocate)
         if (!StartExposure() || !WaitForExposure())
             break;
         if (m_pApp->m_bStopRequest) {
-            m_pApp->m_bStopRequest = 0;
+            m_pApp->SetStopRequest(false);
             break;
         }
         ComputeHistogram();

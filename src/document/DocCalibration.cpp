@@ -123,7 +123,7 @@ void CVantorDoc::AcquireBias()
     if (!takeBiasFrame(*this, false))
         return;
     m_nState = DocAcquired;
-    m_pApp->m_bReady = 1;
+    m_pApp->SetReady(true);
     m_pApp->ReturnToIdle();
     ReturnOpModeToIdle();
 }
@@ -175,7 +175,7 @@ void CVantorDoc::AcquireDark()
     m_pApp->m_darkRegion = toStoredRegion(m_acquiredRegion);
 
     m_nState = DocAcquired;
-    m_pApp->m_bReady = 1;
+    m_pApp->SetReady(true);
     m_pApp->ReturnToIdle();
     ReturnOpModeToIdle();
     fw::messageBox(res::IDS_RESTORE_LIGHT);

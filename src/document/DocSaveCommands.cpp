@@ -102,7 +102,7 @@ bool CVantorDoc::SaveModified()
     case fw::MsgAnswer::Yes:
         // A save that was cancelled or failed keeps the window open.
         if (!SaveImage()) {
-            m_pApp->m_bQuitRequest = 0;
+            m_pApp->SetQuitRequest(false);
             return false;
         }
         m_bInfoChanged = 0;
@@ -110,7 +110,7 @@ bool CVantorDoc::SaveModified()
     case fw::MsgAnswer::No:
         return true;
     default:
-        m_pApp->m_bQuitRequest = 0;
+        m_pApp->SetQuitRequest(false);
         return false;
     }
 }

@@ -66,7 +66,7 @@ bool CVantorDoc::SetupExposure(bool allocate)
         }
     }
     m_acquiredRegion = r;
-    m_pApp->m_bExposureChanged = 0;
+    m_pApp->SetExposureChanged(false);
     return true;
 }
 
@@ -78,7 +78,7 @@ void CVantorDoc::ReportTimeout()
 
 bool CVantorDoc::StartExposure()
 {
-    m_pApp->m_bExposureChanged = 0;
+    m_pApp->SetExposureChanged(false);
     MonoPixel* start = FrameBufferStart();
     if (!start || m_nAcquireBytes > FrameBufferBytes()) {
         CamShowError(kCamErrorPixelCount, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
@@ -146,7 +146,7 @@ bool CVantorDoc::WaitForExposure()
                 if (percent > 0)
                     progress->SetPos(percent);
                 if (progress->CheckCancel())
-                    m_pApp->m_bStopRequest = 1;
+                    m_pApp->SetStopRequest(true);
             }
         }
         if (m_pCamera->exposureMode == ExposureTimed &&
@@ -168,7 +168,7 @@ bool CVantorDoc::WaitForExposure()
     if (quit) {
         // The wait consumes the request that closing the main window raised.
         lib.AbortExposure(handle, ShutterStateClose);
-        m_pApp->m_bQuitRequest = 0;
+        m_pApp->SetQuitRequest(false);
         return false;
     }
 
@@ -195,7 +195,7 @@ namespace {
 void acquireWithHalf(CVantorDoc& doc, SettingsHalf h, bool noDisplay)
 {
     CVantorApp& app = *doc.m_pApp;
-    app.m_bQuitRequest = 0;
+    app.SetQuitRequest(false);
     doc.m_bFailureShown = 0;
     const ExperimentRecord& exp = app.m_activeExperiment;
     doc.m_nState = DocAcquiring;
@@ -232,7 +232,7 @@ void CVantorDoc::AcquireImage(bool noDisplay)
     // A reused window returns the program to idle also after a failure, so that the next
     // Acquire starts a run instead of being taken for a second press.
     if (!noDisplay && m_pApp->m_nMode == ModeAcquire) {
-        m_pApp->m_bReady = 1;
+        m_pApp->SetReady(true);
         m_pApp->ReturnToIdle();
         ReturnOpModeToIdle();
     }

@@ -223,8 +223,8 @@ void CVantorDoc::RunFailureExit()
 {
     m_pApp->ReturnToIdle();
     m_nState = DocIdle;
-    m_pApp->m_bReady = 1;
-    m_pApp->m_bFocusing = 0;
-    m_pApp->m_bScanning = 0;
+    m_pApp->SetReady(true);
+    m_pApp->SetFocusing(false);
+    m_pApp->SetScanning(false);
     ReturnOpModeToIdle();
 }

@@ -118,7 +118,7 @@ void CChildFrame::ActivateFrame(bool firstTime)
     }
     default:
         app.ReturnToIdle();
-        app.m_bReady = 1;
+        app.SetReady(true);
         app.SetOpModeWindow(ModeIdle);
         break;
     }
@@ -169,8 +169,8 @@ void CChildFrame::OnClose()
     // A close during a run is a stop request; the window stays.
     if (app.m_nMode != ModeIdle) {
         app.ReturnToIdle();
-        app.m_bScanning = 0;
-        app.m_bFocusing = 0;
+        app.SetScanning(false);
+        app.SetFocusing(false);
         return;
     }
     // An idle document may close (it may ask to save first).

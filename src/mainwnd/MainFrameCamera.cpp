@@ -87,7 +87,7 @@ bool CMainFrame::ApplyCameraSettings(SettingsHalf half)
         const uint16_t gain = exp.multiplicationGain[m];
         if (!lib.SetParam(h, ParamMultiplicationGain, &gain))
             return refuse(res::IDS_ERR_MULT_GAIN);
-        app.m_bGainChanged = 0;
+        app.SetGainChanged(false);
     }
     m_nProgrammedHalf = half == SettingsFocus ? SettingsFocus : SettingsAcquire;
     return true;

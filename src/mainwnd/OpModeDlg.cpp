@@ -92,13 +92,13 @@ void COpModeDlg::SetMode(unsigned mode)
 void COpModeDlg::OnAcquire()
 {
     CVantorApp& app = theApp();
-    app.m_bStopRequest = 0;
+    app.SetStopRequest(false);
     if (m_btnAcquire && m_btnAcquire->isChecked()) {
         SetMode(ModeAcquire);
         app.OnAcquire();
-        app.m_bReady = 1;
+        app.SetReady(true);
     } else {
-        app.m_bStopRequest = 1;
+        app.SetStopRequest(true);
         if (m_btnAcquire)
             m_btnAcquire->setEnabled(false);
         app.ReturnToIdle();
@@ -108,14 +108,14 @@ void COpModeDlg::OnAcquire()
 void COpModeDlg::OnFocus()
 {
     CVantorApp& app = theApp();
-    app.m_bStopRequest = 0;
+    app.SetStopRequest(false);
     if (m_btnFocus && m_btnFocus->isChecked()) {
         SetMode(ModeFocus);
         app.OnFocus();
-        app.m_bFocusing = 0;
-        app.m_bReady = 1;
+        app.SetFocusing(false);
+        app.SetReady(true);
     } else {
-        app.m_bStopRequest = 1;
+        app.SetStopRequest(true);
         if (m_btnFocus)
             m_btnFocus->setEnabled(false);
         app.ReturnToIdle();
@@ -125,14 +125,14 @@ void COpModeDlg::OnFocus()
 void COpModeDlg::OnScan()
 {
     CVantorApp& app = theApp();
-    app.m_bStopRequest = 0;
+    app.SetStopRequest(false);
     if (m_btnScan && m_btnScan->isChecked()) {
         SetMode(ModeScan);
         app.OnScan();
-        app.m_bScanning = 0;
-        app.m_bReady = 1;
+        app.SetScanning(false);
+        app.SetReady(true);
     } else {
-        app.m_bStopRequest = 1;
+        app.SetStopRequest(true);
         if (m_btnScan)
             m_btnScan->setEnabled(false);
         app.ReturnToIdle();
@@ -145,8 +145,8 @@ void COpModeDlg::OnVideo()
     if (m_btnVideo && m_btnVideo->isChecked()) {
         SetMode(ModeVideo);
         app.OnVideo();
-        app.m_bVideo = 0;
-        app.m_bReady = 1;
+        app.SetVideo(false);
+        app.SetReady(true);
     } else {
         if (m_btnVideo)
             m_btnVideo->setEnabled(false);

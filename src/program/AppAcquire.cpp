@@ -48,12 +48,12 @@ void CVantorApp::OnAcquire()
     if (m_nMode != ModeAcquire && IsRunInProgress())
         return;
 
-    m_bStopRequest = 0;
+    SetStopRequest(false);
     BringMainWindowToTop();
 
     // Second press while the acquisition waits: stop it.
     if (m_nMode == ModeAcquire) {
-        m_bStopRequest = 1;
+        SetStopRequest(true);
         SetToolbarEnabled(cmd::Acquire, false);
         SetMode(ModeIdle);
         return;
@@ -130,7 +130,7 @@ void CVantorApp::OnAcquire()
     else if (doc && type == ImageBias)
         doc->setTitle(fw::loadString(res::IDS_BIAS_IMAGE_TITLE));
 
-    m_bReady = 1;
+    SetReady(true);
     SetToolbarEnabled(cmd::Acquire, true);
     SetOpModeWindow(ModeIdle);
     if (m_bStopRequest)
@@ -180,8 +180,8 @@ CVantorDoc* CVantorApp::FindReusableDocument(SettingsHalf h, bool acquireCommand
 
 void CVantorApp::ReportAbort()
 {
-    m_bStopRequest = 0;
-    m_bReady = 1;
+    SetStopRequest(false);
+    SetReady(true);
     SetToolbarEnabled(cmd::Acquire, true);
     SetOpModeWindow(ModeIdle);
     fw::messageBox(res::IDS_EXPOSURE_ABORTED);

@@ -67,10 +67,13 @@ bool CVantorApp::StartLoopRun(OperatingMode mode, SettingsHalf h)
         return false;
     }
     const int own = mode == ModeFocus ? cmd::Focus : cmd::Scan;
-    (mode == ModeFocus ? m_bFocusing : m_bScanning) = 1;
+    if (mode == ModeFocus)
+        SetFocusing(true);
+    else
+        SetScanning(true);
     m_nImageCounter = 1;
-    m_bReady = 0;
-    m_bStopRequest = 0;
+    SetReady(false);
+    SetStopRequest(false);
     m_bAutoExposureOk = 0;
     for (int button : {cmd::Acquire, cmd::Focus, cmd::Scan, cmd::Video})
         if (button != own)
@@ -86,8 +89,11 @@ bool CVantorApp::StartLoopRun(OperatingMode mode, SettingsHalf h)
 
 void CVantorApp::FinishLoopRun(OperatingMode mode)
 {
-    (mode == ModeFocus ? m_bFocusing : m_bScanning) = 0;
-    m_bReady = 1;
+    if (mode == ModeFocus)
+        SetFocusing(false);
+    else
+        SetScanning(false);
+    SetReady(true);
     SetToolbarEnabled(mode == ModeFocus ? cmd::Focus : cmd::Scan, true);
     SetOpModeWindow(ModeIdle);
 }
@@ -128,8 +134,8 @@ void CVantorApp::OnFocus()
     if (m_nMode == ModeFocus || m_nMode == ModeVideo) {
         SetToolbarEnabled(cmd::Focus, false);
         SetMode(ModeIdle);
-        m_bStopRequest = 1;
-        m_bVideo = 0;
+        SetStopRequest(true);
+        SetVideo(false);
         return;
     }
     if (IsRunInProgress())
@@ -150,7 +156,7 @@ void CVantorApp::OnScan()
     if (m_nMode == ModeScan) {
         SetToolbarEnabled(cmd::Scan, false);
         SetMode(ModeIdle);
-        m_bStopRequest = 1;
+        SetStopRequest(true);
         return;
     }
     if (IsRunInProgress())
@@ -169,8 +175,8 @@ void CVantorApp::OnVideo()
 
     // Given while the video run goes on: stop it.
     if (m_bVideo || m_nMode == ModeVideo) {
-        m_bVideo = 0;
-        m_bReady = 1;
+        SetVideo(false);
+        SetReady(true);
         SetToolbarEnabled(cmd::Video, false);
         SetMode(ModeIdle);
         return;
@@ -189,8 +195,8 @@ void CVantorApp::OnVideo()
 
     RunScope run(*this);
     BeginRun();
-    m_bVideo = 1;
-    m_bReady = 0;
+    SetVideo(true);
+    SetReady(false);
     m_nImageCounter = 0;
     SetMode(ModeVideo);
     SetLevelsPane(runText(res::IDS_VIDEO_MODE_IMAGE, m_nImageCounter));
@@ -204,7 +210,7 @@ void CVantorApp::OnVideo()
     QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
     SetMode(ModeIdle);
     CloseTemporaryDocument(doc);
-    m_bVideo = 0;
+    SetVideo(false);
     EndRun();
 }
 

@@ -109,18 +109,18 @@ bool CVantorApp::InitInstance()
     LoadExperiments(m_nLastCamera, 'A');
     frame->RebuildExperimentMenu();
 
-    m_bQuitRequest = 0;
-    m_bScanning = 0;
-    m_bFocusing = 0;
-    m_bVideo = 0;
+    SetQuitRequest(false);
+    SetScanning(false);
+    SetFocusing(false);
+    SetVideo(false);
     m_bLastPeakValid = 0;
     m_bSeveralCameras = 0;
     m_nLastPeak = 0;
     m_bPrinting = 0;
-    m_bExposureChanged = 0;
-    m_bGainChanged = 0;
-    m_bSetpointChanged = 0;
-    m_bReady = 1;
+    SetExposureChanged(false);
+    SetGainChanged(false);
+    SetSetpointChanged(false);
+    SetReady(true);
     m_dDarkExposure = 10.0;
     m_nSettingsMode = SettingsNone;
     return true;

@@ -15,7 +15,7 @@
 #include "framework/RectTracker.h"
 #include "framework/StatusBar.h"
 #include "mainwnd/ChildFrame.h"
-#include "mainwnd/ColorControlLink.h"
+#include "settings/ColorControlLink.h"
 #include "mainwnd/MainFrame.h"
 #include "document/ImageInfoDlg.h"
 #include "resources/CommandIds.h"
