@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -81,6 +83,34 @@ struct ColourFloor {
     }
 };
 
+// The least memory traffic of a colour update of n pixels: each mosaic count read once and a
+// colour pixel written for it with three histogram increments, then each colour pixel read and
+// its display value written through three byte tables.
+struct ColourUpdateFloor {
+    ColourFloor tables;
+    std::vector<Rgb48Pixel> rgb;
+    explicit ColourUpdateFloor(int64_t n) : tables(n), rgb(size_t(n)) {}
+    void run(const uint16_t* mosaic, int64_t n)
+    {
+        int32_t* r = tables.hist[0].data();
+        int32_t* g = tables.hist[1].data();
+        int32_t* b = tables.hist[2].data();
+        std::fill_n(r, 65536, 0);
+        std::fill_n(g, 65536, 0);
+        std::fill_n(b, 65536, 0);
+        Rgb48Pixel* out = rgb.data();
+        for (int64_t i = 0; i < n; ++i) {
+            const uint16_t v = mosaic[i];
+            out[i] = Rgb48Pixel{v, v, v};
+            ++r[v];
+            ++g[v];
+            ++b[v];
+        }
+        benchmark::DoNotOptimize(out);
+        tables.lookups(out, n);
+    }
+};
+
 struct MonoFloor {
     std::vector<int32_t> hist = std::vector<int32_t>(65536);
     std::vector<uint32_t> table = std::vector<uint32_t>(65536);
@@ -136,5 +166,93 @@ private:
     std::vector<double> times_;
     std::chrono::steady_clock::time_point start_;
 };
+
+// CPU time of the calling thread: work of other processes on the machine does not enter it.
+inline double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+inline double threadSecondsOf(const std::function<void()>& f)
+{
+    const double t0 = threadSeconds();
+    f();
+    return threadSeconds() - t0;
+}
+
+// Median, least and greatest of a set of values.
+struct Spread {
+    double median = 0.0, low = 0.0, high = 0.0;
+};
+
+inline Spread spreadOf(std::vector<double> v)
+{
+    Spread s;
+    if (v.empty())
+        return s;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    s.median = n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    s.low = v.front();
+    s.high = v.back();
+    return s;
+}
+
+// Rounds of a task and its floor, set by QV_BENCH_ROUNDS (15 when unset).
+inline int benchRounds()
+{
+    const char* text = std::getenv("QV_BENCH_ROUNDS");
+    const int rounds = text ? std::atoi(text) : 15;
+    return std::max(rounds, 1);
+}
+
+struct Interleaved {
+    Spread ratio;         // task / floor of the same round
+    Spread taskSeconds;
+    Spread floorSeconds;
+};
+
+// After one untimed run of each, times the floor and the task back to back in every round on the
+// thread CPU clock, the one going first alternating, so that both meet the same load; the ratio
+// of each round is taken from its own pair.
+inline Interleaved interleave(const std::function<void()>& floor, const std::function<void()>& task,
+                              int rounds)
+{
+    floor();
+    task();
+    std::vector<double> ratios, taskTimes, floorTimes;
+    for (int k = 0; k < rounds; ++k) {
+        double f, t;
+        if (k % 2 == 0) {
+            f = threadSecondsOf(floor);
+            t = threadSecondsOf(task);
+        } else {
+            t = threadSecondsOf(task);
+            f = threadSecondsOf(floor);
+        }
+        taskTimes.push_back(t);
+        floorTimes.push_back(f);
+        ratios.push_back(f > 0.0 ? t / f : 0.0);
+    }
+    return Interleaved{spreadOf(ratios), spreadOf(taskTimes), spreadOf(floorTimes)};
+}
+
+// Runs interleave once as the benchmark's only iteration and reports the task's median time,
+// the floor's, and the ratio with its spread (least and greatest of the rounds).
+inline void runInterleaved(benchmark::State& state, const std::function<void()>& floor,
+                           const std::function<void()>& task)
+{
+    Interleaved r;
+    for (auto _ : state) {
+        r = interleave(floor, task, benchRounds());
+        state.SetIterationTime(r.taskSeconds.median);
+    }
+    state.counters["floor_ms"] = r.floorSeconds.median * 1e3;
+    state.counters["xFloor"] = r.ratio.median;
+    state.counters["xFloor_lo"] = r.ratio.low;
+    state.counters["xFloor_hi"] = r.ratio.high;
+}
 
 }  // namespace floorbench

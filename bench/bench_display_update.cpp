@@ -1,7 +1,8 @@
-// The display update of an image window, from the document's frame to the display bitmap:
-// mono frames of 1, 4 and 16 megapixels in orientation codes 0, 1 and 6, and colour mosaics of
-// the same sizes, beside memcpy of the frame and of the bitmap in the same run; each update also
-// reports its ratio to its floor (histogram passes and table lookups per pixel).
+// The display update of an image window, from the document's frame to the display bitmap, for
+// every orientation code, mono and colour, at 1, 4 and 16 megapixels, with 12- and 16-bit data.
+// Each case is timed on the thread CPU clock in rounds interleaved with its floor, the least
+// memory traffic of the case (Floor.h), and reports the ratio of each round's pair with its
+// spread.
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,6 +28,7 @@ namespace {
 struct NextImage {
     int width = 0, height = 0;
     int32_t color = 0;
+    int bits = 12;
 };
 NextImage g_next;
 
@@ -38,12 +41,18 @@ public:
             return;
         m_bColor = g_next.color;
         AllocImage(g_next.width, g_next.height, uint32_t(2u * g_next.width * g_next.height));
-        const size_t n = size_t(g_next.width) * size_t(g_next.height);
+        // Bias, a smooth scene over most of the data's range, and noise.
+        const int w = g_next.width, h = g_next.height;
+        const double top = g_next.bits == 16 ? 65535.0 : 4095.0;
         uint32_t seed = 12345;
-        for (size_t i = 0; i < n; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            m_pFrame[i] = uint16_t(200 + (seed >> 20) % 3000);
-        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const double noise = double(seed >> 24) + double((seed >> 8) & 255) - 255.0;
+                const double v = 0.05 * top + 0.8 * top * (x + y) / double(w + h) +
+                                 noise * top / 4095.0 * 0.1;
+                m_pFrame[size_t(y) * size_t(w) + size_t(x)] = uint16_t(std::clamp(v, 0.0, top));
+            }
         m_acquiredRegion = CameraRegion{0, uint16_t(g_next.width), 1, 0, uint16_t(g_next.height), 1};
     }
 };
@@ -51,8 +60,10 @@ public:
 CVantorApp* g_app = nullptr;
 fw::MdiFrame* g_main = nullptr;
 
-CVantorDoc* openImage(int side, int code, bool color)
+CVantorDoc* openImage(int side, int code, bool color, int bits)
 {
+    g_app->m_camera.levels[0] = bits == 16 ? 65536 : 4096;
+    g_app->m_camera.ports[0].speeds[0].bitDepth = bits;
     g_app->closeAllDocuments();
     fw::pumpAll();
     fw::runPendingDestruction();
@@ -62,7 +73,7 @@ CVantorDoc* openImage(int side, int code, bool color)
         e.mirrorY[h] = (code >> 1) & 1;
         e.mirrorX[h] = (code >> 2) & 1;
     }
-    g_next = NextImage{side, side, color ? 1 : 0};
+    g_next = NextImage{side, side, color ? 1 : 0, bits};
     auto* doc = dynamic_cast<CVantorDoc*>(g_app->newDocument());
     g_next = NextImage{};
     return doc;
@@ -71,43 +82,50 @@ CVantorDoc* openImage(int side, int code, bool color)
 // Side of a square frame of 1, 4 or 16 megapixels.
 int sideFor(int64_t megapixels) { return megapixels == 1 ? 1024 : megapixels == 4 ? 2048 : 4096; }
 
+// Arguments: megapixels, orientation code, data bits.
 void BM_MonoDisplayUpdate(benchmark::State& state)
 {
     const int side = sideFor(state.range(0));
-    CVantorDoc* doc = openImage(side, int(state.range(1)), false);
+    CVantorDoc* doc = openImage(side, int(state.range(1)), false, int(state.range(2)));
     const int64_t n = int64_t(side) * side;
     floorbench::MonoFloor floor(n);
-    floorbench::FloorRatio ratio([&] { floor.histogramAndLookup(doc->m_pFrame, n); });
-    for (auto _ : state) {
-        doc->m_nState = DocAcquired;
-        doc->UpdateDisplay();
-        benchmark::DoNotOptimize(doc->m_nState);
-    }
-    ratio.report(state);
-    state.SetBytesProcessed(int64_t(state.iterations()) * side * side * 2);
+    floorbench::runInterleaved(
+        state, [&] { floor.histogramAndLookup(doc->m_pFrame, n); },
+        [&] {
+            doc->m_nState = DocAcquired;
+            doc->UpdateDisplay();
+            benchmark::DoNotOptimize(doc->m_nState);
+        });
+    state.SetBytesProcessed(int64_t(state.iterations()) * n * 2);
 }
 BENCHMARK(BM_MonoDisplayUpdate)
-    ->ArgsProduct({{1, 4, 16}, {0, 1, 6}})
+    ->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}})
+    ->ArgNames({"MP", "code", "bits"})
+    ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_ColourDisplayUpdate(benchmark::State& state)
 {
     const int side = sideFor(state.range(0));
-    CVantorDoc* doc = openImage(side, int(state.range(1)), true);
-    doc->m_nState = DocAcquired;
-    doc->UpdateDisplay();   // the colour buffer the floor reads
+    CVantorDoc* doc = openImage(side, int(state.range(1)), true, int(state.range(2)));
     const int64_t n = int64_t(side) * side;
-    floorbench::ColourFloor floor(n);
-    floorbench::FloorRatio ratio([&] { floor.histogramsAndLookups(doc->m_pRgb.data(), n); });
-    for (auto _ : state) {
-        doc->m_nState = DocAcquired;
-        doc->UpdateDisplay();
-        benchmark::DoNotOptimize(doc->m_nState);
-    }
-    ratio.report(state);
-    state.SetBytesProcessed(int64_t(state.iterations()) * side * side * 2);
+    floorbench::ColourUpdateFloor floor(n);
+    floorbench::runInterleaved(
+        state, [&] { floor.run(doc->m_pFrame, n); },
+        [&] {
+            doc->m_nState = DocAcquired;
+            doc->UpdateDisplay();
+            benchmark::DoNotOptimize(doc->m_nState);
+        });
+    state.SetBytesProcessed(int64_t(state.iterations()) * n * 2);
 }
-BENCHMARK(BM_ColourDisplayUpdate)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourDisplayUpdate)
+    ->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}})
+    ->ArgNames({"MP", "code", "bits"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // memcpy of the frame (2 bytes a pixel) and of the bitmap (4 bytes a pixel).
 void BM_MemcpyBytes(benchmark::State& state)

@@ -1,10 +1,13 @@
-// The Focus loop at zero exposure on the 1392 x 1040 simulated mono camera, run by the Focus
-// command in the whole program (offscreen): frames shown per second by the continuous and the
-// circular-buffer loop, beside the display update of the same frame alone and memcpy of it. The
-// camera's first speed is made fast (1 ns a pixel, a read-out of 1.4 ms); the loop runs with
-// every exposure instant, and with the read-out taking its time on the program's clock.
-// The loop reports its ratio to its floor: the display update of each frame (render, views'
-// update, paint) plus memcpy of the frame, timed in the same run.
+// The Focus loop on the 1392 x 1040 simulated mono camera, run by the Focus command in the
+// whole program (offscreen or on the display given): frames shown a second and processor time
+// per frame shown. The camera's first speed is made fast (1 ns a pixel, a read-out of 1.4 ms).
+// Headline: the program's default Focus settings (circular buffer, 50 % zoom) at zero exposure
+// with the simulated camera's clock running, so that every frame takes its read-out time.
+// Diagnostics (labelled): the loop without the circular buffer, and both with the camera's clock
+// stopped (every frame instant). Beside them: the waits of a long exposure and of a long
+// read-out, with the idle program's processor time and wake-ups for comparison.
+#include "BenchProgram.h"
+
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
 #include "cameralib/CameraLibrary.h"
@@ -21,6 +24,7 @@
 #include "resources/Strings.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,9 +32,14 @@
 
 #include "Floor.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -38,21 +47,7 @@ namespace {
 
 CVantorApp* g_app = nullptr;
 camlib::SimCameraLibrary* g_sim = nullptr;
-
-// No one answers a box in a benchmark: it is printed and answered with its first button.
-class PrintedMessages : public fw::MessageService {
-public:
-    fw::MsgAnswer show(const fw::MessageRequest& r) override
-    {
-        std::fprintf(stderr, "message: %s\n", r.text.c_str());
-        switch (r.buttons) {
-        case fw::MsgButtons::YesNo:
-        case fw::MsgButtons::YesNoCancel: return fw::MsgAnswer::No;
-        case fw::MsgButtons::RetryCancel: return fw::MsgAnswer::Cancel;
-        default: return fw::MsgAnswer::Ok;
-        }
-    }
-};
+ExperimentRecord g_defaults{};   // the experiment as the program started with it
 
 CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(g_app->mainWindow()); }
 
@@ -62,8 +57,9 @@ CVantorDoc* activeDocument()
     return f ? dynamic_cast<CVantorDoc*>(f->activeDocument()) : nullptr;
 }
 
-// The Focus half: the whole chip at binning 1, no exposure, no correction; the window of the
-// first run is reused by the next ones so that a run is the loop alone.
+// The Focus half: the whole chip at binning 1, no exposure, no correction, the zoom and buffer
+// as the program's default experiment has them (the buffer switched off for the diagnostics);
+// the window of the first run is reused by the next ones so that a run is the loop alone.
 void prepareFocusHalf(bool circular)
 {
     ExperimentRecord& e = g_app->m_activeExperiment;
@@ -72,15 +68,35 @@ void prepareFocusHalf(bool circular)
     half(e.autoExposure, h) = 0;
     half(e.exposureTime, h) = 0.0;
     half(e.exposureMode, h) = ExposureTimed;
-    half(e.circularBuffer, h) = circular ? 1 : 0;
+    if (!circular)
+        half(e.circularBuffer, h) = 0;
     half(e.reuseWindow, h) = 1;
     half(e.rotation, h) = 0;
-    half(e.zoom, h) = 1.0;
     half(e.serialOrigin, h) = half(e.parallelOrigin, h) = 0;
     half(e.serialBinning, h) = half(e.parallelBinning, h) = 1;
     half(e.serialSize, h) = g_app->m_camera.ccdWidth;
     half(e.parallelSize, h) = g_app->m_camera.ccdHeight;
 }
+
+// Processor time of the calling thread and of the whole process, and the process's context
+// switches (each rest that ends is one), in seconds and counts.
+struct Usage {
+    double thread = 0.0, process = 0.0;
+    long switches = 0;
+    static Usage now()
+    {
+        Usage u;
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        u.thread = double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        u.process = double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        u.switches = r.ru_nvcsw + r.ru_nivcsw;
+        return u;
+    }
+};
 
 // A run numbers its frames afresh: the counter starts at this value and goes up by one for
 // every new frame shown.
@@ -121,32 +137,6 @@ CVantorDoc* focusWindow(bool circular)
 
 constexpr long kFramesPerRun = 100;
 
-// One display update of the window's frame, with the views' update and the paint it leads to.
-void displayUpdate(CVantorDoc* doc)
-{
-    doc->m_nState = DocAcquired;
-    doc->UpdateDisplay();
-    doc->updateAllViews();
-    fw::pumpAll();
-}
-
-// The floor of `frames` passes of the loop: the display update of each frame and a copy of it.
-struct LoopFloor {
-    CVantorDoc* doc;
-    long frames;
-    std::vector<uint16_t> copy;
-    void operator()()
-    {
-        const size_t n = size_t(doc->m_nWidth) * size_t(doc->m_nHeight);
-        copy.resize(n);
-        for (long i = 0; i < frames; ++i) {
-            std::memcpy(copy.data(), doc->m_pFrame, n * 2);
-            benchmark::ClobberMemory();
-            displayUpdate(doc);
-        }
-    }
-};
-
 void BM_FocusLoop(benchmark::State& state)
 {
     const bool circular = state.range(0) != 0;
@@ -156,22 +146,120 @@ void BM_FocusLoop(benchmark::State& state)
         state.SkipWithError("no Focus window of the chip's size");
         return;
     }
+    if (doc->m_nFrames != 3 && circular) {
+        state.SkipWithError("the default Focus settings use no circular buffer");
+        return;
+    }
     long counted = 0;
-    floorbench::FloorRatio ratio(LoopFloor{doc, kFramesPerRun, {}}, 3);
     const uint64_t generatedBefore = g_sim->framesGenerated();
     g_sim->setTimeScale(timed ? 1.0 : 0.0);
+    const Usage before = Usage::now();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         counted += focusRun(kFramesPerRun);
     }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const Usage after = Usage::now();
     g_sim->setTimeScale(0.0);
     const uint64_t generated = g_sim->framesGenerated() - generatedBefore;
-    ratio.report(state);
-    state.counters["framesShown/s"] = benchmark::Counter(double(counted), benchmark::Counter::kIsRate);
-    state.counters["framesPerRun"] = double(counted) / double(state.iterations());
-    // Frames the simulated camera made (its own cost is part of every pass).
-    state.counters["cameraFrames"] = double(generated);
+    const double shown = double(std::max(counted, 1L));
+    state.SetLabel(circular && timed ? "headline: program defaults, camera clock running"
+                   : timed           ? "diagnostic: no circular buffer, camera clock running"
+                                     : "diagnostic: camera clock stopped");
+    state.counters["framesShown/s"] = double(counted) / wall;
+    state.counters["cpuMs/frame"] = (after.thread - before.thread) * 1e3 / shown;
+    state.counters["coreShare"] = (after.process - before.process) / wall;
+    // Frames the simulated camera made for each frame shown (its own cost is part of a pass).
+    state.counters["cameraFrames/shown"] = double(generated) / shown;
 }
-BENCHMARK(BM_FocusLoop)->ArgNames({"circular", "timed"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FocusLoop)->ArgNames({"circular", "timed"})->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Processor share and wake-ups a second of the program over `seconds` of wall time.
+void reportUsage(benchmark::State& state, const Usage& before, const Usage& after, double seconds)
+{
+    state.counters["coreShare"] = (after.process - before.process) / seconds;
+    state.counters["wakeUps/s"] = double(after.switches - before.switches) / seconds;
+}
+
+// The idle program: its event loop for three seconds.
+void BM_IdleProgram(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Usage before = Usage::now();
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        reportUsage(state, before, Usage::now(), 3.0);
+    }
+}
+BENCHMARK(BM_IdleProgram)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One Acquire of the whole chip, waited for by the program: a 3 s exposure read out at 1 ns a
+// pixel (range 0), or no exposure read out at 500 kHz (range 1: a 2.9 s read-out).
+void BM_AcquireWait(benchmark::State& state)
+{
+    const bool longReadout = state.range(0) != 0;
+    g_app->closeAllDocuments();
+    fw::pumpAll();
+    fw::runPendingDestruction();
+    ExperimentRecord& e = g_app->m_activeExperiment;
+    const SettingsHalf h = SettingsAcquire;
+    half(e.imageType, h) = ImageRaw;
+    half(e.autoExposure, h) = 0;
+    half(e.sequenceFrames, h) = 1;
+    half(e.reuseWindow, h) = 0;
+    half(e.saveOnClose, h) = 0;
+    half(e.exposureMode, h) = ExposureTimed;
+    half(e.exposureTime, h) = longReadout ? 0.0 : 3.0;
+    half(e.readoutPort, h) = longReadout ? 1 : 0;   // 500 kHz: the second port's first speed
+    half(e.speedIndex, h) = 0;
+    half(e.gainIndex, h) = 1;
+    half(e.serialOrigin, h) = half(e.parallelOrigin, h) = 0;
+    half(e.serialBinning, h) = half(e.parallelBinning, h) = 1;
+    half(e.serialSize, h) = g_app->m_camera.ccdWidth;
+    half(e.parallelSize, h) = g_app->m_camera.ccdHeight;
+    mainFrame()->m_nProgrammedHalf = SettingsNone;
+    g_sim->setTimeScale(1.0);
+    for (auto _ : state) {
+        const Usage before = Usage::now();
+        const auto wallStart = std::chrono::steady_clock::now();
+        g_app->dispatchCommand(cmd::Acquire);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        reportUsage(state, before, Usage::now(), wall);
+        g_app->closeAllDocuments();
+        fw::pumpAll();
+        fw::runPendingDestruction();
+    }
+    g_sim->setTimeScale(0.0);
+    mainFrame()->m_nProgrammedHalf = SettingsNone;
+    state.SetLabel(longReadout ? "no exposure, 2.9 s read-out" : "3 s exposure");
+}
+BENCHMARK(BM_AcquireWait)->ArgName("longReadout")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A minute of Focus at the program's default Focus settings and camera speed.
+void BM_FocusMinute(benchmark::State& state)
+{
+    g_app->closeAllDocuments();
+    fw::pumpAll();
+    fw::runPendingDestruction();
+    g_app->m_activeExperiment = g_defaults;
+    g_sim->setTimeScale(1.0);
+    for (auto _ : state) {
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&stop, &QTimer::timeout, [] { g_app->dispatchCommand(cmd::Focus); });
+        stop.start(60000);
+        const Usage before = Usage::now();
+        const long first = g_app->m_nImageCounter;
+        g_app->dispatchCommand(cmd::Focus);
+        reportUsage(state, before, Usage::now(), 60.0);
+        state.counters["framesShown/s"] = double(g_app->m_nImageCounter - first) / 60.0;
+    }
+    g_sim->setTimeScale(0.0);
+}
+BENCHMARK(BM_FocusMinute)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The display part of one pass alone, on the frame the loop left in the window: the render;
 // with range 1 the views' update as well; with range 2 also the paint it leads to.
@@ -273,69 +361,21 @@ BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // A private program folder and profile.
     QTemporaryDir programDir, configDir;
-    setenv("QVIMAGE_PROGRAM_DIR", programDir.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit().constData(), 1);
-
+    benchprogram::prepareEnvironment(programDir, configDir);
     QApplication qt(argc, argv);
-    QApplication::setApplicationName("QV Image");
-    res::registerStrings();
-    fw::Profile::setRegistryKey("QVImageV052");
-    fw::Profile::writeInt("QV IMAGE PARAMETERS", "LAST CAMERA", 0);
-
-    PrintedMessages messages;
-    fw::setMessageService(&messages);
-    fw::Dialog::setModalRunner([](fw::Dialog& d) {
-        std::fprintf(stderr, "dialog cancelled: %s\n", d.windowTitle().toLocal8Bit().constData());
-        return int(fw::IdCancel);
-    });
     camlib::SimCameraSet cameras = camlib::builtInCameras();
     cameras.cameras.at(0).ports.at(0).speeds.at(0).pixelTime = 1;   // a fast read-out
-    auto sim = std::make_unique<camlib::SimCameraLibrary>(std::move(cameras));
-    sim->setTimeScale(0.0);   // every exposure is instant
-    g_sim = sim.get();
-    setCameraLibrary(g_sim);
-
-    auto app = std::make_unique<CVantorApp>();
-    g_app = app.get();
-    if (!app->InitInstance()) {
-        std::fprintf(stderr, "the program refused to start\n");
+    benchprogram::Program program(std::move(cameras));
+    g_sim = program.sim();
+    g_app = program.app();
+    if (!program.cameraOpen() || g_app->m_camera.ccdWidth != 1392 || g_app->m_camera.ccdHeight != 1040) {
+        std::fprintf(stderr, "no 1392 x 1040 camera open\n");
         return 1;
     }
-    if (CSplashWnd::instance())
-        CSplashWnd::instance()->HideSplash();
-    QPointer<CMainFrame> frame = mainFrame();
-    frame->stopTimer(TimerStartup);
-    frame->OnTimer(TimerStartup);   // the camera comes up now
-    fw::runPendingDestruction();
-    if (CSplashWnd::instance())
-        CSplashWnd::instance()->HideSplash();
-    if (!app->m_bCameraOpen || app->m_camera.ccdWidth != 1392 || app->m_camera.ccdHeight != 1040) {
-        std::fprintf(stderr, "no 1392 x 1040 camera open (%d x %d)\n", app->m_camera.ccdWidth,
-                     app->m_camera.ccdHeight);
-        return 1;
-    }
-
+    g_defaults = g_app->m_activeExperiment;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    app->closeAllDocuments();
-    fw::runPendingDestruction();
-    app->ExitInstance();
-    fw::runPendingDestruction();
-    if (frame)   // the exit may have destroyed it already
-        delete frame.data();
-    app->setMainWindow(nullptr);
-    fw::runPendingDestruction();
-    QCoreApplication::processEvents();
-    fw::runPendingDestruction();
-    app.reset();
-    setCameraLibrary(nullptr);
-    fw::setMessageService(nullptr);
-    fw::Dialog::setModalRunner(nullptr);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Frame statistics (histogram, mean, levels, peak, saturation) beside memcpy of the same frame,
-// for 1, 4 and 16 megapixel frames, with the ratio to the floor of a 16-bit histogram pass.
+// for 1, 4 and 16 megapixel frames, with the ratio to the floor of a plain 16-bit histogram pass,
+// timed on the thread CPU clock in rounds interleaved with the floor.
 #include "document/ImageStatistics.h"
 
 #include "Floor.h"
@@ -58,15 +59,16 @@ void statistics(benchmark::State& state, Scene scene, int32_t levels)
     std::vector<int32_t> histogram(static_cast<size_t>(levels));
     const HistogramParams params{100, false};
     std::vector<int32_t> floorHistogram(65536);
-    floorbench::FloorRatio ratio([&] {
-        floorbench::histogramPass(frame.data(), int64_t(frame.size()), floorHistogram.data());
-    });
-    for (auto _ : state) {
-        FrameStatistics s = computeHistogram(frame.data(), side, side, histogram, params);
-        benchmark::DoNotOptimize(s);
-        benchmark::ClobberMemory();
-    }
-    ratio.report(state);
+    floorbench::runInterleaved(
+        state,
+        [&] {
+            floorbench::histogramPass(frame.data(), int64_t(frame.size()), floorHistogram.data());
+        },
+        [&] {
+            FrameStatistics s = computeHistogram(frame.data(), side, side, histogram, params);
+            benchmark::DoNotOptimize(s);
+            benchmark::ClobberMemory();
+        });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()) * 2);
 }
 
@@ -108,9 +110,9 @@ void BM_PlainStatisticsFlat(benchmark::State& state) { plainStatistics(state, Sc
 }  // namespace
 
 BENCHMARK(BM_Memcpy)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Statistics12Bit)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Statistics16Bit)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StatisticsFlat)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Statistics12Bit)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Statistics16Bit)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatisticsFlat)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_PlainStatistics12Bit)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainStatistics16Bit)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);

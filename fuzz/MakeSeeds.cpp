@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -84,6 +86,22 @@ bool writeTiff(const std::string& path, TiffKind kind, int32_t width, int32_t he
     return error.empty();
 }
 
+// Copies a JPEG with the size in its frame header replaced.
+bool claimLargerSize(const std::string& from, const std::string& to, int width, int height)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t sof = bytes.find("\xFF\xC0");
+    if (sof == std::string::npos || sof + 9 > bytes.size())
+        return false;
+    bytes[sof + 5] = char(height >> 8);
+    bytes[sof + 6] = char(height);
+    bytes[sof + 7] = char(width >> 8);
+    bytes[sof + 8] = char(width);
+    std::ofstream(to, std::ios::binary) << bytes;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -109,6 +127,8 @@ int main(int argc, char** argv)
     ok &= writeTiff(top + "/tiff_image/mono16-4x3-2pages.tif", TiffMono16, 4, 3, 2);
     ok &= writeTiff(top + "/tiff_image/rgb24-3x2.tif", TiffRgb24, 3, 2, 1);
     ok &= writeTiff(top + "/tiff_image/rgb48-3x2.tif", TiffRgb48, 3, 2, 1);
+    // Enough pages to reach the page walk's limits and its time.
+    ok &= writeTiff(top + "/tiff_image/mono8-1x1-300pages.tif", TiffMono8, 1, 1, 300);
     const uint32_t pixels[12] = {0x102030, 0xffffff, 0, 0x808080, 0x123456, 0xabcdef,
                                  0x0000ff, 0x00ff00, 0xff0000, 0x010203, 0x7f7f7f, 0xfedcba};
     std::string error;
@@ -117,6 +137,9 @@ int main(int argc, char** argv)
                                  1, 2, 3, 4, 5, 6, 7, 8, 9, 90, 80, 70,
                                  33, 66, 99, 12, 34, 56, 250, 1, 128, 64, 64, 64};
     ok &= writeJpegFile(top + "/jpeg_image/4x3.jpg", 4, 3, std::span(rgb), 90, error);
+    // The same file with its frame header claiming 4000 x 3000 pixels: more than it can hold.
+    ok &= claimLargerSize(top + "/jpeg_image/4x3.jpg", top + "/jpeg_image/4x3-claiming-4000x3000.jpg",
+                          4000, 3000);
     if (!error.empty())
         std::fprintf(stderr, "%s\n", error.c_str());
     return ok ? 0 : 1;

@@ -33,9 +33,12 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings"
   seeds=()
   if [ -d "$top/fuzz/corpus/$t" ]; then seeds=("$top/fuzz/corpus/$t"); fi
+  # The image readers get room for a many-page TIFF and a JPEG behind a large header.
+  max_len=16384
+  case "$t" in tiff_image|jpeg_image) max_len=65536 ;; esac
   echo "== fuzz_$t for ${seconds}s"
   if ! "$out/fuzz/fuzz_$t" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
-      -max_len=16384 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
+      -max_len="$max_len" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
       >"$out/fuzz_$t.log" 2>&1; then
     failed+=("$t")
     tail -n 60 "$out/fuzz_$t.log"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every test with the sanitizers, runs them all, and builds
-# the benchmarks in Release.
+# Installs what is missing, builds every test with the sanitizers, runs them all, builds the
+# benchmarks in Release and runs the display update and statistics ones briefly.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -15,3 +15,7 @@ export QT_QPA_PLATFORM=offscreen
 bench="$top/build/bench"
 cmake -S "$top" -B "$bench" -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON >/dev/null
 cmake --build "$bench" -j"$jobs"
+# The display update and statistics benchmarks, three rounds a case: their tables go into the
+# log; the ratios are reported, not checked.
+QV_BENCH_ROUNDS=3 "$bench/bench/bench_display_update"
+QV_BENCH_ROUNDS=3 "$bench/bench/bench_statistics"

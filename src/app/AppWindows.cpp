@@ -28,6 +28,12 @@ void CVantorApp::SetOpModeWindow(OperatingMode mode)
         main->ShowOperatingMode(mode);
 }
 
+void CVantorApp::HoldOpModeWindow(bool hold)
+{
+    if (MainWindowLink* main = mainWindowLink())
+        main->HoldOperatingModeButtons(hold);
+}
+
 void CVantorApp::SetLevelsPane(const std::string& text)
 {
     if (MainWindowLink* main = mainWindowLink())

@@ -3,6 +3,7 @@
 // the experiment file: 36 bytes, little-endian, no padding.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #pragma pack(push, 1)
 struct DisplaySettings {
@@ -27,3 +28,16 @@ static_assert(offsetof(DisplaySettings, tint) == 24);
 static_assert(offsetof(DisplaySettings, monoBlack) == 28);
 static_assert(offsetof(DisplaySettings, monoWhite) == 30);
 static_assert(offsetof(DisplaySettings, channelMask) == 32);
+
+// The two settings show a colour (or a mono) image alike: the levels of the other kind of image
+// are not looked at.
+inline bool showTheSamePicture(const DisplaySettings& a, const DisplaySettings& b, bool colour)
+{
+    if (a.brightness != b.brightness || a.contrast != b.contrast ||
+        a.saturation != b.saturation || a.tint != b.tint || a.channelMask != b.channelMask)
+        return false;
+    if (colour)
+        return std::memcmp(a.black, b.black, sizeof a.black) == 0 &&
+               std::memcmp(a.white, b.white, sizeof a.white) == 0;
+    return a.monoBlack == b.monoBlack && a.monoWhite == b.monoWhite;
+}

@@ -39,6 +39,10 @@ int readRecords(std::FILE* f, int32_t storedCount, ExperimentSlots& records)
     return read;
 }
 
+// The longest file taken as a table. Records beyond the 26 slots are allowed (and not read),
+// but a file of megabytes is no experiment file.
+constexpr uint64_t kMaxExperimentFileBytes = uint64_t(1) << 20;
+
 }  // namespace
 
 int experimentCameraNumber(int cameraNumber)
@@ -65,12 +69,15 @@ ExperimentLoadResult LoadExperimentTable(const std::string& folder, int cameraNu
     for (int tries = 0; tries < kExperimentFileTries; ++tries) {
         std::FILE* opened = nullptr;
         const RegularFileOpen open =
-            openRegularFileForReading(experimentFilePath(folder, cameraNumber, letter), opened);
+            openRegularFileForReading(experimentFilePath(folder, cameraNumber, letter), opened,
+                                      kMaxExperimentFileBytes);
         if (open == RegularFileOpen::Missing)
             break;  // no such file: the search ends here
         File f(opened);
-        if (open == RegularFileOpen::NotRegular) {
-            ++letter;  // a FIFO, device or folder is passed over, never waited on
+        if (open != RegularFileOpen::Opened) {
+            // A FIFO, device or folder is passed over, never waited on, and so is a file of
+            // megabytes.
+            ++letter;
             continue;
         }
         int32_t version = 0;

@@ -11,6 +11,12 @@ void CVantorApp::CopyHalfRegion(SettingsHalf h)
     r.serialBinning = static_cast<uint16_t>(half(e.serialBinning, h));
     r.serialOrigin = static_cast<uint16_t>(half(e.serialOrigin, h));
     r.serialSize = static_cast<uint16_t>(half(e.serialSize, h));
+    // A binning beyond the region's size (a chip side of one pixel binned by two) would leave
+    // the image empty: it bins the whole side into one pixel instead.
+    if (r.parallelSize > 0 && r.parallelBinning > r.parallelSize)
+        r.parallelBinning = r.parallelSize;
+    if (r.serialSize > 0 && r.serialBinning > r.serialSize)
+        r.serialBinning = r.serialSize;
 }
 
 void CVantorApp::CopyHalfExposureTime(SettingsHalf h)

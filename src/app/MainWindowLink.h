@@ -17,6 +17,8 @@ public:
     virtual void BringToTop() = 0;
     // The operating-mode window's buttons, when it has a window.
     virtual void ShowOperatingMode(OperatingMode mode) = 0;
+    // Every operating-mode button off (hold), or back.
+    virtual void HoldOperatingModeButtons(bool hold) = 0;
     virtual bool HasCameraPropertyWindow() const = 0;
     virtual bool IsColorCamera() const = 0;
     virtual bool IsRoiMode() const = 0;

@@ -15,6 +15,7 @@
 #include "framework/Command.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -63,6 +64,7 @@ public:
     void OnUpdateOpenDocument(fw::CommandUi& ui);
     void OpenRecentFile(int index);                        // entry 0 to 3
     bool ProbeImageFile(const std::string& path);          // refines m_nOpenFileType, sets the image size
+    void ShowProbeRefusal() const;  // why the last probe refused the file
     void OnCloseAll();
     void OpenDroppedFile(const std::string& path) override;  // typed by its path, then probed
 
@@ -82,7 +84,8 @@ public:
     bool LoadDarkFrame();                                  // true: dark and bias frames are in place
     // Opens a dark file of the program folder and checks that it covers the half's region; on
     // success the file is left open at the display high level and pixelCount holds width x height.
-    bool CheckDarkFile(const std::string& name, std::ifstream& file, int64_t& pixelCount);
+    std::string m_strProbeRefusal;   // the reader's message for a file the probe refused
+    bool CheckDarkFile(const std::string& name, std::FILE*& file, int64_t& pixelCount);
     bool OnCalibrate();                                    // the command path ignores the result
 
     // --- About box
@@ -112,6 +115,7 @@ public:
     CMainFrame* MainFrame() const;                 // null before InitInstance made it (defined with the main frame)
     void SetLevelsPane(const std::string& text);   // a run text in the levels pane, shown at once
     void SetOpModeWindow(OperatingMode mode);      // the operating-mode buttons, when it has a window
+    void HoldOpModeWindow(bool hold);              // every operating-mode button off, or back
     bool HasCameraPropertySheet() const;           // the camera property window exists
     bool HasColorCamera() const;                   // the open camera has a colour mosaic
     bool IsRoiMode() const;                        // Set ROI is on: a drag in an image sets the region

@@ -1,8 +1,9 @@
 #include "cameralib/SimCameraFile.h"
 
+#include "files/RegularFile.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <locale>
@@ -425,16 +426,20 @@ bool parseCameraFile(const std::string& text, SimCameraSet* out, std::string* er
 
 bool loadCameraFile(const std::string& path, SimCameraSet* out, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error)
-            *error = "cannot read " + path;
+    std::vector<uint8_t> bytes;
+    const RegularFileRead read = readRegularFile(path, bytes, kMaxCameraFileBytes);
+    if (read != RegularFileRead::Read) {
+        if (error) {
+            *error = read == RegularFileRead::NotRegular ? path + " is not a regular file"
+                     : read == RegularFileRead::TooLarge
+                         ? path + " is longer than a cameras file can be (" +
+                               std::to_string(kMaxCameraFileBytes) + " bytes)"
+                         : "cannot read " + path;
+        }
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string why;
-    if (!parseCameraFile(text.str(), out, &why)) {
+    if (!parseCameraFile(std::string(bytes.begin(), bytes.end()), out, &why)) {
         if (error)
             *error = path + ", " + why;
         return false;

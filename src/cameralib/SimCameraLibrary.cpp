@@ -32,6 +32,7 @@ struct SimCameraLibrary::Camera {
     double readoutSeconds = 0.0;
     uint8_t* buffer = nullptr;
     uint8_t* newest = nullptr;
+    std::vector<uint8_t> slotFilled;   // per slot of a circular buffer: a frame was written there
     SimExposure physics;
 
     const SimPort& currentPort() const { return desc->ports[port]; }
@@ -911,7 +912,9 @@ void SimCameraLibrary::start(Camera& cam, void* buffer, uint32_t bufferBytes)
     cam.buffer = static_cast<uint8_t*>(buffer);
     cam.newest = nullptr;
     const auto [frameTime, exposing] = frameTiming(cam);
-    cam.timeline.start(now(), frameTime, exposing, bufferBytes / cam.frameBytes);
+    const uint32_t slots = cam.timeline.continuous() ? bufferBytes / cam.frameBytes : 0;
+    cam.slotFilled.assign(slots, 0);
+    cam.timeline.start(now(), frameTime, exposing, slots);
     if (frameTime <= 0.0 && !cam.timeline.continuous())
         catchUp(cam);
 }
@@ -962,9 +965,22 @@ void SimCameraLibrary::catchUp(Camera& cam)
     if (harness_.pollingHangs())
         return;
     const SimTimeline::Range frames = cam.timeline.catchUp(now());
-    for (uint64_t k = frames.from; k < frames.to; ++k)
-        writeFrame(cam, cam.buffer + size_t(cam.timeline.slotOf(k)) * cam.frameBytes);
-    if (frames.to > frames.from && cam.timeline.continuous())
+    if (!cam.timeline.continuous()) {
+        for (uint64_t k = frames.from; k < frames.to; ++k)
+            writeFrame(cam, cam.buffer + size_t(cam.timeline.slotOf(k)) * cam.frameBytes);
+        return;
+    }
+    // A circular buffer is read only at its newest frame: the frames it overwrote before anyone
+    // could ask for them are never made. A slot gets its first frame all the same, so that every
+    // slot holds a whole frame.
+    for (uint64_t k = frames.from; k < frames.to; ++k) {
+        const size_t slot = size_t(cam.timeline.slotOf(k));
+        if (k + 1 == frames.to || !cam.slotFilled[slot]) {
+            writeFrame(cam, cam.buffer + slot * cam.frameBytes);
+            cam.slotFilled[slot] = 1;
+        }
+    }
+    if (frames.to > frames.from)
         cam.newest = cam.buffer + size_t(cam.timeline.slotOf(frames.to - 1)) * cam.frameBytes;
 }
 
@@ -1033,8 +1049,10 @@ uint8_t SimCameraLibrary::GetNewestFrame(int16_t h, void** frame)
     if (cam->timeline.frameTime() <= 0.0 && !harness_.pollingHangs() && cam->timeline.written() > 0) {
         // Without frame time every call finds one more frame.
         const uint64_t k = cam->timeline.oneMoreFrame();
-        uint8_t* dst = cam->buffer + size_t(cam->timeline.slotOf(k)) * cam->frameBytes;
+        const size_t slot = size_t(cam->timeline.slotOf(k));
+        uint8_t* dst = cam->buffer + slot * cam->frameBytes;
         writeFrame(*cam, dst);
+        cam->slotFilled[slot] = 1;
         cam->newest = dst;
     } else {
         catchUp(*cam);

@@ -5,7 +5,9 @@
 // Time: a frame takes (exposure + pixel time x pixels) x time scale seconds on the clock
 // (or a fixed frame time when one is set). With a frame time of 0 a sequence is complete when it
 // starts and a circular buffer delivers one new frame at each GetNewestFrame. Frames are written
-// into the caller's buffer when the library is next called after they complete.
+// into the caller's buffer when the library is next called after they complete; of a circular
+// buffer only the newest frame then (and the first frame of each slot): a frame overwritten
+// before anyone could read it is never made, so a frame costs its pixels once at most per call.
 //
 // Shutter: a camera without a shutter of its own lets the light in during every exposure. A
 // mechanical shutter stays closed with open mode 0 ("Never"), opens for the exposure with 1 to

@@ -36,6 +36,7 @@ void SimHarness::clearFaults()
 
 int16_t SimHarness::enter(const char* name, const int64_t* args, size_t count, const char* text)
 {
+    ++callsEntered_;
     if (logLimit_ > 0) {
         if (log_.size() < logLimit_)
             log_.push_back(SimCall{name, std::vector<int64_t>(args, args + count), text ? text : "", true});

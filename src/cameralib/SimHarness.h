@@ -57,6 +57,8 @@ public:
     void clearCallLog();
     // Calls logged now (no check; for measuring the log itself).
     size_t callLogSize() const { return log_.size(); }
+    // Calls that came in since the library was made, logged or not.
+    uint64_t callsEntered() const { return callsEntered_; }
 
 private:
     void checkReadable() const;
@@ -74,6 +76,7 @@ private:
     std::map<std::pair<uint32_t, int16_t>, int16_t> paramFaults_;
     size_t logLimit_ = 0;
     bool logOverflowed_ = false;
+    uint64_t callsEntered_ = 0;
     std::vector<SimCall> log_;
 };
 

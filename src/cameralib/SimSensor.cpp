@@ -29,94 +29,98 @@ double darkRate(const SimCameraDescription& desc, double celsius)
     return desc.darkCurrent * std::exp2((celsius - 20.0) / doubling);
 }
 
-SimSensor::SimSensor(const SimCameraDescription& desc)
-    : width_(desc.width), height_(desc.height), flux_(size_t(desc.width) * desc.height, 0.0f)
+SimSensor::SimSensor(const SimCameraDescription& desc, int64_t keptPixels)
+    : width_(desc.width), height_(desc.height), colour_(desc.colorMode == 2),
+      flat_(desc.scene == SimSceneKind::Flat)
 {
-    if (desc.scene == SimSceneKind::Flat)
-        buildFlat(desc);
-    else
+    const double mono = (desc.sceneLevel[0] + desc.sceneLevel[1] + desc.sceneLevel[2]) / 3.0;
+    for (int c = 0; c < 3; ++c) {
+        level_[c] = colour_ ? desc.sceneLevel[c] : mono;
+        flatLevel_[c] = colour_ ? float(desc.sceneLevel[c]) : float(mono);
+    }
+    if (!flat_)
         buildPattern(desc);
+    if (int64_t(width_) * height_ <= keptPixels && width_ > 0 && height_ > 0) {
+        kept_.resize(size_t(width_) * height_);
+        for (int y = 0; y < height_; ++y)
+            computeRow(y, &kept_[size_t(y) * width_]);
+    }
 }
 
-void SimSensor::buildFlat(const SimCameraDescription& desc)
+const float* SimSensor::fluxRow(int y, float* scratch) const
 {
-    const bool colour = desc.colorMode == 2;
-    const float mono = float((desc.sceneLevel[0] + desc.sceneLevel[1] + desc.sceneLevel[2]) / 3.0);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            flux_[size_t(y) * width_ + x] =
-                colour ? float(desc.sceneLevel[mosaicChannel(x, y)]) : mono;
+    if (!kept_.empty())
+        return &kept_[size_t(y) * width_];
+    computeRow(y, scratch);
+    return scratch;
 }
 
 // A dim gradient, soft blobs of several sizes and colours, and point-like stars.
 void SimSensor::buildPattern(const SimCameraDescription& desc)
 {
-    const bool colour = desc.colorMode == 2;
     SimRandom rnd(desc.sceneSeed * 0x9E3779B97F4A7C15ull + 17);
-    auto level = [&](int channel) {
-        return colour ? desc.sceneLevel[channel]
-                      : (desc.sceneLevel[0] + desc.sceneLevel[1] + desc.sceneLevel[2]) / 3.0;
-    };
-    std::vector<float> planeWeight(size_t(width_) * height_, 0.0f);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            planeWeight[size_t(y) * width_ + x] = float(
-                0.06 + 0.05 * double(x) / std::max(1, width_ - 1) +
-                0.03 * double(y) / std::max(1, height_ - 1));
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            const size_t i = size_t(y) * width_ + x;
-            flux_[i] = float(planeWeight[i] * level(colour ? mosaicChannel(x, y) : 0));
-        }
-
     const double scale = std::min(width_, height_) / 1040.0;
-    struct Spot { double cx, cy, sigma, amplitude, colour[3]; };
-    std::vector<Spot> spots;
+    struct Shape { double cx, cy, sigma, amplitude, colour[3]; };
+    std::vector<Shape> shapes;
     for (int i = 0; i < 14; ++i) {
-        Spot s;
+        Shape s;
         s.cx = rnd.uniform() * width_;
         s.cy = rnd.uniform() * height_;
         s.sigma = std::max(2.0, (10.0 + rnd.uniform() * 80.0) * scale);
         s.amplitude = 0.15 + 0.6 * rnd.uniform();
         for (double& c : s.colour)
             c = 0.15 + 0.85 * rnd.uniform();
-        spots.push_back(s);
+        shapes.push_back(s);
     }
     for (int i = 0; i < 90; ++i) {
-        Spot s;
+        Shape s;
         s.cx = rnd.uniform() * width_;
         s.cy = rnd.uniform() * height_;
         s.sigma = 1.2 + 0.6 * rnd.uniform();
         s.amplitude = 0.3 + 0.7 * rnd.uniform();
         for (double& c : s.colour)
             c = 0.5 + 0.5 * rnd.uniform();
-        spots.push_back(s);
+        shapes.push_back(s);
     }
-
-    std::vector<double> ex, ey;
-    for (const Spot& s : spots) {
+    for (const Shape& s : shapes) {
         const int r = int(std::ceil(4.0 * s.sigma));
-        const int x0 = std::max(0, int(s.cx) - r), x1 = std::min(width_ - 1, int(s.cx) + r);
-        const int y0 = std::max(0, int(s.cy) - r), y1 = std::min(height_ - 1, int(s.cy) + r);
-        if (x0 > x1 || y0 > y1)
+        Spot spot;
+        spot.x0 = std::max(0, int(s.cx) - r);
+        spot.x1 = std::min(width_ - 1, int(s.cx) + r);
+        spot.y0 = std::max(0, int(s.cy) - r);
+        spot.y1 = std::min(height_ - 1, int(s.cy) + r);
+        if (spot.x0 > spot.x1 || spot.y0 > spot.y1)
             continue;
-        ex.assign(size_t(x1 - x0 + 1), 0.0);
-        ey.assign(size_t(y1 - y0 + 1), 0.0);
         const double k = -0.5 / (s.sigma * s.sigma);
-        for (int x = x0; x <= x1; ++x)
-            ex[size_t(x - x0)] = std::exp(k * (x - s.cx) * (x - s.cx));
-        for (int y = y0; y <= y1; ++y)
-            ey[size_t(y - y0)] = std::exp(k * (y - s.cy) * (y - s.cy));
-        double channelLevel[3];
+        for (int x = spot.x0; x <= spot.x1; ++x)
+            spot.ex.push_back(std::exp(k * (x - s.cx) * (x - s.cx)));
+        for (int y = spot.y0; y <= spot.y1; ++y)
+            spot.ey.push_back(std::exp(k * (y - s.cy) * (y - s.cy)));
         for (int c = 0; c < 3; ++c)
-            channelLevel[c] = s.amplitude * level(c) * (colour ? s.colour[c] : 1.0);
-        for (int y = y0; y <= y1; ++y) {
-            float* row = &flux_[size_t(y) * width_];
-            const double wy = ey[size_t(y - y0)];
-            for (int x = x0; x <= x1; ++x) {
-                const int c = colour ? mosaicChannel(x, y) : 0;
-                row[x] += float(channelLevel[c] * wy * ex[size_t(x - x0)]);
-            }
+            spot.level[c] = s.amplitude * level_[c] * (colour_ ? s.colour[c] : 1.0);
+        spots_.push_back(std::move(spot));
+    }
+}
+
+void SimSensor::computeRow(int y, float* row) const
+{
+    if (flat_) {
+        for (int x = 0; x < width_; ++x)
+            row[x] = flatLevel_[colour_ ? mosaicChannel(x, y) : 0];
+        return;
+    }
+    for (int x = 0; x < width_; ++x) {
+        const float weight = float(0.06 + 0.05 * double(x) / std::max(1, width_ - 1) +
+                                   0.03 * double(y) / std::max(1, height_ - 1));
+        row[x] = float(weight * level_[colour_ ? mosaicChannel(x, y) : 0]);
+    }
+    for (const Spot& s : spots_) {
+        if (y < s.y0 || y > s.y1)
+            continue;
+        const double wy = s.ey[size_t(y - s.y0)];
+        for (int x = s.x0; x <= s.x1; ++x) {
+            const int c = colour_ ? mosaicChannel(x, y) : 0;
+            row[x] += float(s.level[c] * wy * s.ex[size_t(x - s.x0)]);
         }
     }
 }
@@ -171,10 +175,22 @@ void SimSensor::makeFrame(const SimExposure& e, uint64_t frameNumber, uint16_t* 
     if (readNoiseOnly)
         readNoise_.prepare(m);
 
+    // The chip rows a binned row sums, side by side: the kept scene's own rows when they lie
+    // one after the other there, else worked out into scratch.
+    if (kept_.empty())
+        rows_.resize(size_t(width_) * size_t(pb));
     for (int y = 0; y < h; ++y) {
         uint16_t* dst = out + size_t(y) * w;
         const int chipRow = e.region.parallelFirst + y * pb;
-        const float* src = &flux_[size_t(chipRow) * width_ + e.region.serialFirst];
+        const float* rows = nullptr;
+        if (!kept_.empty()) {
+            rows = &kept_[size_t(chipRow) * width_];
+        } else if (!readNoiseOnly) {
+            for (int py = 0; py < pb; ++py)
+                fluxRow(chipRow + py, &rows_[size_t(py) * width_]);
+            rows = rows_.data();
+        }
+        const float* src = rows ? rows + e.region.serialFirst : nullptr;
         if (!e.noise) {
             for (int x = 0; x < w; ++x) {
                 float charge = 0.0f;

@@ -43,24 +43,43 @@ inline int mosaicChannel(int column, int row)
     return 1;
 }
 
+// Chips up to this size keep their scene whole (4 bytes a pixel).
+constexpr int64_t kKeptScenePixels = int64_t(4) << 20;
+
 class SimSensor {
 public:
-    explicit SimSensor(const SimCameraDescription& desc);
-
-    // Electrons per second falling on a chip pixel (behind its colour filter).
-    float flux(int column, int row) const { return flux_[size_t(row) * width_ + column]; }
+    // The scene is kept whole for chips of at most `keptPixels` pixels.
+    explicit SimSensor(const SimCameraDescription& desc, int64_t keptPixels = kKeptScenePixels);
 
     // Writes regionWidth x regionHeight counts to `out`. The frame number seeds the noise. A
     // frame without charge (no light and no dark current reach the pixels) is read noise alone,
     // read from the pool of noise at little more than the cost of a copy.
     void makeFrame(const SimExposure& e, uint64_t frameNumber, uint16_t* out) const;
 
+    // Electrons per second falling on the chip pixels of row y (behind their colour filters),
+    // columns 0 to width - 1: from the kept scene, or worked out into `scratch`.
+    const float* fluxRow(int y, float* scratch) const;
+    // Bytes the scene keeps: the whole chip's flux for chips up to kKeptScenePixels, else none
+    // (rows are worked out when a frame reads them).
+    size_t keptSceneBytes() const { return kept_.size() * sizeof(float); }
+
 private:
+    // A soft blob or a star: its weights along each axis over its box, and its level per colour.
+    struct Spot {
+        int x0, x1, y0, y1;
+        std::vector<double> ex, ey;
+        double level[3];
+    };
     void buildPattern(const SimCameraDescription& desc);
-    void buildFlat(const SimCameraDescription& desc);
+    void computeRow(int y, float* row) const;
 
     int width_, height_;
-    std::vector<float> flux_;
+    bool colour_, flat_;
+    double level_[3];          // scene level per colour filter (mono: their mean in each)
+    float flatLevel_[3];       // a flat scene's flux per colour filter
+    std::vector<Spot> spots_;
+    std::vector<float> kept_;  // the whole chip's flux, when kept
+    mutable std::vector<float> rows_;             // scratch rows of a binned frame
     mutable ReadNoiseCounts readNoise_;   // counts of the last charge-free frame's model
 };
 

@@ -58,7 +58,6 @@ struct RowInterpolation {
     int32_t* hr;
     int32_t* hg;
     int32_t* hb;
-    int64_t sumR = 0, sumG = 0, sumB = 0;
 
     template <bool Own>
     void pixel(int64_t xl, int64_t x, int64_t xr)
@@ -82,9 +81,6 @@ struct RowInterpolation {
         p.red = countLevel(r, levels, hr);
         p.green = countLevel(gr, levels, hg);
         p.blue = countLevel(b, levels, hb);
-        sumR += p.red;
-        sumG += p.green;
-        sumB += p.blue;
         out[x] = p;
     }
 
@@ -133,7 +129,6 @@ ColourMeans demosaicFrame(const ColourGeometry& g, const CameraRegion& region,
     const int64_t D = g.rowLength();
     const int64_t R = g.rowCount();
     const unsigned levels = unsigned(g.nHistogramSize);
-    int64_t sumR = 0, sumG = 0, sumB = 0;
 
     for (int64_t y = 0; y < R; ++y) {
         const uint16_t* up = pFrame + mirrored(y - 1, R) * D;
@@ -144,23 +139,27 @@ ColourMeans demosaicFrame(const ColourGeometry& g, const CameraRegion& region,
         const bool blueRow = (chipY & 1) != 0;
         // The row's own colour (red or blue) sits where the chip column has the row's parity.
         const bool ownAtZero = (int64_t(region.serialOrigin) & 1) == (blueRow ? 1 : 0);
-        auto runRow = [&](auto& row) {
-            row.run(D, ownAtZero);
-            sumR += row.sumR;
-            sumG += row.sumG;
-            sumB += row.sumB;
-        };
         if (blueRow) {
             RowInterpolation<true> row{up, cur, down, out, levels,
                                        hist.pHistRed, hist.pHistGreen, hist.pHistBlue};
-            runRow(row);
+            row.run(D, ownAtZero);
         } else {
             RowInterpolation<false> row{up, cur, down, out, levels,
                                         hist.pHistRed, hist.pHistGreen, hist.pHistBlue};
-            runRow(row);
+            row.run(D, ownAtZero);
         }
     }
-    return meansOf(sumR, sumG, sumB, g.pixelCount());
+    // Each stored value is counted at its level, or was limited to L - 1 and not counted.
+    const int64_t n = g.pixelCount();
+    auto sumOf = [&](const int32_t* h) {
+        int64_t sum = 0, counted = 0;
+        for (unsigned level = 0; level < levels; ++level) {
+            sum += int64_t(level) * h[level];
+            counted += h[level];
+        }
+        return sum + int64_t(levels - 1) * (n - counted);
+    };
+    return meansOf(sumOf(hist.pHistRed), sumOf(hist.pHistGreen), sumOf(hist.pHistBlue), n);
 }
 
 ColourMeans computeColourHistograms(const ColourGeometry& g, const Rgb48Pixel* pRgb,

@@ -1,8 +1,10 @@
 #include "display/ColourRender.h"
 #include "cpu/UpperVectorState.h"
+#include "display/VectorPath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -69,14 +71,12 @@ namespace {
 class ChannelTerms {
 public:
     ChannelTerms(int64_t mean, double K, double w1, double w2, int64_t size)
-        : mean_(mean), K_(K), w1_(w1), w2_(w2), t_(size_t(size) * 2), levels_(size_t(size))
+        : mean_(mean), K_(K), w1_(w1), w2_(w2), t_(size_t(size) * 2)
     {
         for (int64_t v = 0; v < size; ++v) {
             const double level = stretched(v);
             t_[size_t(v) * 2] = w1_ * level;
             t_[size_t(v) * 2 + 1] = w2_ * level;
-            levelsFit_ = levelsFit_ && std::fabs(level) < 2147483647.0;
-            levels_[size_t(v)] = levelsFit_ ? int32_t(level) : 0;
         }
     }
     double first(unsigned v) const { return v < size() ? t_[v * 2] : w1_ * stretched(v); }
@@ -84,8 +84,6 @@ public:
     unsigned size() const { return unsigned(t_.size() / 2); }
     // Both products of a level below size().
     const double* pair(unsigned v) const { return &t_[size_t(v) * 2]; }
-    // The stretched levels below size(), when every one of them fits 32 bits.
-    const int32_t* levels() const { return levelsFit_ ? levels_.data() : nullptr; }
     double w1() const { return w1_; }
     double w2() const { return w2_; }
 
@@ -94,17 +92,24 @@ private:
     int64_t mean_;
     double K_, w1_, w2_;
     std::vector<double> t_;
-    std::vector<int32_t> levels_;
-    bool levelsFit_ = true;
 };
 
 #if defined(__x86_64__)
-// Processors with 256-bit registers take four pixels at a time; the code for them is built for
-// them alone and chosen at run time, so the program still runs on every x86-64 processor.
-bool hasAvx2()
+// mean + trunc(K (v - mean)) of four counts, every step exact in double.
+__attribute__((target("avx2"))) inline __m256d stretchedQuad(__m128i v, __m256d mean, __m256d K)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    const __m256d d = _mm256_sub_pd(_mm256_cvtepi32_pd(v), mean);
+    return _mm256_add_pd(mean, _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(_mm256_mul_pd(K, d))));
+}
+
+// trunc(x) + u limited to 0 .. top, for x first held within [below, above], where the limits
+// decide whatever the truncation gives; the sum is then small enough for 32-bit lanes.
+__attribute__((target("avx2"))) inline __m128i levelQuad(__m256d x, __m256d below, __m256d above,
+                                                         __m128i u, __m128i top)
+{
+    const __m256d limited = _mm256_min_pd(_mm256_max_pd(x, below), above);
+    const __m128i v = _mm_add_epi32(_mm256_cvttpd_epi32(limited), u);
+    return _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), top);
 }
 #endif
 
@@ -113,40 +118,55 @@ class PixelRender {
 public:
     PixelRender(const ColourGeometry& g, const ColourRenderInputs& in)
         : f_(colourRenderFactors(in.settings, in.nFileType)),
-          tableSize_(std::min<int64_t>(g.nHistogramSize, 65536)),
+          quads_(quadsFit(g, in, f_)),
+          // The four-pixel path works the stretched levels out on the spot and needs no tables.
+          tableSize_(quads_ ? 0 : std::min<int64_t>(g.nHistogramSize, 65536)),
           // Red: 0.3 R' and 0.7 R'; green: 0.59 G'; blue: 0.11 B' and 0.89 B'.
           red_(in.means.nMeanRed, f_.contrast, 0.3, 0.7, tableSize_),
           green_(in.means.nMeanGreen, f_.contrast, 0.59, 0.59, tableSize_),
           blue_(in.means.nMeanBlue, f_.contrast, 0.11, 0.89, tableSize_),
+          means_{double(in.means.nMeanRed), double(in.means.nMeanGreen),
+                 double(in.means.nMeanBlue)},
           lutR_(in.luts.pRedLut), lutG_(in.luts.pGreenLut), lutB_(in.luts.pBlueLut),
           matrixOn_(in.colourMatrixOn && in.colorMatrix), M_(in.colorMatrix),
           top_(double(g.nHistogramSize - 1)), topLevel_(int64_t(g.nHistogramSize) - 1)
     {
-        // Bound of every intermediate level: below it the truncations and limits run in integers.
-        const double meanMax = std::max({std::fabs(double(in.means.nMeanRed)),
-                                         std::fabs(double(in.means.nMeanGreen)),
-                                         std::fabs(double(in.means.nMeanBlue))});
-        const double levelMax = meanMax + std::fabs(f_.contrast) * (65536.0 + meanMax) + 1.0;
-        const double bound =
-            levelMax * (2.0 + 4.0 * std::fabs(f_.saturation)) + std::fabs(f_.brightnessOffset);
-        integerLimits_ = bound < 1.0e15;
+        integerLimits_ = integerLimitsFit(in, f_);
         uLevels_ = integerLimits_ ? int64_t(f_.brightnessOffset) : 0;
         // Two pixels at a time in the vector unit: integer limits, levels that fit 32 bits.
         vector_ = integerLimits_ && !matrixOn_ && topLevel_ < (int64_t(1) << 30) &&
-                  uLevels_ > -(int64_t(1) << 30) && uLevels_ < (int64_t(1) << 30);
-#if defined(__x86_64__)
-        quads_ = vector_ && topLevel_ < 65536 && hasAvx2() && red_.levels() && green_.levels() &&
-                 blue_.levels();
-        if (quads_) {
-            // Each channel's table entry already in its place in the display value.
-            const uint8_t* luts[3] = {lutR_, lutG_, lutB_};
-            for (int c = 0; c < 3; ++c) {
-                placed_[c].resize(size_t(topLevel_) + 1);
-                for (int64_t v = 0; v <= topLevel_; ++v)
-                    placed_[c][size_t(v)] = uint32_t(luts[c][v]) << (16 - 8 * c);
-            }
-        }
-#endif
+                  uLevels_ > -(int64_t(1) << 30) && uLevels_ < (int64_t(1) << 30) &&
+                  display::vectorPathAtLeast(display::VectorPath::Sse2);
+    }
+
+    static double largestMean(const ColourRenderInputs& in)
+    {
+        return std::max({std::fabs(double(in.means.nMeanRed)),
+                         std::fabs(double(in.means.nMeanGreen)),
+                         std::fabs(double(in.means.nMeanBlue))});
+    }
+
+    // Bound of every intermediate level: below it the truncations and limits run in integers.
+    static bool integerLimitsFit(const ColourRenderInputs& in, const ColourRenderFactors& f)
+    {
+        const double meanMax = largestMean(in);
+        const double levelMax = meanMax + std::fabs(f.contrast) * (65536.0 + meanMax) + 1.0;
+        const double bound =
+            levelMax * (2.0 + 4.0 * std::fabs(f.saturation)) + std::fabs(f.brightnessOffset);
+        return bound < 1.0e15;
+    }
+
+    // Four pixels at a time on processors with 256-bit registers, where every product of the
+    // contrast truncates within 32 bits and the limited levels stay within 32-bit lanes.
+    static bool quadsFit(const ColourGeometry& g, const ColourRenderInputs& in,
+                         const ColourRenderFactors& f)
+    {
+        const double meanMax = largestMean(in);
+        const double u = f.brightnessOffset;
+        return display::vectorPathAtLeast(display::VectorPath::Avx2) &&
+               !(in.colourMatrixOn && in.colorMatrix) && integerLimitsFit(in, f) &&
+               g.nHistogramSize <= 65536 && std::fabs(f.contrast) * (65536.0 + meanMax) < 2.0e9 &&
+               meanMax < 1.0e9 && u > -1.0e9 && u < 1.0e9;
     }
 
     uint32_t pixel(const Rgb48Pixel p) const
@@ -178,21 +198,20 @@ public:
         return r * 65536 + gr * 256 + b;
     }
 
-    // n display pixels from the camera pixels src[0 .. n - 1]: into dst[i], or with reverse
-    // into dst[-i].
-    void run(const Rgb48Pixel* src, uint32_t* dst, int64_t n, bool reverse) const
+    // n display pixels from the camera pixels src[0 .. n - 1], into dst[i * step].
+    void run(const Rgb48Pixel* src, uint32_t* dst, int64_t n, int64_t step) const
     {
         int64_t i = 0;
 #if defined(__x86_64__)
-        if (vector_ && quads_)
-            i = runQuads(src, dst, n, reverse);
+        if (quads_)
+            i = runQuads(src, dst, n, step);
 #endif
 #if defined(__SSE2__)
         if (vector_)
-            i += runPairs(src + i, reverse ? dst - i : dst + i, n - i, reverse);
+            i += runPairs(src + i, dst + i * step, n - i, step);
 #endif
         for (; i < n; ++i)
-            dst[reverse ? -i : i] = pixel(src[i]);
+            dst[i * step] = pixel(src[i]);
     }
 
 private:
@@ -204,10 +223,12 @@ private:
     }
 
 #if defined(__x86_64__)
-    // As runPairs, four pixels at a time: each channel's stretched level is gathered from its
-    // table and multiplied by the weight there, the same product the tables of pairs hold.
+    // As runPairs, four pixels at a time: each channel's stretched level is worked out from the
+    // count as the tables of pairs hold it and multiplied by the weight there; the three levels of
+    // each pixel are then looked up in the byte tables one by one (no gathers: they are slow on
+    // some processors).
     __attribute__((target("avx2"))) int64_t runQuads(const Rgb48Pixel* src, uint32_t* dst,
-                                                   int64_t n, bool reverse) const
+                                                   int64_t n, int64_t step) const
     {
         // The channels of four pixels (24 bytes: 16 in a, 8 in b) into 32-bit lanes by byte
         // shuffles.
@@ -218,22 +239,19 @@ private:
         const __m128i blueA = _mm_setr_epi8(4, 5, -1, -1, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
         const __m128i blueB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, -1, -1, 6, 7, -1, -1);
         const __m256d cosT = _mm256_set1_pd(f_.cosTint), sinT = _mm256_set1_pd(f_.sinTint);
-        const __m256d S = _mm256_set1_pd(f_.saturation);
+        const __m256d S = _mm256_set1_pd(f_.saturation), K = _mm256_set1_pd(f_.contrast);
         const __m256d wRed = _mm256_set1_pd(-0.51), wBlue = _mm256_set1_pd(0.19);
         const __m256d w03 = _mm256_set1_pd(red_.w1()), w07 = _mm256_set1_pd(red_.w2());
         const __m256d w059 = _mm256_set1_pd(green_.w1());
         const __m256d w011 = _mm256_set1_pd(blue_.w1()), w089 = _mm256_set1_pd(blue_.w2());
+        const __m256d meanR = _mm256_set1_pd(means_[0]), meanG = _mm256_set1_pd(means_[1]);
+        const __m256d meanB = _mm256_set1_pd(means_[2]);
         const double u = double(uLevels_), top = double(topLevel_);
         const __m256d below = _mm256_set1_pd(-u - 2.0), above = _mm256_set1_pd(top - u + 2.0);
-        const __m256d uv = _mm256_set1_pd(u), zero = _mm256_setzero_pd();
-        const __m256d topv = _mm256_set1_pd(top);
-        const int* const placed[3] = {reinterpret_cast<const int*>(placed_[0].data()),
-                                      reinterpret_cast<const int*>(placed_[1].data()),
-                                      reinterpret_cast<const int*>(placed_[2].data())};
-        const int32_t* lr = red_.levels();
-        const int32_t* lg = green_.levels();
-        const int32_t* lb = blue_.levels();
-        const __m128i lastLevel = _mm_set1_epi32(int(red_.size()) - 1);
+        const __m128i uv = _mm_set1_epi32(int(uLevels_)), topv = _mm_set1_epi32(int(topLevel_));
+        const uint8_t* lr = lutR_;
+        const uint8_t* lg = lutG_;
+        const uint8_t* lb = lutB_;
         int64_t i = 0;
         for (; i + 4 <= n; i += 4) {
             const char* bytes = reinterpret_cast<const char*>(src + i);
@@ -243,12 +261,9 @@ private:
             const __m128i vg =
                 _mm_or_si128(_mm_shuffle_epi8(a, greenA), _mm_shuffle_epi8(b, greenB));
             const __m128i vb = _mm_or_si128(_mm_shuffle_epi8(a, blueA), _mm_shuffle_epi8(b, blueB));
-            const __m128i beyond = _mm_cmpgt_epi32(_mm_max_epi32(_mm_max_epi32(vr, vg), vb), lastLevel);
-            if (_mm_movemask_epi8(beyond) != 0)
-                break;
-            const __m256d R1 = _mm256_cvtepi32_pd(_mm_i32gather_epi32(lr, vr, 4));
-            const __m256d G1 = _mm256_cvtepi32_pd(_mm_i32gather_epi32(lg, vg, 4));
-            const __m256d B1 = _mm256_cvtepi32_pd(_mm_i32gather_epi32(lb, vb, 4));
+            const __m256d R1 = stretchedQuad(vr, meanR, K);
+            const __m256d G1 = stretchedQuad(vg, meanG, K);
+            const __m256d B1 = stretchedQuad(vb, meanB, K);
             const __m256d r03 = _mm256_mul_pd(w03, R1), r07 = _mm256_mul_pd(w07, R1);
             const __m256d g059 = _mm256_mul_pd(w059, G1);
             const __m256d b011 = _mm256_mul_pd(w011, B1), b089 = _mm256_mul_pd(w089, B1);
@@ -263,21 +278,13 @@ private:
                 _mm256_sub_pd(_mm256_mul_pd(BY, cosT), _mm256_mul_pd(RY, sinT)), S);
             const __m256d GY2 = _mm256_sub_pd(_mm256_mul_pd(wRed, RY2), _mm256_mul_pd(wBlue, BY2));
 
-            const __m256d x[3] = {_mm256_add_pd(Y, RY2), _mm256_add_pd(Y, GY2),
-                                  _mm256_add_pd(Y, BY2)};
-            __m128i bits = _mm_setzero_si128();
-            for (int c = 0; c < 3; ++c) {
-                const __m256d limited = _mm256_min_pd(_mm256_max_pd(x[c], below), above);
-                __m256d v = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_cvttpd_epi32(limited)), uv);
-                v = _mm256_min_pd(_mm256_max_pd(v, zero), topv);
-                const __m128i level = _mm256_cvttpd_epi32(v);
-                bits = _mm_or_si128(bits, _mm_i32gather_epi32(placed[c], level, 4));
-            }
-            if (reverse)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst - i - 3),
-                                 _mm_shuffle_epi32(bits, _MM_SHUFFLE(0, 1, 2, 3)));
-            else
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), bits);
+            alignas(16) int32_t k[3][4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(k[0]), levelQuad(_mm256_add_pd(Y, RY2), below, above, uv, topv));
+            _mm_store_si128(reinterpret_cast<__m128i*>(k[1]), levelQuad(_mm256_add_pd(Y, GY2), below, above, uv, topv));
+            _mm_store_si128(reinterpret_cast<__m128i*>(k[2]), levelQuad(_mm256_add_pd(Y, BY2), below, above, uv, topv));
+            for (int j = 0; j < 4; ++j)
+                dst[(i + j) * step] = uint32_t(lr[k[0][j]]) << 16 | uint32_t(lg[k[1][j]]) << 8 |
+                                      lb[k[2][j]];
         }
         return i;
     }
@@ -286,9 +293,8 @@ private:
 #if defined(__SSE2__)
     // The pixel arithmetic above, operation for operation, on two pixels in one register; the
     // level limits are taken in double, where every value involved is a whole number.
-    int64_t runPairs(const Rgb48Pixel* src, uint32_t* dst, int64_t n, bool reverse) const
+    int64_t runPairs(const Rgb48Pixel* src, uint32_t* dst, int64_t n, int64_t step) const
     {
-        const int64_t step = reverse ? -1 : 1;
         const __m128d cosT = _mm_set1_pd(f_.cosTint), sinT = _mm_set1_pd(f_.sinTint);
         const __m128d S = _mm_set1_pd(f_.saturation);
         const __m128d wRed = _mm_set1_pd(-0.51), wBlue = _mm_set1_pd(0.19);
@@ -343,8 +349,10 @@ private:
 #endif
 
     ColourRenderFactors f_;
+    bool quads_ = false;
     int64_t tableSize_;
     ChannelTerms red_, green_, blue_;
+    double means_[3];
     const uint8_t* lutR_;
     const uint8_t* lutG_;
     const uint8_t* lutB_;
@@ -355,14 +363,13 @@ private:
     bool integerLimits_ = false;
     int64_t uLevels_ = 0;
     bool vector_ = false;
-    bool quads_ = false;
-    std::vector<uint32_t> placed_[3];
 };
 
-// Display rows of odd codes are walked in tiles of 32 display rows by 128 display columns, each
-// turned into a buffer that stays in the first-level cache (24 KB) by reading runs of 32 pixels
-// along each of its camera rows; each display row of a tile is 512 bytes, whole cache lines. The
-// tiles go down a band of camera rows, each asking early for the lines of the next.
+// Display rows of odd codes are walked in tiles of 32 display rows by 128 display columns. Each
+// column of a tile is rendered from a run of 32 pixels along its camera row into a buffer that
+// stays in the first-level cache (16 KB), whose rows are then copied out whole: 512 bytes, whole
+// cache lines. The tiles go down a band of camera rows, each asking early for the lines of the
+// next.
 constexpr int64_t kTileRows = 32, kTileColumns = 128;
 
 }  // namespace
@@ -378,12 +385,12 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     // Display row R shows the camera pixels from(R) .. from(R) + W - 1, backward with reverse.
     auto rows = [&](auto from, bool reverse) {
         for (int64_t R = 0; R < H; ++R)
-            render.run(pRgb + from(R), pDisplayBits + W * R + (reverse ? W - 1 : 0), W, reverse);
+            render.run(pRgb + from(R), pDisplayBits + W * R + (reverse ? W - 1 : 0), W,
+                       reverse ? -1 : 1);
     };
-    // Each tile is turned into a small buffer first, reading the camera rows along their length.
     // Display pixel (R, C) of an odd code shows camera pixel first(R) + C * step.
     auto tiles = [&](auto first, int64_t step) {
-        static thread_local Rgb48Pixel turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
+        alignas(64) static thread_local uint32_t shown[kTileRows][kTileColumns];  // [R - R0][C - C0]
         const int64_t along = first(1) - first(0);   // +1 or -1 along a camera row
         for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
             const int64_t nC = std::min(kTileColumns, W - C0);
@@ -397,18 +404,20 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
                         const char* line =
                             reinterpret_cast<const char*>(pRgb + first(next) + (C0 + j) * step);
                         for (int64_t b = 0; b < kTileRows * int64_t(sizeof(Rgb48Pixel)); b += 64)
-                            _mm_prefetch(line + b, _MM_HINT_T0);
+                            _mm_prefetch(line + b, _MM_HINT_T1);
                     }
                 }
 #endif
-                for (int64_t j = 0; j < nC; ++j) {
-                    // Camera row of display column C0 + j, at display rows R0 .. R0 + nR - 1.
-                    const Rgb48Pixel* at = pRgb + first(R0) + (C0 + j) * step;
-                    for (int64_t i = 0; i < nR; ++i)
-                        turned[i][j] = at[i * along];
-                }
+                // Display column C0 + j shows its camera row forward from display row R0, or
+                // backward from display row R0 + nR - 1.
+                const int64_t start = along > 0 ? R0 : R0 + nR - 1;
+                for (int64_t j = 0; j < nC; ++j)
+                    render.run(pRgb + first(start) + (C0 + j) * step,
+                               along > 0 ? &shown[0][j] : &shown[nR - 1][j], nR,
+                               along > 0 ? kTileColumns : -kTileColumns);
                 for (int64_t i = 0; i < nR; ++i)
-                    render.run(turned[i], pDisplayBits + W * (R0 + i) + C0, nC, false);
+                    std::memcpy(pDisplayBits + W * (R0 + i) + C0, shown[i],
+                                size_t(nC) * sizeof(uint32_t));
             }
         }
     };

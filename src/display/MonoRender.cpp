@@ -1,6 +1,7 @@
 #include "display/MonoRender.h"
 
 #include "cpu/UpperVectorState.h"
+#include "display/VectorPath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,20 +72,33 @@ inline void transpose8x8(const uint16_t* r0, const uint16_t* r1, const uint16_t*
 }
 #endif
 
-// Even codes: display row R shows camera row R (or H - 1 - R), read forward or backward.
+// Even codes: display row R shows camera row R (or H - 1 - R), read forward or backward. Where
+// the rows are read against the order they are written in, the next row is asked for early, a
+// line each 32 pixels.
 template <bool FlipRows, bool FlipCols>
 void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, const uint32_t* table)
 {
+    constexpr bool ahead = FlipRows != FlipCols;
     for (int64_t R = 0; R < H; ++R) {
         const uint16_t* src = frame + W * (FlipRows ? H - 1 - R : R);
+        const uint16_t* next = R + 1 < H ? frame + W * (FlipRows ? H - 2 - R : R + 1) : nullptr;
         uint32_t* dst = bits + W * R;
-        if constexpr (FlipCols) {
-            const uint16_t* back = src + W - 1;
-            for (int64_t C = 0; C < W; ++C)
-                dst[C] = table[back[-C]];
-        } else {
-            for (int64_t C = 0; C < W; ++C)
-                dst[C] = table[src[C]];
+        int64_t C0 = 0;
+        constexpr int64_t kLine = 32;
+        for (; C0 < W; C0 += kLine) {
+            const int64_t end = std::min(W, C0 + kLine);
+#if defined(__SSE2__)
+            if (ahead && next)
+                _mm_prefetch(reinterpret_cast<const char*>(next + C0), _MM_HINT_T0);
+#endif
+            if constexpr (FlipCols) {
+                const uint16_t* back = src + W - 1;
+                for (int64_t C = C0; C < end; ++C)
+                    dst[C] = table[back[-C]];
+            } else {
+                for (int64_t C = C0; C < end; ++C)
+                    dst[C] = table[src[C]];
+            }
         }
     }
 }
@@ -94,7 +108,8 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
 // tile is first turned into a small buffer, taking one cache line (32 counts) of each of its 256
 // camera rows (8 x 8 counts at a time with vector shuffles where the processor has them), then
 // each display row of the tile is looked up from that buffer and written 1 KB at a time. The
-// tiles go down a band of camera rows, each tile asking early for the next line of its rows.
+// tiles go down a band of camera rows, each tile asking early for the next line of its rows
+// (into the second-level cache: camera rows a power of two apart share the first level's sets).
 template <bool FlipCameraRows, bool FlipCameraCols>
 void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
                       const uint32_t* table)
@@ -103,7 +118,8 @@ void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t 
     alignas(64) static thread_local uint16_t turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
     auto cameraRow = [&](int64_t C) { return frame + H * (FlipCameraRows ? W - 1 - C : C); };
     auto cameraColumn = [&](int64_t R) { return FlipCameraCols ? H - 1 - R : R; };
-    const bool streaming = W * H * 4 > (int64_t(32) << 20);
+    const bool shuffles = display::vectorPathAtLeast(display::VectorPath::Sse2);
+    const bool streaming = shuffles && W * H * 4 > (int64_t(32) << 20);
     for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
         const int64_t nC = std::min(kTileColumns, W - C0);
         for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
@@ -114,13 +130,14 @@ void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t 
                 const int64_t next = cameraColumn(
                     FlipCameraCols ? R0 + (kAhead + 1) * kTileRows - 1 : R0 + kAhead * kTileRows);
                 for (int64_t j = 0; j < nC; ++j)
-                    _mm_prefetch(reinterpret_cast<const char*>(cameraRow(C0 + j) + next),
-                                 _MM_HINT_T0);
+                    for (int64_t k = 0; k < kTileRows; k += 32)
+                        _mm_prefetch(reinterpret_cast<const char*>(cameraRow(C0 + j) + next + k),
+                                     _MM_HINT_T1);
             }
 #endif
             int64_t j = 0;
 #if defined(__SSE2__)
-            for (; j + 8 <= nC; j += 8) {
+            for (; shuffles && j + 8 <= nC; j += 8) {
                 int64_t i = 0;
                 for (; i + 8 <= nR; i += 8) {
                     // Camera columns of display rows R0 + i .. R0 + i + 7, in increasing order.

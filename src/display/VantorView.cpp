@@ -229,9 +229,8 @@ void CVantorView::SetDisplaySettings(DisplaySettings settings)
     // Settings of another camera never reach the image.
     if (m_strChipName != chipNameText(m_pApp->m_camera))
         return;
-    // The new settings mark the image unsaved.
+    const DisplaySettings before = m_settings;
     m_settings = settings;
-    m_pDoc->m_bUnsaved = 1;
     if (m_bColor) {
         // Automatic colour levels, unless a balance point is being picked.
         if (!m_bPickMode)
@@ -256,6 +255,9 @@ void CVantorView::SetDisplaySettings(DisplaySettings settings)
         BuildMonoLut();
         RenderMono();
     }
+    // Only settings that show the image otherwise mark it unsaved.
+    if (!showTheSamePicture(before, m_settings, m_bColor != 0))
+        m_pDoc->m_bUnsaved = 1;
     viewport()->update();
 }
 

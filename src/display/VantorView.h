@@ -123,8 +123,9 @@ public:
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();
-    // Prints the image on one page into a PDF file; false when nothing was printed.
-    bool PrintToPdf(const std::string& path);
+    // Prints the image on one page into a PDF file, at the printer's resolution or at
+    // `dotsPerInch` when given; false when nothing was printed.
+    bool PrintToPdf(const std::string& path, int dotsPerInch = 0);
     // Runs the Print dialog for the printer; false: cancelled. Tests install their own.
     using PrintDialogRunner = std::function<bool(QPrinter& printer)>;
     static void SetPrintDialogRunner(PrintDialogRunner runner);

@@ -76,17 +76,22 @@ void CVantorView::OnEndPrinting(QPainter&, ViewPrintInfo&)
         m_pApp->m_bPrinting = 0;
 }
 
+namespace {
+constexpr int kHeaderFontUnits = 50;   // the header's height in device units at kHeaderFontDpi
+constexpr int kHeaderFontDpi = 300;
+}  // namespace
+
 void CVantorView::PrintHeader(QPainter& dc, ViewPrintInfo& info, const std::string& header)
 {
     QPaintDevice* device = dc.device();
     const int logX = device ? device->logicalDpiX() : 96;
     const int logY = device ? device->logicalDpiY() : 96;
-    // A roman font 50 units high, no face name.
+    // A roman font 50 units high at 300 dots per inch (12 points on any device), no face name.
     const QFont previous = dc.font();
     QFont font;
     font.setFamily(QString());
     font.setStyleHint(QFont::Serif);
-    font.setPixelSize(50);
+    font.setPixelSize(std::max(1, (kHeaderFontUnits * logY + kHeaderFontDpi / 2) / kHeaderFontDpi));
     dc.setFont(font);
     // Half an inch across, a quarter inch down.
     const int px = logX / 2;
@@ -213,9 +218,11 @@ void CVantorView::OnFilePrintPreview()
     OnEndPrinting(none, info);
 }
 
-bool CVantorView::PrintToPdf(const std::string& path)
+bool CVantorView::PrintToPdf(const std::string& path, int dotsPerInch)
 {
     QPrinter printer(QPrinter::HighResolution);
+    if (dotsPerInch > 0)
+        printer.setResolution(dotsPerInch);
     fw::applyPageSetup(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));

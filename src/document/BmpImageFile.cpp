@@ -47,9 +47,10 @@ bool probeHeaders(std::span<const uint8_t> bytes, uint64_t fileSize, int64_t& wi
 {
     if (!headersPresent(bytes))
         return false;
-    const int64_t w = std::llabs(int64_t(int32_t(u32(bytes, 18))));
+    // The size is checked as the reader checks it: a negative height is a top-down file, a
+    // negative width no bitmap at all.
+    const int64_t w = int32_t(u32(bytes, 18));
     const int64_t h = std::llabs(int64_t(int32_t(u32(bytes, 22))));
-    // The size is checked as the reader checks it.
     if (!imageSizeAcceptable(w, h) || !rowsPresent(bytes, w, h, fileSize))
         return false;
     width = w;
@@ -84,18 +85,27 @@ bool readNamed(std::span<const uint8_t> bytes, BmpImage& image, std::string& err
         error = imageFileMessage(res::IDS_BMP_UNSUPPORTED, name);
         return false;
     }
-    const int64_t w = std::llabs(int64_t(int32_t(u32(bytes, 18))));
+    const int64_t w = int32_t(u32(bytes, 18));
     const int64_t h = std::llabs(int64_t(int32_t(u32(bytes, 22))));
     const bool topDown = int32_t(u32(bytes, 22)) < 0;
     const uint32_t infoSize = u32(bytes, 14);
     const uint16_t bits = u16(bytes, 28);
     const uint32_t compression = u32(bytes, 30);
+    // What is refused is named: run-length compression, a palette, another depth.
+    if (compression == 1 || compression == 2) {
+        error = imageFileMessage(res::IDS_BMP_RLE, name);
+        return false;
+    }
+    if (compression == 0 && infoSize >= 40 && bits != 24) {
+        error = imageFileMessage(bits <= 8 ? res::IDS_BMP_PALETTE : res::IDS_BMP_DEPTH, name, bits);
+        return false;
+    }
     if (bits != 24 || compression != 0 || infoSize < 40) {
         error = imageFileMessage(res::IDS_BMP_UNSUPPORTED, name);
         return false;
     }
     if (!imageSizeAcceptable(w, h)) {
-        error = imageFileMessage(res::IDS_IMAGE_BAD_SIZE, name, w, h);
+        error = imageSizeMessage(name, w, h);
         return false;
     }
     const uint64_t start = pixelStart(bytes);

@@ -44,7 +44,7 @@ void takeColour(CVantorDoc& doc, int32_t width, int32_t height, std::vector<Rgb4
     doc.AllocImage(width, height,
                    uint32_t(std::min<int64_t>(2 * int64_t(width) * height, UINT32_MAX)));
     if (doc.m_bAllocated && doc.m_pRgb.size() == rgb.size())
-        doc.m_pRgb.swap(rgb);
+        std::copy(rgb.begin(), rgb.end(), doc.m_pRgb.begin());
     doc.m_bColor = 1;
     doc.m_bColourOnly = 1;
 }
@@ -87,7 +87,7 @@ int CVantorDoc::ReadTiff(const std::string& path)
     }
     m_bColourOnly = m_bColor;
     if (m_bColor)
-        m_pRgb.swap(image.rgb);
+        m_pRgb.assign(image.rgb.begin(), image.rgb.end());
     else
         std::copy(image.mono.begin(), image.mono.end(), m_pPixels.begin());
     // Not frames of the camera: never corrected.

@@ -4,6 +4,7 @@
 
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
+#include "camera/CameraReadout.h"
 #include "camera/CameraSetpoint.h"
 #include "cameralib/CameraLibrary.h"
 #include "framework/Clock.h"
@@ -17,6 +18,7 @@
 #include "document/LiveCameraSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 CameraRegion videoRegion(uint16_t ccdWidth, uint16_t ccdHeight)
 {
@@ -221,35 +223,45 @@ void CVantorDoc::RunFocusCircular()
         }
         const bool isNew = slot >= 0 && newest != lastFrame;
 
-        m_nState = DocAcquiring;
-        if (slot >= 0) {
+        const int64_t now = fw::clock().counter();
+        const double allowed = m_pCamera->readoutAllowance + m_pCamera->exposureTime;
+        if (isNew) {
+            // A frame is rendered once, when it is new; the window keeps showing it until the
+            // camera replaces it.
+            m_nState = DocAcquiring;
             m_pFrame = bufferStart + slot * frameLength;
             m_nCurrentFrame = slot;
             // Each slot is corrected once for every new frame the camera puts there.
-            if (isNew && size_t(slot) < m_pCorrected.size())
+            if (size_t(slot) < m_pCorrected.size())
                 m_pCorrected[size_t(slot)] = 0;
-        }
-        m_nState = DocAcquired;
-        UpdateDisplay();
-        updateAllViews();
-
-        const int64_t now = fw::clock().counter();
-        if (!isNew) {
-            if (m_pCamera->exposureMode == ExposureTimed &&
-                fw::secondsBetween(lastNewFrame, now) >
-                    m_pCamera->readoutAllowance + m_pCamera->exposureTime) {
-                ReportTimeout();
-                return failureEnd();
-            }
-        } else {
+            m_nState = DocAcquired;
+            UpdateDisplay();
+            updateAllViews();
             lastNewFrame = now;
             lastFrame = newest;
             ++m_pApp->m_nImageCounter;
             SetRunStatusText(fw::loadString(res::IDS_FOCUS_STATUS).c_str());
+            // The one waiting event of this pass, dispatched before the changes are read so
+            // that a change made now is taken before the next frame is shown.
+            fw::pumpOne();
+        } else if (m_pCamera->exposureMode == ExposureTimed &&
+                   fw::secondsBetween(lastNewFrame, now) > allowed) {
+            ReportTimeout();
+            return failureEnd();
+        } else {
+            // Nothing new: rest until the camera's next frame can be due (or the time allowed
+            // for it runs out), waking for any event meanwhile.
+            const double sinceStart = fw::secondsBetween(m_nStartCounter, now);
+            const double frame = CamFrameSeconds(*m_pCamera);
+            double rest = 0.0;
+            if (frame > 0.0 && sinceStart >= 0.0) {
+                const double due = (std::floor(sinceStart / frame) + 1.0) * frame;
+                rest = due - sinceStart;
+            }
+            if (m_pCamera->exposureMode == ExposureTimed)
+                rest = std::min(rest, allowed - fw::secondsBetween(lastNewFrame, now) + 1e-4);
+            fw::pumpOrRest(rest);
         }
-        // The one waiting event of this pass, dispatched before the changes are read so that
-        // a change made now is taken before the next frame is shown.
-        fw::pumpOne();
 
         if (!TakeChangesBetweenFrames(SettingsFocus, firstPass, camera))
             return failureEnd();

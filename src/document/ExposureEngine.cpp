@@ -4,6 +4,7 @@
 
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
+#include "camera/CameraReadout.h"
 #include "cameralib/CameraLibrary.h"
 #include "framework/Clock.h"
 #include "framework/Pump.h"
@@ -13,22 +14,20 @@
 #include "resources/DocumentStringIds.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
-// Pause between two polls when no event was waiting: short once the exposure time is over, so
-// that the end of the read-out is seen at once, and longer while much of the exposure remains,
-// so that waiting on a long exposure costs next to nothing.
-constexpr double kShortestPause = 200e-6;
-constexpr double kLongestPause = 5e-3;
+// Once the data is due and not yet in, the pause between two polls grows with the delay, from
+// a tenth of a millisecond up to five, so that a late end is still seen at once.
+constexpr double kShortestOverduePause = 100e-6;
+constexpr double kLongestOverduePause = 5e-3;
+// The progress window moves at most this often.
+constexpr double kProgressStep = 0.05;
 
-std::chrono::microseconds idlePause(double remainingSeconds)
+double overduePause(double overdue)
 {
-    const double pause = std::clamp(remainingSeconds / 8.0, kShortestPause, kLongestPause);
-    return std::chrono::microseconds(int64_t(pause * 1e6));
+    return std::clamp(overdue / 4.0, kShortestOverduePause, kLongestOverduePause);
 }
 
 void showDataCollectionError(uint32_t bytes)
@@ -58,13 +57,15 @@ bool CVantorDoc::SetupExposure(bool allocate)
     // the image again before anything is started.
     if (allocate || !m_bAllocated || m_nAcquireBytes > FrameBufferBytes()) {
         AllocImage(width, height, m_nAcquireBytes);
-        m_nSerialOrigin = r.serialOrigin;
-        m_nParallelOrigin = r.parallelOrigin;
         if (!m_bAllocated) {
             m_bFailureShown = 1;
             return false;
         }
     }
+    // Every set-up, a buffer reused or not, places the frames on the chip where the camera's
+    // region now lies: the mosaic phase, a dragged region and the region statistics follow it.
+    m_nSerialOrigin = r.serialOrigin;
+    m_nParallelOrigin = r.parallelOrigin;
     m_acquiredRegion = r;
     m_pApp->SetExposureChanged(false);
     return true;
@@ -89,6 +90,7 @@ bool CVantorDoc::StartExposure()
     m_pFrame = start;
     m_nCurrentFrame = 0;
     CameraLibrary& lib = cameraLibrary();
+    m_nStartCounter = fw::clock().counter();
     const bool ok = IsContinuous() ? lib.StartContinuous(m_pCamera->handle, start, m_nAcquireBytes)
                                    : lib.StartSequence(m_pCamera->handle, start);
     if (!ok) {
@@ -117,6 +119,9 @@ bool CVantorDoc::WaitForExposure()
             progress.reset();
     }
     const int64_t start = fw::clock().counter();
+    // When the camera's data is due: every frame exposed and read out.
+    const double dueSeconds = frames * CamFrameSeconds(*m_pCamera);
+    const double timeoutSeconds = (m_pCamera->readoutAllowance + m_pCamera->exposureTime) * frames;
 
     int16_t status = 1;
     uint32_t bytes = 0;
@@ -149,19 +154,27 @@ bool CVantorDoc::WaitForExposure()
                     m_pApp->SetStopRequest(true);
             }
         }
-        if (m_pCamera->exposureMode == ExposureTimed &&
-            (m_pCamera->readoutAllowance + m_pCamera->exposureTime) * frames < elapsed) {
+        if (m_pCamera->exposureMode == ExposureTimed && timeoutSeconds < elapsed) {
             // The box comes while the progress window is still up, then the window goes.
             ReportTimeout();
             progress.reset();
             m_bFailureShown = 1;
             return false;
         }
-        if (!fw::pumpOne() && (status == StatusExposing || status == StatusReading) &&
-            !m_pApp->m_bStopRequest)
-            std::this_thread::sleep_for(idlePause(total - elapsed));
-        if (status != StatusExposing && status != StatusReading)
+        if (status != StatusExposing && status != StatusReading) {
+            fw::pumpOne();
             break;
+        }
+        // Rests until the data is due, the progress window is to move or the time runs out;
+        // an event (Stop, Cancel, a click) ends the rest at once.
+        double next = dueSeconds > elapsed ? dueSeconds : elapsed + overduePause(elapsed - dueSeconds);
+        if (progress && percent < 99)
+            next = std::min(next, std::max(elapsed + kProgressStep, (percent + 1) * total / 99.0));
+        if (m_pCamera->exposureMode == ExposureTimed && timeoutSeconds >= elapsed)
+            next = std::min(next, timeoutSeconds + kShortestOverduePause);
+        if (m_pApp->m_bStopRequest)
+            next = elapsed;
+        fw::pumpOrRest(next - secondsSince(start));
         quit = m_pApp->m_bQuitRequest != 0;
     }
 

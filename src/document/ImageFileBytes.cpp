@@ -1,16 +1,12 @@
 #include "document/ImageFileBytes.h"
 
+#include "files/RegularFile.h"
 #include "framework/StringTable.h"
 #include "resources/DocumentStringIds.h"
 
-#include <algorithm>
-#include <new>
 #include <utility>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 bool imageSizeAcceptable(int64_t width, int64_t height)
 {
@@ -24,98 +20,58 @@ bool isRegularFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int openRegularFile(const std::string& path, FileBytesResult& why)
-{
-    // Non-blocking, so that opening a FIFO cannot wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        why = FileBytesResult::CannotOpen;
-        return -1;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        why = FileBytesResult::NotRegular;
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    why = FileBytesResult::Read;
-    return fd;
-}
-
 namespace {
 
-// Reads up to `count` bytes; false on a read error.
-bool readUpTo(int fd, size_t count, std::vector<uint8_t>& bytes)
+FileBytesResult bytesResult(RegularFileRead result)
 {
-    bytes.resize(count);
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(fd, bytes.data() + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        done += size_t(n);
-    }
-    // A file that shrank while it was read is taken as far as it went.
-    bytes.resize(done);
-    return true;
-}
-
-FileBytesResult readOpened(int fd, size_t count, std::vector<uint8_t>& bytes)
-{
-    try {
-        const bool ok = readUpTo(fd, count, bytes);
-        ::close(fd);
-        if (!ok)
-            bytes.clear();
-        return ok ? FileBytesResult::Read : FileBytesResult::ReadFailed;
-    } catch (const std::bad_alloc&) {
-        ::close(fd);
-        bytes.clear();
+    switch (result) {
+    case RegularFileRead::Read:
+        return FileBytesResult::Read;
+    case RegularFileRead::Missing:
+        return FileBytesResult::CannotOpen;
+    case RegularFileRead::NotRegular:
+        return FileBytesResult::NotRegular;
+    case RegularFileRead::TooLarge:
         return FileBytesResult::TooLarge;
+    case RegularFileRead::ReadFailed:
+        break;
     }
+    return FileBytesResult::ReadFailed;
 }
 
 }  // namespace
 
+int openRegularFile(const std::string& path, FileBytesResult& why)
+{
+    RegularFileOpen opened;
+    const int fd = openRegularFileDescriptor(path, opened, kImageMaxFileBytes);
+    switch (opened) {
+    case RegularFileOpen::Opened:
+        why = FileBytesResult::Read;
+        break;
+    case RegularFileOpen::NotRegular:
+        why = FileBytesResult::NotRegular;
+        break;
+    case RegularFileOpen::TooLarge:
+        why = FileBytesResult::TooLarge;
+        break;
+    case RegularFileOpen::Missing:
+        why = FileBytesResult::CannotOpen;
+        break;
+    }
+    return fd;
+}
+
 FileBytesResult readFileBytes(const std::string& path, std::vector<uint8_t>& bytes,
                               uint64_t maxBytes)
 {
-    bytes.clear();
-    FileBytesResult why;
-    const int fd = openRegularFile(path, why);
-    if (fd < 0)
-        return why;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size < 0 || uint64_t(st.st_size) > maxBytes) {
-        ::close(fd);
-        return FileBytesResult::TooLarge;
-    }
-    return readOpened(fd, size_t(st.st_size), bytes);
+    return bytesResult(readRegularFile(path, bytes, maxBytes));
 }
 
 FileBytesResult readFileStart(const std::string& path, size_t count, std::vector<uint8_t>& bytes,
                               uint64_t& fileSize)
 {
-    bytes.clear();
-    fileSize = 0;
-    FileBytesResult why;
-    const int fd = openRegularFile(path, why);
-    if (fd < 0)
-        return why;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
-        ::close(fd);
-        return FileBytesResult::ReadFailed;
-    }
-    fileSize = uint64_t(st.st_size);
-    return readOpened(fd, size_t(std::min<uint64_t>(count, fileSize)), bytes);
+    return bytesResult(readRegularFileStart(path, count, bytes, fileSize));
 }
 
 std::string imageFileMessage(int id, const std::string& path, int64_t a, int64_t b)
@@ -129,6 +85,13 @@ std::string imageFileMessage(int id, const std::string& path, int64_t a, int64_t
             text.replace(at, 2, value);
     }
     return text;
+}
+
+std::string imageSizeMessage(const std::string& path, int64_t width, int64_t height)
+{
+    return imageFileMessage(width > 0 && height > 0 ? res::IDS_IMAGE_BEYOND_LIMIT
+                                                    : res::IDS_IMAGE_BAD_SIZE,
+                            path, width, height);
 }
 
 std::string fileBytesMessage(FileBytesResult result, const std::string& path)

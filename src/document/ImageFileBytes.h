@@ -32,5 +32,7 @@ int openRegularFile(const std::string& path, FileBytesResult& why);
 
 // A string-table text with %1 := path and %2, %3 := the numbers.
 std::string imageFileMessage(int id, const std::string& path, int64_t a = 0, int64_t b = 0);
+// The message for a size imageSizeAcceptable refuses: not positive, or beyond the limits.
+std::string imageSizeMessage(const std::string& path, int64_t width, int64_t height);
 // The message for a refused read (empty for Read).
 std::string fileBytesMessage(FileBytesResult result, const std::string& path);

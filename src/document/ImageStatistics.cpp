@@ -8,16 +8,12 @@
 
 namespace {
 
-// Counting into several tables, one per pixel of a group, keeps runs of equal counts (flat
-// frames) from waiting on the previous increment of the same level.
-constexpr int kLanes = 4;
-
-// Scratch tables of one thread: kLanes × (levels + 1) counts, the last of each for counts at or
-// above the histogram size.
-std::vector<uint32_t>& laneScratch()
+// One count for every 16-bit value: the per-pixel work is that of a plain histogram, and the sum
+// and the levels at or above the histogram size come from the counts afterwards.
+std::vector<uint32_t>& countScratch()
 {
-    thread_local std::vector<uint32_t> scratch;
-    return scratch;
+    thread_local std::vector<uint32_t> counts(65536);
+    return counts;
 }
 
 }  // namespace
@@ -78,31 +74,6 @@ FrameStatistics levelsFromHistogram(std::span<const int32_t> histogram, int64_t 
     return s;
 }
 
-// Counts every pixel into `lanes` tables of (levels + 1) counts, pixel i into table i % Lanes;
-// counts at or above `levels` go to each table's last entry (with Clamp; without it every count
-// has its level). Returns the sum of all counts.
-template <int Lanes, bool Clamp>
-uint64_t countFrame(const uint16_t* frame, int64_t n, uint32_t* lanes, size_t stride,
-                    uint32_t levels)
-{
-    auto index = [levels](uint32_t v) { return Clamp ? std::min(v, levels) : v; };
-    uint64_t sums[2] = {0, 0};
-    int64_t i = 0;
-    for (; i + Lanes <= n; i += Lanes) {
-        for (int k = 0; k < Lanes; ++k) {
-            const uint32_t v = frame[i + k];
-            sums[k & 1] += v;
-            ++lanes[size_t(k) * stride + index(v)];
-        }
-    }
-    for (; i < n; ++i) {
-        const uint32_t v = frame[i];
-        sums[0] += v;
-        ++lanes[index(v)];
-    }
-    return sums[0] + sums[1];
-}
-
 FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t height,
                                  std::span<int32_t> histogram, const HistogramParams& params)
 {
@@ -113,19 +84,18 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
         return levelsFromHistogram(histogram, 0, params);
     cpu::clearUpperVectorState();
 
-    const size_t stride = size_t(levels) + 1;
-    std::vector<uint32_t>& lanes = laneScratch();
-    lanes.assign(stride * kLanes, 0);
-    const uint64_t sum =
-        levels >= 65536
-            ? countFrame<kLanes, false>(frame, n, lanes.data(), stride, uint32_t(levels))
-            : countFrame<kLanes, true>(frame, n, lanes.data(), stride, uint32_t(levels));
-    for (int32_t level = 0; level < levels; ++level) {
-        uint32_t count = 0;
-        for (int k = 0; k < kLanes; ++k)
-            count += lanes[size_t(k) * stride + size_t(level)];
-        histogram[level] = int32_t(count);
-    }
+    std::vector<uint32_t>& counts = countScratch();
+    std::fill(counts.begin(), counts.end(), 0u);
+    uint32_t* c = counts.data();
+    for (int64_t i = 0; i < n; ++i)
+        ++c[frame[i]];
+    uint64_t sum = 0;
+    for (uint32_t v = 0; v < 65536; ++v)
+        sum += uint64_t(v) * c[v];
+    // Counts at or above the histogram size enter the mean only.
+    const int32_t kept = std::min(levels, 65536);
+    for (int32_t level = 0; level < kept; ++level)
+        histogram[level] = int32_t(c[level]);
 
     FrameStatistics s = levelsFromHistogram(histogram, n, params);
     // The sum is exact in 64 bits and so is its conversion (n × 65535 < 2^53): the same mean

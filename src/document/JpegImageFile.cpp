@@ -28,20 +28,15 @@ void failed(j_common_ptr info)
     std::longjmp(reinterpret_cast<ErrorExit*>(info->err)->exit, 1);
 }
 
-// Warnings (corrupt data, premature end) refuse the file as well; trace messages are dropped.
-void message(j_common_ptr info, int level)
-{
-    if (level < 0)
-        std::longjmp(reinterpret_cast<ErrorExit*>(info->err)->exit, 1);
-}
-
 void silent(j_common_ptr) {}
 
+// The standard error manager, with its fatal exit returning to the reader and its messages
+// kept off the console. Warnings (a newer JFIF version, data missing at the end) do not refuse
+// a file: what the library decodes is shown, missing rows grey.
 void prepare(jpeg_decompress_struct& info, ErrorExit& error)
 {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = failed;
-    error.manager.emit_message = message;
     error.manager.output_message = silent;
 }
 
@@ -58,40 +53,59 @@ struct Decoder {
     }
 };
 
-bool decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly)
+// Sequential Huffman coding spends at least two bits on every 8 x 8 block (a DC and an
+// end-of-block code), progressive coding at least one: a file of n bytes holds at most 256 n
+// or 512 n pixels. Arithmetic coding can spend almost nothing on a block, so arithmetic files
+// are read up to a size of their own, and so are progressive ones, which the library holds
+// whole in memory.
+constexpr uint64_t kHuffmanPixelsPerByte = 256;
+constexpr uint64_t kProgressivePixelsPerByte = 512;
+
+enum class Decoded { Read, Unreadable, BadSize, Implausible, ProgressiveLimit, ArithmeticLimit };
+
+Decoded decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly)
 {
     if (bytes.empty())
-        return false;
+        return Decoded::Unreadable;
     const auto decoder = std::make_unique<Decoder>();
     Decoder& d = *decoder;
     prepare(d.info, d.error);
     std::vector<uint8_t>* const row = &d.row;
     if (setjmp(d.error.exit))
-        return false;
+        return Decoded::Unreadable;
     jpeg_create_decompress(&d.info);
     d.created = true;
     d.info.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK)
-        return false;
+        return Decoded::Unreadable;
     image.width = int32_t(d.info.image_width);
     image.height = int32_t(d.info.image_height);
     if (headerOnly)
-        return true;
+        return Decoded::Read;
+    // Bounded by the file before any pixel buffer is made.
     if (!imageSizeAcceptable(image.width, image.height))
-        return false;
+        return Decoded::BadSize;
+    const uint64_t pixels = uint64_t(image.width) * uint64_t(image.height);
+    if (d.info.arith_code && pixels > kJpegMaxArithmeticPixels)
+        return Decoded::ArithmeticLimit;
+    if (d.info.progressive_mode && pixels > kJpegMaxProgressivePixels)
+        return Decoded::ProgressiveLimit;
+    if (!d.info.arith_code &&
+        pixels > bytes.size() * (d.info.progressive_mode ? kProgressivePixelsPerByte
+                                                         : kHuffmanPixelsPerByte))
+        return Decoded::Implausible;
     jpeg_start_decompress(&d.info);
     const int components = d.info.output_components;
     if ((components != 1 && components != 3) || d.info.output_width < d.info.image_width)
-        return false;
+        return Decoded::Unreadable;
     row->resize(size_t(d.info.output_width) * components);
     const size_t w = size_t(image.width);
-    // Rows are kept as they arrive, so that a short file allocates no more than it holds.
-    image.rgb.reserve(std::min<size_t>(w * image.height, bytes.size() * 64));
+    image.rgb.reserve(w * image.height);
     while (d.info.output_scanline < d.info.output_height) {
         JSAMPROW rows[1] = {row->data()};
         if (jpeg_read_scanlines(&d.info, rows, 1) != 1)
-            return false;
+            return Decoded::Unreadable;
         const uint8_t* in = row->data();
         for (size_t x = 0; x < w; ++x) {
             if (components == 3)
@@ -101,7 +115,39 @@ bool decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly)
         }
     }
     jpeg_finish_decompress(&d.info);
-    return image.rgb.size() == w * size_t(image.height);
+    return image.rgb.size() == w * size_t(image.height) ? Decoded::Read : Decoded::Unreadable;
+}
+
+std::string decodedMessage(Decoded result, const std::string& name, const JpegImage& image)
+{
+    switch (result) {
+    case Decoded::Read:
+        return {};
+    case Decoded::BadSize:
+        return imageSizeMessage(name, image.width, image.height);
+    case Decoded::Implausible:
+        return imageFileMessage(res::IDS_JPEG_IMPLAUSIBLE, name, image.width, image.height);
+    case Decoded::ProgressiveLimit:
+        return imageFileMessage(res::IDS_JPEG_PROGRESSIVE_LIMIT, name, image.width, image.height);
+    case Decoded::ArithmeticLimit:
+        return imageFileMessage(res::IDS_JPEG_ARITHMETIC_LIMIT, name, image.width, image.height);
+    case Decoded::Unreadable:
+        break;
+    }
+    return imageFileMessage(res::IDS_JPEG_UNREADABLE, name);
+}
+
+bool readNamed(std::span<const uint8_t> bytes, JpegImage& image, std::string& error,
+               const std::string& name)
+{
+    image = JpegImage{};
+    error.clear();
+    const Decoded result = decode(bytes, image, false);
+    if (result == Decoded::Read)
+        return true;
+    error = decodedMessage(result, name, image);
+    image = JpegImage{};
+    return false;
 }
 
 }  // namespace
@@ -115,7 +161,7 @@ bool probeJpegFile(const std::string& path, int64_t& width, int64_t& height)
 bool probeJpegImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height)
 {
     JpegImage image;
-    if (!decode(bytes, image, true))
+    if (decode(bytes, image, true) != Decoded::Read)
         return false;
     width = image.width;
     height = image.height;
@@ -124,13 +170,7 @@ bool probeJpegImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& hei
 
 bool readJpegImage(std::span<const uint8_t> bytes, JpegImage& image, std::string& error)
 {
-    image = JpegImage{};
-    error.clear();
-    if (decode(bytes, image, false))
-        return true;
-    image = JpegImage{};
-    error = imageFileMessage(res::IDS_JPEG_UNREADABLE, "The file");
-    return false;
+    return readNamed(bytes, image, error, "The file");
 }
 
 bool readJpegFile(const std::string& path, JpegImage& image, std::string& error)
@@ -143,10 +183,7 @@ bool readJpegFile(const std::string& path, JpegImage& image, std::string& error)
                                                    : fileBytesMessage(got, path);
         return false;
     }
-    if (readJpegImage(bytes, image, error))
-        return true;
-    error = imageFileMessage(res::IDS_JPEG_UNREADABLE, path);
-    return false;
+    return readNamed(bytes, image, error, path);
 }
 
 namespace {

@@ -1,13 +1,22 @@
 #pragma once
 // JPEG files: read into colour pixels (grey files as equal red, green and blue), written as
-// baseline RGB from 8-bit samples. A damaged file never ends the program: the library's errors,
-// and its warnings about corrupt or missing data, return to the reader, which refuses the file.
+// baseline RGB from 8-bit samples. A damaged file never ends the program: the library's errors
+// return to the reader, which refuses the file; its warnings do not (a truncated file is read
+// with its missing rows grey). A file is refused before any pixel buffer is made when it claims
+// more pixels than its length can carry, or when it is progressive or arithmetic-coded and
+// larger than the limits below.
 #include "camera/Pixels.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+// The largest progressive JPEG read (the library keeps a progressive image whole): 2^25 pixels,
+// e.g. 8192 x 4096. The largest arithmetic-coded one (its data need not grow with the pixels,
+// so a few hundred bytes can claim the whole limit): 2^22 pixels, e.g. 2048 x 2048.
+inline constexpr uint64_t kJpegMaxProgressivePixels = uint64_t(1) << 25;
+inline constexpr uint64_t kJpegMaxArithmeticPixels = uint64_t(1) << 22;
 
 struct JpegImage {
     int32_t width = 0;

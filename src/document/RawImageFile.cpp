@@ -1,12 +1,16 @@
 #include "document/RawImageFile.h"
 
+#include "files/RegularFile.h"
 #include "framework/StringTable.h"
 #include "resources/DocumentStringIds.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <unistd.h>
 #include <ostream>
 
 namespace {
@@ -143,10 +147,14 @@ bool writePixels(std::ostream& out, std::span<const uint16_t> pixels)
     return bool(out);
 }
 
-bool readPixels(std::istream& in, std::vector<uint16_t>& pixels)
+bool readBytes(std::FILE* in, void* to, size_t count)
 {
-    in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size() * 2));
-    if (!in)
+    return std::fread(to, 1, count, in) == count;
+}
+
+bool readPixels(std::FILE* in, std::vector<uint16_t>& pixels)
+{
+    if (!readBytes(in, pixels.data(), pixels.size() * 2))
         return false;
     if constexpr (std::endian::native != std::endian::little) {
         for (uint16_t& p : pixels)
@@ -161,33 +169,38 @@ bool contentFits(const RawImageContent& content, std::span<const uint16_t> pixel
            pixels.size() == size_t(content.width) * size_t(content.height);
 }
 
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
 // An open file with its length and its checked header.
 struct OpenedFile {
-    std::ifstream in;
+    std::unique_ptr<std::FILE, FileCloser> in;
     Header header{};
     int32_t width = 0;
     int32_t height = 0;
 };
 
 // Opens a file and checks the magic, the image size and that the file holds the header, the
-// pixels and `trailerNeeded` bytes after them. Leaves the stream at the first pixel.
+// pixels and `trailerNeeded` bytes after them. Leaves the stream at the first pixel. Only a
+// regular file is opened, checked on the open descriptor, so nothing else is waited on.
 bool openChecked(const std::string& path, int trailerNeeded, OpenedFile& file, std::string& error)
 {
-    file.in.open(path, std::ios::binary);
-    if (!file.in.is_open()) {
-        error = message(res::IDS_RAW_CANNOT_OPEN, path);
+    RegularFileOpen why;
+    uint64_t length = 0;
+    const int fd = openRegularFileDescriptor(path, why, kAnyFileSize, &length);
+    std::FILE* in = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!in) {
+        if (fd >= 0)
+            ::close(fd);
+        error = message(why == RegularFileOpen::NotRegular ? res::IDS_IMAGE_NOT_REGULAR
+                                                           : res::IDS_RAW_CANNOT_OPEN,
+                        path);
         return false;
     }
-    file.in.seekg(0, std::ios::end);
-    const std::streamoff length = file.in.tellg();
-    file.in.seekg(0, std::ios::beg);
-    if (length < 0 || !file.in) {
-        error = message(res::IDS_RAW_READ_FAILED, path);
-        return false;
-    }
-    const size_t available = size_t(std::min<std::streamoff>(length, kRawHeaderSize));
-    file.in.read(reinterpret_cast<char*>(file.header.data()), std::streamsize(available));
-    if (!file.in) {
+    file.in.reset(in);
+    const size_t available = size_t(std::min<uint64_t>(length, kRawHeaderSize));
+    if (!readBytes(in, file.header.data(), available)) {
         error = message(res::IDS_RAW_READ_FAILED, path);
         return false;
     }
@@ -205,7 +218,8 @@ bool openChecked(const std::string& path, int trailerNeeded, OpenedFile& file, s
         error = message(res::IDS_RAW_BAD_SIZE, path, file.width, file.height);
         return false;
     }
-    if (length < rawImageFileSize(file.width, file.height) - kRawTrailerSize + trailerNeeded) {
+    if (int64_t(length) <
+        rawImageFileSize(file.width, file.height) - kRawTrailerSize + trailerNeeded) {
         error = message(res::IDS_RAW_TRUNCATED, path);
         return false;
     }
@@ -319,8 +333,8 @@ bool readRawImage(const std::string& path, RawImageContent& content, std::string
     }
     c.pixels.resize(size_t(file.width) * size_t(file.height));
     Trailer trailer{};
-    if (!readPixels(file.in, c.pixels) ||
-        !file.in.read(reinterpret_cast<char*>(trailer.data()), trailer.size())) {
+    if (!readPixels(file.in.get(), c.pixels) ||
+        !readBytes(file.in.get(), trailer.data(), trailer.size())) {
         error = message(res::IDS_RAW_READ_FAILED, path);
         return false;
     }
@@ -358,8 +372,8 @@ bool readDarkFrameFile(const std::string& path, DarkFrameFile& dark, std::string
     }
     d.pixels.resize(size_t(d.width) * size_t(d.height));
     uint8_t values[kTrailerWithoutFlag];
-    if (!readPixels(file.in, d.pixels) ||
-        !file.in.read(reinterpret_cast<char*>(values), sizeof values)) {
+    if (!readPixels(file.in.get(), d.pixels) ||
+        !readBytes(file.in.get(), values, sizeof values)) {
         error = message(res::IDS_RAW_READ_FAILED, path);
         return false;
     }

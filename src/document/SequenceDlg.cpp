@@ -67,6 +67,17 @@ void CSequenceDlg::SetSpinPosition(int position)
         window()->setItemText(IdFrameEdit, std::to_string(m_nSpinPosition));
 }
 
+int CSequenceDlg::SpinPosition() const
+{
+    if (window()) {
+        bool ok = false;
+        const int typed = QString::fromStdString(window()->itemText(IdFrameEdit)).toInt(&ok);
+        if (ok && typed >= 0 && typed <= m_nSpinUpper)
+            return typed;
+    }
+    return m_nSpinPosition;
+}
+
 bool CSequenceDlg::OnInitDialog()
 {
     m_pApp = &theApp();
@@ -115,8 +126,7 @@ void CSequenceDlg::ShowFrame()
                       m_nFrameCount - 1);
         fw::messageBox(text, fw::MsgIcon::Warning, fw::MsgButtons::Ok);
         m_nFrameNumber = m_nShownFrame;
-        if (window())
-            window()->setItemText(IdFrameEdit, std::to_string(m_nFrameNumber));
+        SetSpinPosition(m_nFrameNumber);
         return;
     }
     FollowDocumentBuffer();
@@ -132,6 +142,7 @@ void CSequenceDlg::ShowFrame()
     m_pDoc->setTitle(title);
     m_pDoc->updateAllViews(nullptr);
     m_nShownFrame = n;
+    SetSpinPosition(n);
 }
 
 bool CSequenceDlg::DestroyWindow()
@@ -158,7 +169,7 @@ void CSequenceDlg::OnOK()
 
 int CSequenceDlg::OnDeltaPosFrame(int delta)
 {
-    int n = m_nSpinPosition + delta;
+    int n = SpinPosition() + delta;
     if (n >= m_nFrameCount)
         n = 0;
     if (n < 0)

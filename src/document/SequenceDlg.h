@@ -52,6 +52,11 @@ public:
     CVantorDoc* m_pDoc = nullptr;       // the bound document
     uint16_t* m_pFirstFrame = nullptr;  // the document's first frame (MonoPixel)
 
+    // The spin's range and position (16-bit values, as the control keeps them). The edit is
+    // the spin's buddy: a number in range typed there is the position the arrows step from.
+    int SpinPosition() const;
+    int SpinUpper() const { return m_nSpinUpper; }
+
 private:
     void SetSpinPosition(int position);
     // Takes the first frame again from the document when its frames were allocated anew since

@@ -108,108 +108,152 @@ TiffKind kindOf(const Layout& l)
     return l.bits == 16 ? TiffRgb48 : TiffRgb24;
 }
 
-int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string& error)
-{
-    // Every directory is a frame; the last one gives the size and kind.
-    std::vector<Layout> pages{layoutOf(tif)};
-    while (TIFFReadDirectory(tif)) {
-        pages.push_back(layoutOf(tif));
-        if (pages.size() > 65535) {
-            error = imageFileMessage(res::IDS_TIFF_UNSUPPORTED, name);
-            return TiffUnsupported;
-        }
-    }
-    const Layout l = pages.back();
-    image.frames = int32_t(pages.size());
-    image.kind = kindOf(l);
-    image.width = int32_t(std::min<uint32_t>(l.width, INT32_MAX));
-    image.height = int32_t(std::min<uint32_t>(l.height, INT32_MAX));
+// The smallest directory that can describe a page (width, length, strip offsets and strip
+// byte counts): a file of n bytes holds at most n / this many pages.
+constexpr uint64_t kSmallestPageBytes = 2 + 4 * 12 + 4;
+constexpr uint64_t kMostPages = 65535;
 
+uint64_t pageLimit(uint64_t fileBytes)
+{
+    return std::clamp<uint64_t>(fileBytes / kSmallestPageBytes, 1, kMostPages);
+}
+
+// A refusal: the reader's code and its message.
+struct Refusal {
+    int code = TiffRead;
+    std::string error;
+    explicit operator bool() const { return code != TiffRead; }
+};
+
+Refusal refuse(int code, int id, const std::string& name, int64_t a = 0, int64_t b = 0)
+{
+    return Refusal{code, imageFileMessage(id, name, a, b)};
+}
+
+// What the reader does not take in the current directory: compression, a photometric
+// interpretation other than grey or RGB, tiles, signed or floating-point samples, other depths
+// and sample counts, separate planes.
+Refusal pageRefusal(TIFF* tif, const Layout& l, const std::string& name)
+{
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     uint16_t photometric = PHOTOMETRIC_MINISBLACK;
     const bool hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
-    int code = TiffRead;
+    if (hasPhotometric && (photometric == PHOTOMETRIC_MINISWHITE || photometric > 2))
+        return refuse(TiffPhotometric,
+                      photometric == PHOTOMETRIC_PALETTE ? res::IDS_TIFF_PALETTE
+                                                         : res::IDS_TIFF_PHOTOMETRIC,
+                      name);
     if (compression != COMPRESSION_NONE)
-        code = TiffCompressed;
-    if (hasPhotometric && (photometric == 0 || photometric > 2))
-        code = TiffPhotometric;
+        return refuse(TiffCompressed, res::IDS_TIFF_COMPRESSED, name);
+    if (TIFFIsTiled(tif))
+        return refuse(TiffUnsupported, res::IDS_TIFF_TILED, name);
+    uint16_t format = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    if (format == SAMPLEFORMAT_INT)
+        return refuse(TiffUnsupported, res::IDS_TIFF_SIGNED, name);
+    if (format != SAMPLEFORMAT_UINT)
+        return refuse(TiffUnsupported, res::IDS_TIFF_FLOATING, name);
+    if ((l.bits != 8 && l.bits != 16) || (l.samples != 1 && l.samples != 3))
+        return refuse(TiffUnsupported, res::IDS_TIFF_DEPTH, name, l.bits, l.samples);
+    if (l.samples > 1 && l.planar != PLANARCONFIG_CONTIG)
+        return refuse(TiffUnsupported, res::IDS_TIFF_PLANES, name);
+    return {};
+}
 
+uint64_t rowBytesOf(const Layout& l) { return uint64_t(l.width) * l.samples * (l.bits / 8); }
+
+// Walks the directories once, in order. Every page is checked before anything is read from it:
+// what the reader takes, the same layout as the first page, a row size the library agrees with,
+// the pages so far within the file and within the limits, and no more pages than a file of its
+// length can hold. `read` is called for each page that passes (with the page's index) and may
+// refuse it; the walk stops at the first refusal.
+template <class ReadPage>
+Refusal walkPages(TIFF* tif, const std::string& name, Layout& first, uint32_t& pages,
+                  ReadPage&& read)
+{
+    const uint64_t fileBytes = uint64_t(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
+    const uint64_t limit = pageLimit(fileBytes);
+    first = layoutOf(tif);
+    pages = 0;
+    do {
+        const Layout l = pages == 0 ? first : layoutOf(tif);
+        if (Refusal r = pageRefusal(tif, l, name))
+            return r;
+        if (pages == 0 && !imageSizeAcceptable(l.width, l.height))
+            return Refusal{TiffUnsupported, imageSizeMessage(name, l.width, l.height)};
+        if (!(l == first))
+            return refuse(TiffUnsupported, res::IDS_TIFF_PAGES_DIFFER, name);
+        if (uint64_t(TIFFScanlineSize64(tif)) != rowBytesOf(l))
+            return refuse(TiffUnsupported, res::IDS_TIFF_DEPTH, name, l.bits, l.samples);
+        const uint64_t count = uint64_t(pages) + 1;
+        if (count > limit)
+            return refuse(TiffUnsupported, res::IDS_TIFF_TOO_MANY_PAGES, name, int64_t(limit));
+        if (uint64_t(l.width) * l.height * 2 * count > kImageMaxFrameBytes)
+            return Refusal{TiffUnsupported, imageSizeMessage(name, l.width, l.height)};
+        // Uncompressed pages must be in the file: no buffer is sized from a header the file
+        // cannot fill.
+        if (rowBytesOf(l) * l.height * count > fileBytes)
+            return refuse(TiffUnsupported, res::IDS_IMAGE_TRUNCATED, name);
+        if (Refusal r = read(pages, l))
+            return r;
+        ++pages;
+    } while (TIFFReadDirectory(tif));
+    return {};
+}
+
+void takeTexts(TIFF* tif, TiffImage& image)
+{
     image.description = textField(tif, TIFFTAG_IMAGEDESCRIPTION);
     image.dateTime = textField(tif, TIFFTAG_DATETIME, &image.hasDateTime);
     image.user = textField(tif, TIFFTAG_ARTIST);
-    if (code != TiffRead) {
-        error = imageFileMessage(res::IDS_TIFF_UNSUPPORTED, name);
-        return code;
-    }
+}
 
-    const bool colour = l.samples > 1;
-    if ((l.bits != 8 && l.bits != 16) || (l.samples != 1 && l.samples != 3) ||
-        (colour && l.planar != PLANARCONFIG_CONTIG)) {
-        error = imageFileMessage(res::IDS_TIFF_UNSUPPORTED, name);
-        return TiffUnsupported;
-    }
-    if (!imageSizeAcceptable(l.width, l.height) ||
-        uint64_t(l.width) * l.height * 2 * pages.size() > kImageMaxFrameBytes) {
-        error = imageFileMessage(res::IDS_IMAGE_BAD_SIZE, name, l.width, l.height);
-        return TiffUnsupported;
-    }
-    if (std::any_of(pages.begin(), pages.end(), [&](const Layout& p) { return !(p == l); })) {
-        error = imageFileMessage(res::IDS_TIFF_PAGES_DIFFER, name);
-        return TiffUnsupported;
-    }
-    const uint64_t rowBytes = uint64_t(l.width) * l.samples * (l.bits / 8);
-    if (TIFFScanlineSize64(tif) != rowBytes) {
-        error = imageFileMessage(res::IDS_TIFF_UNSUPPORTED, name);
-        return TiffUnsupported;
-    }
-
-    // Uncompressed pages must be in the file: no buffer is sized from a header the file cannot
-    // fill.
+int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string& error)
+{
     const uint64_t fileBytes = uint64_t(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
-    if (rowBytes * l.height * pages.size() > fileBytes) {
-        error = imageFileMessage(res::IDS_IMAGE_TRUNCATED, name);
-        return TiffUnsupported;
-    }
-
-    const size_t pixels = size_t(l.width) * l.height;
-    std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
-    try {
-        if (colour)
-            image.rgb.assign(pixels, Rgb48Pixel{});
-        else
-            image.mono.assign(pixels * pages.size(), 0);
-    } catch (const std::bad_alloc&) {
-        error = imageFileMessage(res::IDS_IMAGE_TOO_LARGE, name);
-        return TiffUnsupported;
-    }
+    std::vector<uint8_t> row;
     uint16_t low[3] = {65535, 65535, 65535}, high[3] = {0, 0, 0};
-    for (size_t f = 0; f < pages.size(); ++f) {
-        if (!TIFFSetDirectory(tif, tdir_t(f))) {
-            error = imageFileMessage(res::IDS_IMAGE_READ_FAILED, name);
-            return TiffUnsupported;
-        }
-        for (uint32_t r = 0; r < l.height; ++r) {
-            // 16-bit mono rows go straight into the frames.
-            uint8_t* target = (!colour && l.bits == 16)
-                                  ? reinterpret_cast<uint8_t*>(image.mono.data() +
-                                                               (f * l.height + r) * size_t(l.width))
-                                  : row.data();
-            if (TIFFReadScanline(tif, target, r, 0) < 0) {
-                error = imageFileMessage(res::IDS_IMAGE_TRUNCATED, name);
-                return TiffUnsupported;
+    Layout l;
+    uint32_t pages = 0;
+    auto readPage = [&](uint32_t f, const Layout& page) -> Refusal {
+        const bool colour = page.samples > 1;
+        const size_t pixels = size_t(page.width) * page.height;
+        try {
+            if (f == 0) {
+                row.resize(size_t(rowBytesOf(page)));
+                // Room for as many pages as the file can hold, so that the frames grow in place.
+                const uint64_t fit = std::min(pageLimit(fileBytes),
+                                              fileBytes / std::max<uint64_t>(rowBytesOf(page) *
+                                                                                 page.height, 1));
+                if (colour)
+                    image.rgb.assign(pixels, Rgb48Pixel{});
+                else
+                    image.mono.reserve(pixels * std::max<uint64_t>(fit, 1));
             }
+            if (!colour)
+                image.mono.resize(pixels * (size_t(f) + 1));
+        } catch (const std::bad_alloc&) {
+            return refuse(TiffUnsupported, res::IDS_IMAGE_TOO_LARGE, name);
+        }
+        for (uint32_t r = 0; r < page.height; ++r) {
+            uint16_t* mono = colour ? nullptr
+                                    : image.mono.data() + (size_t(f) * page.height + r) * page.width;
+            // 16-bit mono rows go straight into the frames.
+            uint8_t* target = (!colour && page.bits == 16) ? reinterpret_cast<uint8_t*>(mono)
+                                                           : row.data();
+            if (TIFFReadScanline(tif, target, r, 0) < 0)
+                return refuse(TiffUnsupported, res::IDS_IMAGE_TRUNCATED, name);
             const uint8_t* in = row.data();
             if (!colour) {
-                uint16_t* out = image.mono.data() + (f * l.height + r) * size_t(l.width);
-                if (l.bits == 8)
-                    std::copy(in, in + l.width, out);
+                if (page.bits == 8)
+                    std::copy(in, in + page.width, mono);
                 continue;
             }
-            Rgb48Pixel* out = image.rgb.data() + size_t(r) * l.width;
-            for (uint32_t x = 0; x < l.width; ++x) {
+            Rgb48Pixel* out = image.rgb.data() + size_t(r) * page.width;
+            for (uint32_t x = 0; x < page.width; ++x) {
                 uint16_t s[3];
-                if (l.bits == 8) {
+                if (page.bits == 8) {
                     s[0] = in[3 * x];
                     s[1] = in[3 * x + 1];
                     s[2] = in[3 * x + 2];
@@ -223,7 +267,22 @@ int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string
                 }
             }
         }
+        return {};
+    };
+    Refusal refused = walkPages(tif, name, l, pages, readPage);
+    // The texts, size and kind of the page the walk ended on.
+    const Layout last = layoutOf(tif);
+    image.kind = kindOf(last);
+    image.width = int32_t(std::min<uint32_t>(last.width, INT32_MAX));
+    image.height = int32_t(std::min<uint32_t>(last.height, INT32_MAX));
+    takeTexts(tif, image);
+    if (refused) {
+        image.mono = {};
+        image.rgb = {};
+        error = refused.error;
+        return refused.code;
     }
+    image.frames = int32_t(pages);
     std::copy(low, low + 3, image.channelLow);
     std::copy(high, high + 3, image.channelHigh);
     return TiffRead;
@@ -262,13 +321,20 @@ TIFF* openFile(const std::string& path, std::string& error)
     return tif;
 }
 
-TiffProbe probeOpened(TIFF* tif)
+// The probe walks the pages as the reader does, with the same limits, but reads no pixels.
+// A file it refuses carries the reader's message; compressed and other-photometric files pass,
+// as the reader tries them as raw image files.
+TiffProbe probeOpened(TIFF* tif, const std::string& name)
 {
-    Layout l = layoutOf(tif);
-    while (TIFFReadDirectory(tif))
-        l = layoutOf(tif);
+    Layout first;
+    uint32_t pages = 0;
+    Refusal refused = walkPages(tif, name, first, pages,
+                                [](uint32_t, const Layout&) { return Refusal{}; });
+    TiffProbe probe{first.width, first.height, kindOf(first)};
+    if (refused.code == TiffUnsupported)
+        probe.refusal = std::move(refused.error);
     TIFFClose(tif);
-    return TiffProbe{l.width, l.height, kindOf(l)};
+    return probe;
 }
 
 }  // namespace
@@ -291,7 +357,7 @@ bool probeTiffFile(const std::string& path, TiffProbe& probe)
     TIFF* tif = openFile(path, error);
     if (!tif)
         return false;
-    probe = probeOpened(tif);
+    probe = probeOpened(tif, path);
     return true;
 }
 
@@ -301,7 +367,7 @@ bool probeTiffImage(std::span<const uint8_t> bytes, TiffProbe& probe)
     TIFF* tif = openMemory(stream);
     if (!tif)
         return false;
-    probe = probeOpened(tif);
+    probe = probeOpened(tif, "The file");
     return true;
 }
 

@@ -38,14 +38,19 @@ struct TiffImage {
     uint16_t channelHigh[3] = {};
 };
 
-// What the probe needs: the last directory's size and kind.
+// What the probe needs: the pages' size and kind. The probe walks the pages with the reader's
+// limits; `refusal` holds the reader's message for a file it would refuse for its size, its page
+// count or a layout it does not read (compressed and other-photometric files are left to the
+// reader, which tries them as raw image files).
 struct TiffProbe {
     int64_t width = 0;
     int64_t height = 0;
     TiffKind kind = TiffMono16;
+    std::string refusal;
 };
 
-// Reads a whole TIFF. With TiffCompressed and TiffPhotometric the texts, kind and size have
+// Reads a whole TIFF, walking its pages once, in order, each checked before it is read (at most
+// 65535 pages, and no more than the file's length can hold). With TiffCompressed and TiffPhotometric the texts, kind and size have
 // been taken; pixels are read only with TiffRead. `error` holds a message for any other code
 // than TiffRead (empty for TiffNotTiff from a buffer).
 int readTiffImage(std::span<const uint8_t> bytes, TiffImage& image, std::string& error);

@@ -161,7 +161,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
         if (ok) {
             try {
                 m_pPixels.assign(size_t((bytes + 1) / 2 + 1), 0);
-                m_pRgb.assign(size_t(w * h), Rgb48Pixel{});
+                ColourBuffer(size_t(w * h)).swap(m_pRgb);
             } catch (const std::bad_alloc&) {
                 ok = false;
             }
@@ -172,7 +172,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
             m_bAllocated = 1;
         } else {
             std::vector<MonoPixel>().swap(m_pPixels);
-            std::vector<Rgb48Pixel>().swap(m_pRgb);
+            ColourBuffer().swap(m_pRgb);
             m_pFrame = nullptr;
             m_bAllocated = 0;
             fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
@@ -194,7 +194,7 @@ void CVantorDoc::FreeImage()
     m_pFrame = nullptr;
     m_nCurrentFrame = 0;
     m_bAllocated = 0;
-    std::vector<Rgb48Pixel>().swap(m_pRgb);
+    ColourBuffer().swap(m_pRgb);
 }
 
 void CVantorDoc::CreateBlankImage()

@@ -9,6 +9,7 @@
 #include "camera/Pixels.h"
 #include "document/AutoExposure.h"
 #include "document/ImageStatistics.h"
+#include "document/ZeroedBuffer.h"
 #include "framework/Document.h"
 
 #include <QPoint>
@@ -37,6 +38,9 @@ enum DocState : int32_t {
     DocAcquired = 2,    // raw frames wait to be shown (camera-data path of the display update)
     DocLoaded = 3,      // read from TIFF, JPEG or BMP, or made by RGB Merge (file path)
 };
+
+// The colour buffer: zero, and costing no memory, until colour pixels are written.
+using ColourBuffer = ZeroedBuffer<Rgb48Pixel>;
 
 class CVantorDoc : public fw::Document {
 public:
@@ -121,7 +125,7 @@ public:
     std::shared_ptr<fw::RectTracker> m_pTracker;
     std::unique_ptr<CSequenceDlg> m_pSequenceDlg;          // this document's Sequence Control window
     MonoPixel* m_pFrame = nullptr;     // current frame inside m_pPixels (circular Focus: the newest)
-    std::vector<Rgb48Pixel> m_pRgb;    // colour buffer, width x height; empty: none
+    ColourBuffer m_pRgb;               // colour buffer, width x height; empty: none
     std::vector<MonoPixel> m_pPixels;  // frame buffer: width x height x frames + 1 spare pixel
     CVantorApp* m_pApp = nullptr;      // the application object
     CameraState* m_pCamera = nullptr;  // the application's camera record
@@ -159,6 +163,7 @@ public:
     CameraRegion m_acquiredRegion{};
     int32_t m_bAxesExchanged = 0;      // width and height were exchanged for an odd rotation
     int32_t m_bFailureShown = 0;       // the last acquisition step failed and said so
+    int64_t m_nStartCounter = 0;       // the clock's counter when the last acquisition started
     std::string m_strReadError;        // why the last TIFF read refused the file; empty: none
     int32_t m_bColourOnly = 0;         // the pixels live only in the colour buffer (colour files)
 

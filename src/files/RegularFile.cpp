@@ -1,7 +1,9 @@
 #include "files/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,34 +11,93 @@ namespace {
 
 // Opens without blocking (a FIFO would otherwise wait for its other end), then keeps the
 // descriptor only for a regular file, in blocking mode again.
-int openRegular(const std::string& path, int flags, bool& notRegular)
+int openRegular(const std::string& path, int flags, RegularFileOpen& why, uint64_t maxBytes,
+                uint64_t* size)
 {
-    notRegular = false;
+    why = RegularFileOpen::Missing;
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         // A FIFO without a reader refuses a non-blocking writer; it is still no regular file.
-        notRegular = errno == ENXIO || errno == EISDIR;
+        if (errno == ENXIO || errno == EISDIR)
+            why = RegularFileOpen::NotRegular;
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        notRegular = true;
+        why = RegularFileOpen::NotRegular;
         ::close(fd);
         return -1;
     }
+    if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes) {
+        why = RegularFileOpen::TooLarge;
+        ::close(fd);
+        return -1;
+    }
+    if (size)
+        *size = uint64_t(st.st_size);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    why = RegularFileOpen::Opened;
     return fd;
+}
+
+RegularFileRead readResult(RegularFileOpen why)
+{
+    switch (why) {
+    case RegularFileOpen::NotRegular:
+        return RegularFileRead::NotRegular;
+    case RegularFileOpen::TooLarge:
+        return RegularFileRead::TooLarge;
+    default:
+        return RegularFileRead::Missing;
+    }
+}
+
+// Reads up to `count` bytes and closes the descriptor. A file that shrank while it was read is
+// taken as far as it went.
+RegularFileRead readAndClose(int fd, size_t count, std::vector<uint8_t>& bytes)
+{
+    RegularFileRead result = RegularFileRead::Read;
+    try {
+        bytes.resize(count);
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::read(fd, bytes.data() + done, count - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                result = RegularFileRead::ReadFailed;
+                break;
+            }
+            if (n == 0)
+                break;
+            done += size_t(n);
+        }
+        bytes.resize(done);
+    } catch (const std::bad_alloc&) {
+        result = RegularFileRead::TooLarge;
+    }
+    ::close(fd);
+    if (result != RegularFileRead::Read)
+        bytes.clear();
+    return result;
 }
 
 }  // namespace
 
-RegularFileOpen openRegularFileForReading(const std::string& path, std::FILE*& file)
+int openRegularFileDescriptor(const std::string& path, RegularFileOpen& why, uint64_t maxBytes,
+                              uint64_t* size)
+{
+    return openRegular(path, O_RDONLY, why, maxBytes, size);
+}
+
+RegularFileOpen openRegularFileForReading(const std::string& path, std::FILE*& file,
+                                          uint64_t maxBytes)
 {
     file = nullptr;
-    bool notRegular = false;
-    const int fd = openRegular(path, O_RDONLY, notRegular);
+    RegularFileOpen why;
+    const int fd = openRegular(path, O_RDONLY, why, maxBytes, nullptr);
     if (fd < 0)
-        return notRegular ? RegularFileOpen::NotRegular : RegularFileOpen::Missing;
+        return why;
     file = ::fdopen(fd, "rb");
     if (!file) {
         ::close(fd);
@@ -45,14 +106,38 @@ RegularFileOpen openRegularFileForReading(const std::string& path, std::FILE*& f
     return RegularFileOpen::Opened;
 }
 
+RegularFileRead readRegularFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                uint64_t maxBytes)
+{
+    bytes.clear();
+    RegularFileOpen why;
+    uint64_t size = 0;
+    const int fd = openRegular(path, O_RDONLY, why, maxBytes, &size);
+    if (fd < 0)
+        return readResult(why);
+    return readAndClose(fd, size_t(size), bytes);
+}
+
+RegularFileRead readRegularFileStart(const std::string& path, size_t count,
+                                     std::vector<uint8_t>& bytes, uint64_t& fileSize)
+{
+    bytes.clear();
+    fileSize = 0;
+    RegularFileOpen why;
+    const int fd = openRegular(path, O_RDONLY, why, kAnyFileSize, &fileSize);
+    if (fd < 0)
+        return readResult(why);
+    return readAndClose(fd, size_t(std::min<uint64_t>(count, fileSize)), bytes);
+}
+
 std::FILE* openRegularFileForWriting(const std::string& path)
 {
     // Refuse before O_TRUNC could reach anything but a regular file.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return nullptr;
-    bool notRegular = false;
-    const int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, notRegular);
+    RegularFileOpen why;
+    const int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, why, kAnyFileSize, nullptr);
     if (fd < 0)
         return nullptr;
     std::FILE* f = ::fdopen(fd, "wb");

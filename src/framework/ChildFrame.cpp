@@ -84,6 +84,8 @@ void ChildFrame::destroyFrame()
 {
     if (closing_)
         return;
+    if (mainFrame_)
+        mainFrame_->childClosing(this);
     closing_ = true;
     if (document_ && view_)
         document_->removeView(view_);

@@ -28,14 +28,17 @@ MdiFrame::MdiFrame(QWidget* parent)
     addToolBar(Qt::TopToolBarArea, toolBar_);
     statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
+    statusBar_->setMessageText(idleMessage_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-        if (auto* child = qobject_cast<ChildFrame*>(w); child && !child->isClosing())
+        if (auto* child = qobject_cast<ChildFrame*>(w); child && !child->isClosing()) {
+            noteActivated(child);
             child->onActivated();
+        }
         updateFrameTitle();
         emit activeChildChanged();
     });
 
-    onFrameworkCommand(cmd::WindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
+    onFrameworkCommand(cmd::WindowCascade, [this] { cascadeChildren(); });
     onFrameworkCommand(cmd::WindowTile, [this] { mdiArea_->tileSubWindows(); });
     onFrameworkCommand(cmd::WindowArrange, [] {});
     onFrameworkCommand(cmd::ViewToolBar, [this] { toolBar_->setVisible(toolBar_->isHidden()); });
@@ -67,6 +70,14 @@ void MdiFrame::setMenus(const MenuSpec& withoutWindows, const MenuSpec& withWind
         delete m;
     menusWithout_ = buildSet(withoutWindows);
     menusWith_ = buildSet(withWindows);
+    windowListItems_.clear();
+    windowMenu_ = nullptr;
+    for (QMenu* m : menusWith_)
+        if (findMenuCommand(m, cmd::WindowCascade)) {
+            windowMenu_ = m;
+            connect(m, &QMenu::aboutToShow, this, [this] { updateWindowList(); });
+            break;
+        }
     showSet(!childFrames().empty());
 }
 
@@ -203,6 +214,14 @@ void MdiFrame::showPrompt(CommandId id)
     statusBar_->setMessageText(text.substr(0, text.find('\n')));
 }
 
+void MdiFrame::showIdlePrompt() { statusBar_->setMessageText(idleMessage_); }
+
+void MdiFrame::setIdleMessage(const std::string& text)
+{
+    idleMessage_ = text;
+    showIdlePrompt();
+}
+
 void MdiFrame::idleUpdate()
 {
     toolBar_->updateButtons();
@@ -244,6 +263,9 @@ void MdiFrame::childFramesChanged()
 {
     refreshMenuSet();
     updateFrameTitle();
+    // With every window closed the next one opens at the first place again.
+    if (childFrames().empty())
+        placer_.reset();
 }
 
 void MdiFrame::setFrameTitle(const std::string& title)

@@ -11,6 +11,8 @@
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
+#include <string>
 #include <vector>
 
 class QMenu;
@@ -77,6 +79,11 @@ public:
     bool executeCommand(CommandId id) override;
     CommandUi commandState(CommandId id, QMenu* menu = nullptr, QAction* action = nullptr) override;
     void showPrompt(CommandId id) override;
+    // The message pane's text while no prompt is shown (no menu open, no button under the
+    // mouse).
+    void showIdlePrompt() override;
+    void setIdleMessage(const std::string& text);
+    const std::string& idleMessage() const { return idleMessage_; }
     // Idle update of the toolbar buttons and status panes (see Application::runIdle).
     void idleUpdate();
 
@@ -102,6 +109,19 @@ public:
 
     // Called by child frames as they open and close.
     void childFramesChanged();
+    // Called by a child frame about to close: when it is the active one, the frame active
+    // before it becomes active again.
+    void childClosing(ChildFrame* child);
+
+    // Open child frames by activation, the active one last.
+    std::vector<ChildFrame*> childFramesByActivation() const;
+    // The Window menu (the popup holding Cascade): its fixed items, then a numbered entry per
+    // open image window, the active one checked. Rebuilt as the menu opens.
+    QMenu* windowMenu() const { return windowMenu_; }
+    void updateWindowList();
+    // Windows stepped down from the top left by a title bar each, keeping their sizes where
+    // they fit, the active window on top.
+    void cascadeChildren();
 
 signals:
     void activeChildChanged();
@@ -112,6 +132,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void noteActivated(ChildFrame* child);
     std::vector<QMenu*> buildSet(const MenuSpec& spec);
     void showSet(bool withWindows);
 
@@ -123,6 +144,10 @@ private:
     TimerSet timers_;
     CascadePlacer placer_;
     std::string frameTitle_;
+    std::string idleMessage_ = "Ready";
+    std::vector<QPointer<ChildFrame>> activationOrder_;   // least recently active first
+    QMenu* windowMenu_ = nullptr;
+    std::vector<QAction*> windowListItems_;
 };
 
 }  // namespace fw

@@ -19,4 +19,23 @@ QPoint CascadePlacer::place(const QSize& size, const QSize& workspace, int step)
     return QPoint(offset, offset);
 }
 
+std::vector<QRect> cascadeRects(const std::vector<QSize>& sizes, const QSize& workspace, int step)
+{
+    step = std::max(step, 1);
+    std::vector<QRect> rects;
+    int index = 0;
+    for (const QSize& size : sizes) {
+        int offset = index * step;
+        if (index > 0 && (2 * offset > workspace.width() || 2 * offset > workspace.height())) {
+            index = 0;
+            offset = 0;
+        }
+        ++index;
+        const int w = std::max(1, std::min(size.width(), workspace.width() - offset));
+        const int h = std::max(1, std::min(size.height(), workspace.height() - offset));
+        rects.emplace_back(offset, offset, w, h);
+    }
+    return rects;
+}
+
 }  // namespace fw

@@ -45,6 +45,7 @@ QMenu* buildPopup(const MenuEntry& popup, CommandHost& host, QWidget* parent)
         }
     }
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &host] { updateMenuItems(menu, host); });
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [&host] { host.showIdlePrompt(); });
     return menu;
 }
 

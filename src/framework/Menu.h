@@ -23,6 +23,8 @@ public:
     virtual CommandUi commandState(CommandId id, QMenu* menu = nullptr, QAction* action = nullptr) = 0;
     // Shows a text in the message pane (the prompt of a highlighted item).
     virtual void showPrompt(CommandId) {}
+    // The message pane's idle text again (a menu closed, the mouse left a bar).
+    virtual void showIdlePrompt() {}
 };
 
 // One entry of a menu description. Texts may carry '&' mnemonics and "\t" accelerator text.

@@ -5,7 +5,11 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace fw {
@@ -81,6 +85,38 @@ bool pumpOne()
     flushMetByPump = false;
     const bool dispatched = dispatcher->processEvents(QEventLoop::AllEvents);
     return dispatched && !flushMetByPump;
+}
+
+bool pumpOrRest(double seconds)
+{
+    DepthGuard guard;
+    auto* dispatcher = QCoreApplication::instance()
+                           ? QCoreApplication::instance()->eventDispatcher() : nullptr;
+    if (!dispatcher)
+        return false;
+    flushMetByPump = false;
+    if (dispatcher->processEvents(QEventLoop::AllEvents) && !flushMetByPump)
+        return true;
+    if (!(seconds > 0.0))
+        return false;
+    // The event loop's timers count whole milliseconds: a shorter rest is a plain sleep.
+    constexpr double kShortestTimedRest = 2e-3;
+    if (seconds < kShortestTimedRest) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(seconds * 1e9)));
+        return false;
+    }
+    // Far beyond any wait; keeps the conversion defined.
+    const double ms = std::min(seconds * 1e3, 3600e3);
+    bool woken = false;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, [&woken] { woken = true; });
+    wake.start(std::chrono::milliseconds(int64_t(ms)));
+    flushMetByPump = false;
+    const bool dispatched =
+        dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return dispatched && !woken && !flushMetByPump;
 }
 
 void pumpAll()

@@ -10,6 +10,11 @@ namespace fw {
 bool pumpOne();
 // Dispatches every waiting event, until none is left.
 void pumpAll();
+// Dispatches the events waiting now; when none was waiting, rests until an event arrives or
+// `seconds` have passed, and dispatches what arrived. Returns whether any event was dispatched
+// (the wake-up at the end of the rest is none). A rest too short for the event loop's timers
+// sleeps without waking for events.
+bool pumpOrRest(double seconds);
 // Number of pumps running on the stack.
 int pumpDepth();
 

@@ -37,6 +37,12 @@ QAction* ToolBar::addButton(CommandId id, const std::string& text, const QIcon& 
     return action;
 }
 
+void ToolBar::leaveEvent(QEvent* event)
+{
+    QToolBar::leaveEvent(event);
+    host_.showIdlePrompt();
+}
+
 QAction* ToolBar::buttonAction(CommandId id) const
 {
     auto it = buttons_.find(id);

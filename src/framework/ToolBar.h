@@ -30,6 +30,10 @@ public:
     // Runs the update handlers of every button.
     void updateButtons();
 
+protected:
+    // The mouse left the bar: the message pane shows its idle text again.
+    void leaveEvent(QEvent* event) override;
+
 private:
     CommandHost& host_;
     std::map<CommandId, QAction*> buttons_;

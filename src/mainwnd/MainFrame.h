@@ -72,6 +72,8 @@ public:
     void OnSelectCamera();
     // Select Camera after the dialog's OK: switches to camera `chosen` (0 to 7).
     void SelectCamera(int chosen);
+    // The colour-camera flag from the open camera record, wherever a camera is opened.
+    void FollowOpenCameraColour();
     void OnClose();
 
     // --- Programming the camera and the experiment menu
@@ -149,6 +151,7 @@ public:
     void SetRunButtonChecked(int id, bool checked) override;
     void BringToTop() override;
     void ShowOperatingMode(OperatingMode mode) override;
+    void HoldOperatingModeButtons(bool hold) override;
     bool HasCameraPropertyWindow() const override;
     bool IsColorCamera() const override;
     bool IsRoiMode() const override;

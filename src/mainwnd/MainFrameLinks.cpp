@@ -45,6 +45,16 @@ void CMainFrame::ShowOperatingMode(OperatingMode mode)
         m_pOpModeDlg->SetMode(mode);
 }
 
+void CMainFrame::HoldOperatingModeButtons(bool hold)
+{
+    if (!m_pOpModeDlg)
+        return;
+    if (hold)
+        m_pOpModeDlg->HoldButtons();
+    else
+        m_pOpModeDlg->ReleaseButtons();
+}
+
 bool CMainFrame::HasCameraPropertyWindow() const { return m_pCamPropFrm != nullptr; }
 bool CMainFrame::IsColorCamera() const { return m_bColorCamera != 0; }
 bool CMainFrame::IsRoiMode() const { return m_bRoiMode != 0; }

@@ -94,7 +94,7 @@ void CMainFrame::OnOperatingMode()
         return;
     }
     app.m_nLastCamera = cameraNumber(app.m_camera);
-    m_bColorCamera = app.m_camera.colorMode == 2 ? 1 : 0;
+    FollowOpenCameraColour();
     if (!m_pOpModeDlg->hasWindow()) {
         m_pOpModeDlg->Create();
         m_bOpModeShown = 1;
@@ -107,6 +107,11 @@ void CMainFrame::OnOperatingMode()
     // An owned tool window stays above its owner, with or without a window manager.
     if (m_pOpModeDlg->hasWindow())
         m_pOpModeDlg->window()->raise();
+}
+
+void CMainFrame::FollowOpenCameraColour()
+{
+    m_bColorCamera = m_pApp->m_camera.colorMode == 2 ? 1 : 0;
 }
 
 void CMainFrame::SelectCamera(int chosen)
@@ -124,6 +129,7 @@ void CMainFrame::SelectCamera(int chosen)
         return;
     }
     m_nProgrammedHalf = SettingsNone;
+    FollowOpenCameraColour();
     char message[256];
     std::snprintf(message, sizeof message, fw::loadString(res::IDS_CAMERA_OPENED).c_str(),
                   app.m_camera.cameraNames[chosen]);

@@ -40,6 +40,11 @@ bool COpModeDlg::OnInitDialog()
     fw::ToolWindow::onInitDialog();   // places the window by the main window's corner
     if (window())
         window()->raise();
+    if (m_nHolds > 0) {
+        m_nShownMode = ModeIdle;
+        ShowHeld();
+        return true;
+    }
     SetMode(ModeIdle);
     // A window made while a run goes on shows that run, so that its Stop can end it.
     if (m_pApp->m_nMode == ModeAcquire || m_pApp->m_nMode == ModeFocus ||
@@ -52,7 +57,7 @@ bool COpModeDlg::OnInitDialog()
 
 void COpModeDlg::SetMode(unsigned mode)
 {
-    if (!window() || !m_btnFocus)
+    if (!window() || !m_btnFocus || m_nHolds > 0)
         return;
     struct Row {
         bool focus, acquire, scan, video;   // enabled; the enabled one of a run is pressed
@@ -66,6 +71,7 @@ void COpModeDlg::SetMode(unsigned mode)
     case ModeVideo: row = {false, false, false, true}; break;
     default: return;
     }
+    m_nShownMode = mode;
     const bool running = mode != ModeIdle;
     auto set = [running](QPushButton* b, bool enabled) {
         b->setEnabled(enabled);
@@ -89,9 +95,42 @@ void COpModeDlg::SetMode(unsigned mode)
     }
 }
 
+void COpModeDlg::HoldButtons()
+{
+    if (m_nHolds++ == 0)
+        ShowHeld();
+}
+
+void COpModeDlg::ReleaseButtons()
+{
+    if (m_nHolds == 0 || --m_nHolds > 0)
+        return;
+    SetMode(m_nShownMode);
+}
+
+void COpModeDlg::ShowHeld()
+{
+    for (QPushButton* b : {m_btnFocus, m_btnAcquire, m_btnScan, m_btnVideo})
+        if (b) {
+            b->setChecked(false);
+            b->setEnabled(false);
+        }
+}
+
+bool COpModeDlg::RefusedPress(QPushButton* button)
+{
+    if (!theApp().IsRunInProgress())
+        return false;
+    if (button)
+        button->setChecked(false);
+    return true;
+}
+
 void COpModeDlg::OnAcquire()
 {
     CVantorApp& app = theApp();
+    if (m_btnAcquire && m_btnAcquire->isChecked() && RefusedPress(m_btnAcquire))
+        return;
     app.SetStopRequest(false);
     if (m_btnAcquire && m_btnAcquire->isChecked()) {
         SetMode(ModeAcquire);
@@ -108,6 +147,8 @@ void COpModeDlg::OnAcquire()
 void COpModeDlg::OnFocus()
 {
     CVantorApp& app = theApp();
+    if (m_btnFocus && m_btnFocus->isChecked() && RefusedPress(m_btnFocus))
+        return;
     app.SetStopRequest(false);
     if (m_btnFocus && m_btnFocus->isChecked()) {
         SetMode(ModeFocus);
@@ -125,6 +166,8 @@ void COpModeDlg::OnFocus()
 void COpModeDlg::OnScan()
 {
     CVantorApp& app = theApp();
+    if (m_btnScan && m_btnScan->isChecked() && RefusedPress(m_btnScan))
+        return;
     app.SetStopRequest(false);
     if (m_btnScan && m_btnScan->isChecked()) {
         SetMode(ModeScan);
@@ -142,6 +185,8 @@ void COpModeDlg::OnScan()
 void COpModeDlg::OnVideo()
 {
     CVantorApp& app = theApp();
+    if (m_btnVideo && m_btnVideo->isChecked() && RefusedPress(m_btnVideo))
+        return;
     if (m_btnVideo && m_btnVideo->isChecked()) {
         SetMode(ModeVideo);
         app.OnVideo();

@@ -35,6 +35,10 @@ public:
 
     bool Create();                 // the modeless window; the main window becomes its owner
     void SetMode(unsigned mode);   // buttons for an OperatingMode; other values change nothing
+    // While a run that has no button of its own goes on (Calibrate) every button is disabled
+    // and SetMode changes nothing; the release shows again the mode shown before the hold.
+    void HoldButtons();
+    void ReleaseButtons();
 
     void DoDataExchange(fw::DataExchange& dx);  // binds the four buttons, no values
     bool OnInitDialog();
@@ -51,4 +55,11 @@ public:
     QPushButton* m_btnAcquire = nullptr;  // control 32773
     CMainFrame* m_pParent = nullptr;      // the main frame
     CVantorApp* m_pApp = nullptr;         // taken in OnInitDialog
+    unsigned m_nShownMode = 0;            // the mode the buttons show
+    int m_nHolds = 0;                     // nested holds in force
+
+private:
+    void ShowHeld();
+    // A press that the application would refuse now: the button is released, nothing else.
+    bool RefusedPress(QPushButton* button);
 };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPaintEvent>
@@ -53,6 +54,40 @@ bool CSplashWnd::PreTranslateAppMessage(QEvent* event)
     }
 }
 
+namespace {
+
+// The font of `points` or smaller, down to 6 points, in which `text` shows whole in `room`.
+QFont fittedFont(const QString& family, int points, QFont::Weight weight, const QString& text,
+                 const QSize& room)
+{
+    QFont font(family, points, weight);
+    for (; points > 6; --points) {
+        font.setPointSize(points);
+        const QRect need = QFontMetrics(font).boundingRect(text);
+        if (need.width() <= room.width() && QFontMetrics(font).height() <= room.height())
+            break;
+    }
+    return font;
+}
+
+}  // namespace
+
+std::vector<CSplashWnd::SplashText> CSplashWnd::SplashTexts()
+{
+    // Left of the sensor, which starts at x 292.
+    const QRect titleRect(30, 80, 256, 70);
+    const QRect lineRect(32, 150, 254, 30);
+    const QRect versionRect(32, 270, 254, 24);
+    const QString title = "QV Image";
+    const QString line = "Scientific camera imaging";
+    const QString version = QString("Version %1").arg(res::kProgramVersion);
+    return {
+        {titleRect, fittedFont("Sans", 40, QFont::Bold, title, titleRect.size()), title},
+        {lineRect, fittedFont("Sans", 13, QFont::Normal, line, lineRect.size()), line},
+        {versionRect, fittedFont("Sans", 13, QFont::Normal, version, versionRect.size()), version},
+    };
+}
+
 QPixmap CSplashWnd::SplashPicture()
 {
     QPixmap picture(520, 317);
@@ -74,15 +109,10 @@ QPixmap CSplashWnd::SplashPicture()
         }
 
     p.setPen(Qt::white);
-    QFont title("Sans", 40, QFont::Bold);
-    p.setFont(title);
-    p.drawText(QRect(30, 80, 260, 70), Qt::AlignLeft | Qt::AlignVCenter, "QV Image");
-    QFont line("Sans", 13);
-    p.setFont(line);
-    p.drawText(QRect(32, 150, 260, 30), Qt::AlignLeft | Qt::AlignVCenter,
-               "Scientific camera imaging");
-    p.drawText(QRect(32, 270, 260, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QString("Version %1").arg(res::kProgramVersion));
+    for (const SplashText& t : SplashTexts()) {
+        p.setFont(t.font);
+        p.drawText(t.rect, Qt::AlignLeft | Qt::AlignVCenter, t.text);
+    }
     return picture;
 }
 

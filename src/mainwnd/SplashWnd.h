@@ -1,8 +1,12 @@
 #pragma once
 // The splash window: the start-up picture in the middle of the screen, gone after 2.5 s or at
 // the first key or mouse-button press, which it swallows.
+#include <QFont>
 #include <QPixmap>
+#include <QRect>
+#include <QString>
 #include <QWidget>
+#include <vector>
 
 class QEvent;
 class QPainter;
@@ -35,6 +39,13 @@ public:
 
     // The start-up picture, drawn by the program itself.
     static QPixmap SplashPicture();
+    // The picture's texts, each in the largest font up to its own in which it shows whole.
+    struct SplashText {
+        QRect rect;
+        QFont font;
+        QString text;
+    };
+    static std::vector<SplashText> SplashTexts();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -88,6 +88,8 @@ void CVantorApp::OnAcquire()
             EndRun();
             return;
         }
+        // The camera check and the calibration wrote their own texts; the acquisition's is back.
+        SetLevelsPane(fw::loadString(res::IDS_ACQUIRING_IMAGE));
         m_bApplyCorrection = 1;
         SetMode(ModeAcquire);
         break;

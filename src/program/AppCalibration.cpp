@@ -4,7 +4,7 @@
 
 #include "program/AppRunScope.h"
 #include "camera/Calibration.h"
-#include "document/ImageFileBytes.h"
+#include "files/RegularFile.h"
 #include "document/RawImageFile.h"
 #include "document/VantorDoc.h"
 #include "framework/MessageBox.h"
@@ -70,9 +70,12 @@ void CVantorApp::CheckCamera()
     SetLevelsPane(fw::loadString(res::IDS_CHECKING_CAMERA));
     const CameraState saved = m_camera;
 
+    // No run may start from the operating-mode window while the bias frame is taken.
+    HoldOpModeWindow(true);
     QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
     SetMode(ModeIdle);
     CloseTemporaryDocument(doc);
+    HoldOpModeWindow(false);
 
     SetMode(remembered);
     // The record as it was, but with the exposure resolution the camera has now.
@@ -81,37 +84,32 @@ void CVantorApp::CheckCamera()
     m_camera.unitsPerSecond = units;
 }
 
-bool CVantorApp::CheckDarkFile(const std::string& name, std::ifstream& file, int64_t& pixelCount)
+bool CVantorApp::CheckDarkFile(const std::string& name, std::FILE*& file, int64_t& pixelCount)
 {
     const SettingsHalf h = m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
     const std::string path = m_strProgramDir + "/" + name;
-    if (!isRegularFile(path))
+    // Only a regular file, checked on the open descriptor, so nothing else is waited on.
+    if (openRegularFileForReading(path, file) != RegularFileOpen::Opened)
         return false;
-    file.open(path, std::ios::binary);
-    if (!file)
+    auto refuse = [&file] {
+        std::fclose(file);
+        file = nullptr;
         return false;
+    };
     char magic[kRawMagicSize + 1] = {};
-    file.read(magic, kRawMagicSize);
-    if (!file || std::string_view(magic).find("QVI") == std::string_view::npos) {
-        file.close();
-        return false;
-    }
-    file.seekg(kRawDescriptionSize + kRawUserSize + kRawDateTimeSize, std::ios::cur);
+    if (std::fread(magic, kRawMagicSize, 1, file) != 1 ||
+        std::string_view(magic).find("QVI") == std::string_view::npos)
+        return refuse();
     int32_t size[2] = {};
     int32_t region[6] = {};
-    file.read(reinterpret_cast<char*>(size), sizeof size);
-    file.read(reinterpret_cast<char*>(region), sizeof region);
-    if (!file) {
-        file.close();
-        return false;
-    }
+    if (std::fseek(file, kRawDescriptionSize + kRawUserSize + kRawDateTimeSize, SEEK_CUR) != 0 ||
+        std::fread(size, sizeof size, 1, file) != 1 || std::fread(region, sizeof region, 1, file) != 1)
+        return refuse();
     m_darkRegion = StoredRegion{region[0], region[1], region[2], region[3], region[4], region[5]};
     // A frame reaching off the chip was not taken by this camera.
     if (!regionOnChip(m_darkRegion, m_camera.ccdWidth, m_camera.ccdHeight) ||
-        !calib::regionCovers(m_darkRegion, halfRegion(m_activeExperiment, h))) {
-        file.close();
-        return false;
-    }
+        !calib::regionCovers(m_darkRegion, halfRegion(m_activeExperiment, h)))
+        return refuse();
     pixelCount = int64_t(size[0]) * size[1];
     return true;
 }
@@ -125,11 +123,11 @@ bool CVantorApp::LoadDarkFrame()
     DarkFrameFile dark;
     bool found = false;
     for (const std::string& name : darkFileNames(m_strProgramDir, darkFileLetter(m_nLastCamera))) {
-        std::ifstream file;
+        std::FILE* file = nullptr;
         int64_t count = 0;
         if (!CheckDarkFile(name, file, count))
             continue;
-        file.close();
+        std::fclose(file);
         std::string error;
         try {
             if (!readDarkFrameFile(m_strProgramDir + "/" + name, dark, error))
@@ -198,9 +196,11 @@ bool CVantorApp::OnCalibrate()
     SetMode(ModeDark);
     SetLevelsPane(fw::loadString(res::IDS_CALIBRATING_CAMERA));
 
+    HoldOpModeWindow(true);   // as for the camera check
     QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
     SetMode(ModeIdle);
     CloseTemporaryDocument(doc);
+    HoldOpModeWindow(false);
 
     // A dark exposure cut short by a stop is no calibration frame.
     if (m_bStopRequest) {

@@ -65,7 +65,8 @@ ImageFileType typeForRecentPath(const std::string& path)
 
 // The size and type of an image file as far as the readers need them to start; false when
 // the file is none of the type asked for.
-bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int64_t& height)
+bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int64_t& height,
+               std::string& refusal)
 {
     // Devices, FIFOs and folders are refused before anything waits on them.
     if (!isRegularFile(path))
@@ -78,6 +79,10 @@ bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int
     case FileTypeTiff48: {
         TiffProbe probe;
         if (probeTiffFile(path, probe)) {
+            // A TIFF the reader would refuse is no raw file either.
+            refusal = probe.refusal;
+            if (!refusal.empty())
+                return false;
             type = static_cast<ImageFileType>(probe.kind);
             width = probe.width;
             height = probe.height;
@@ -150,7 +155,7 @@ void CVantorApp::OnFileOpen()
         if (m_pImageMRU)
             m_pImageMRU->add(path);
     } else {
-        fw::messageBox(res::IDS_INVALID_FILE, fw::MsgIcon::None);
+        ShowProbeRefusal();
     }
 }
 
@@ -170,7 +175,7 @@ void CVantorApp::OpenRecentFile(int index)
     if (ProbeImageFile(path))
         openDocumentFile(path);
     else
-        fw::messageBox(res::IDS_INVALID_FILE, fw::MsgIcon::None);
+        ShowProbeRefusal();
 }
 
 void CVantorApp::OnUpdateRecentFileMenu(fw::CommandUi& ui)
@@ -220,12 +225,25 @@ bool CVantorApp::ProbeImageFile(const std::string& path)
     ImageFileType type = m_nOpenFileType;
     int64_t width = 0, height = 0;
     // A size the readers would refuse never reaches the window that is sized from it.
-    if (!probeFile(path, type, width, height) || !imageSizeAcceptable(width, height))
+    m_strProbeRefusal.clear();
+    if (!probeFile(path, type, width, height, m_strProbeRefusal))
         return false;
+    if (!imageSizeAcceptable(width, height)) {
+        m_strProbeRefusal = imageSizeMessage(path, width, height);
+        return false;
+    }
     m_nOpenFileType = type;
     m_nImageWidth = int32_t(width);
     m_nImageHeight = int32_t(height);
     return true;
+}
+
+void CVantorApp::ShowProbeRefusal() const
+{
+    if (m_strProbeRefusal.empty())
+        fw::messageBox(res::IDS_INVALID_FILE, fw::MsgIcon::None);
+    else
+        fw::messageBox(m_strProbeRefusal);
 }
 
 void CVantorApp::OpenDroppedFile(const std::string& path)
@@ -241,7 +259,7 @@ void CVantorApp::OpenDroppedFile(const std::string& path)
             m_pImageMRU->add(path);
     } else {
         m_nOpenFileType = before;
-        fw::messageBox(res::IDS_INVALID_FILE, fw::MsgIcon::None);
+        ShowProbeRefusal();
     }
 }
 

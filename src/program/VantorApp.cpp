@@ -30,6 +30,8 @@
 #include <QScreen>
 #include <QStringList>
 
+#include <cstdio>
+
 CVantorApp::CVantorApp()
 {
     // In the order of the application's message map; the first entry for an id wins.
@@ -71,6 +73,12 @@ bool CVantorApp::InitInstance()
 
     ProfileSettings profile;
     profile.Read();
+    if (fw::Profile::fileRefused()) {
+        char text[1024];
+        std::snprintf(text, sizeof text, fw::loadString(res::IDS_PROFILE_TOO_LARGE).c_str(),
+                      fw::Profile::filePath().c_str());
+        fw::messageBox(text, fw::MsgIcon::Warning);
+    }
     m_nOpenFileType = static_cast<ImageFileType>(profile.openFileType);
     m_nBadPixelCount = profile.badPixelCount;
     m_dRedGreenRatio = profile.redGreenRatio;

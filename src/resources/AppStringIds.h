@@ -39,6 +39,7 @@ enum AppStringId : int {
     IDS_INVALID_FILE = 2130,
     IDS_OPEN_FILTER = 2131,
     IDS_OPEN_DEFAULT_EXTENSION = 2132,
+    IDS_PROFILE_TOO_LARGE = 2133,          // the profile file was passed over
 };
 
 }  // namespace res

@@ -10,6 +10,9 @@ void registerAppStrings()
     fw::addString(IDS_EXPERIMENT_FLUORESCENCE, "Fluorescence");
     fw::addString(IDS_EXPERIMENT_BRIGHTFIELD, "Brightfield");
     fw::addString(IDS_PROFILE_SECTION, "QV IMAGE PARAMETERS");
+    fw::addString(IDS_PROFILE_TOO_LARGE,
+                  "The settings file %s is larger than 64 MB and was not read.\n\nThe program "
+                  "starts with its default settings and writes them there at exit.");
     fw::addString(IDS_UNINIT_EXPOSURE_FAILED, "Cannot uninitialize ZETRA exposure functions");
     fw::addString(IDS_UNINIT_LIBRARY_FAILED, "Cannot uninitialize ZETRA library");
     fw::addString(IDS_EXPERIMENT_WRITE_FAILED,

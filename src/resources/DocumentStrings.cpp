@@ -62,6 +62,51 @@ void registerDocumentStrings()
     fw::addString(IDS_IMAGE_NO_DISPLAY,
                   "The image has no display to write to %1. The image has not been saved.");
     fw::addString(IDS_TIFF_PAGES_DIFFER, "The pages of %1 differ in size or kind.");
+    fw::addString(IDS_IMAGE_BEYOND_LIMIT,
+                  "%1 gives an image size of %2 x %3 pixels, beyond the largest this program "
+                  "reads (1048576 pixels a side, 268435456 pixels in all, 8 GB of frames).");
+    fw::addString(IDS_TIFF_COMPRESSED,
+                  "%1 is a compressed TIFF file. This program reads only uncompressed TIFF files.");
+    fw::addString(IDS_TIFF_PALETTE,
+                  "%1 is a palette TIFF file. This program reads only grey and RGB TIFF files.");
+    fw::addString(IDS_TIFF_PHOTOMETRIC,
+                  "%1 is neither a grey (black is zero) nor an RGB TIFF file. This program reads "
+                  "only those.");
+    fw::addString(IDS_TIFF_TILED,
+                  "%1 is a tiled TIFF file. This program reads only TIFF files stored in strips.");
+    fw::addString(IDS_TIFF_SIGNED,
+                  "%1 holds signed samples. This program reads only unsigned 8- and 16-bit "
+                  "samples.");
+    fw::addString(IDS_TIFF_FLOATING,
+                  "%1 holds floating-point samples. This program reads only unsigned 8- and "
+                  "16-bit samples.");
+    fw::addString(IDS_TIFF_DEPTH,
+                  "%1 has %2 bits and %3 samples per pixel. This program reads only 8 or 16 bits "
+                  "per sample, 1 (grey) or 3 (RGB) samples per pixel.");
+    fw::addString(IDS_TIFF_PLANES,
+                  "%1 keeps its colours in separate planes. This program reads only TIFF files "
+                  "whose samples are stored together.");
+    fw::addString(IDS_TIFF_TOO_MANY_PAGES,
+                  "%1 has more pages than this program reads (at most %2 for a file of its "
+                  "length).");
+    fw::addString(IDS_BMP_RLE,
+                  "%1 is a compressed (RLE) bitmap file. This program reads only uncompressed "
+                  "24-bit bitmap files.");
+    fw::addString(IDS_BMP_PALETTE,
+                  "%1 is a palette bitmap file of %2 bits per pixel. This program reads only "
+                  "uncompressed 24-bit bitmap files.");
+    fw::addString(IDS_BMP_DEPTH,
+                  "%1 is a bitmap file of %2 bits per pixel. This program reads only "
+                  "uncompressed 24-bit bitmap files.");
+    fw::addString(IDS_JPEG_IMPLAUSIBLE,
+                  "%1 claims %2 x %3 pixels, more than a JPEG file of its length can hold. The "
+                  "file may be damaged.");
+    fw::addString(IDS_JPEG_PROGRESSIVE_LIMIT,
+                  "%1 is a progressive JPEG file of %2 x %3 pixels. This program reads "
+                  "progressive files up to 33554432 pixels.");
+    fw::addString(IDS_JPEG_ARITHMETIC_LIMIT,
+                  "%1 is an arithmetic-coded JPEG file of %2 x %3 pixels. This program reads "
+                  "arithmetic-coded files up to 4194304 pixels.");
     // The save commands.
     fw::addString(IDS_SAVE_QUESTION, "Do you want to save %1?");
     fw::addString(IDS_SAVE_FILTER,

@@ -6,6 +6,7 @@
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
 #include "cameralib/SimCameraLibrary.h"
+#include "display/VantorView.h"
 #include "document/RawImageFile.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <sys/stat.h>
@@ -548,3 +550,29 @@ TEST_F(DarkFileSearchTest, AFileOfALargerRegionServesAndItsExposureIsTaken)
 }
 
 }  // namespace
+
+TEST_F(AcquireTest, ChoosingAnExperimentMarksTheImageUnsavedOnlyWhenItsDisplayChanges)
+{
+    // The first default experiment, and an image of it that counts as saved.
+    if (vantor().m_nCurrentExperiment[vantor().m_nLastCamera] != cmd::FirstExperiment)
+        ASSERT_TRUE(runCommand(cmd::FirstExperiment));
+    plainAcquireHalf(ImageRaw, 0.1);
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    CVantorDoc* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->m_bUnsaved = 0;
+
+    // General and Brightfield share their display block and their scaling: the picture
+    // stays, and so does the saved state.
+    ASSERT_EQ(0, std::memcmp(&vantor().m_experiments[0].display[0],
+                             &vantor().m_experiments[2].display[0], sizeof(DisplaySettings)));
+    ASSERT_TRUE(runCommand(cmd::FirstExperiment + 2));
+    EXPECT_EQ(doc->m_bUnsaved, 0);
+
+    // Back to General with another brightness: the image is shown otherwise.
+    vantor().m_experiments[0].display[0].brightness += 10;
+    ASSERT_TRUE(runCommand(cmd::FirstExperiment));
+    EXPECT_EQ(mainFrame()->ActiveImageView()->m_settings.brightness,
+              vantor().m_experiments[0].display[0].brightness);
+    EXPECT_EQ(doc->m_bUnsaved, 1);
+}

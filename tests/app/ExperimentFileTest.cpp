@@ -355,6 +355,27 @@ TEST_F(ExperimentFileTest, FileTooShortForItsHeaderIsPassedOver)
     EXPECT_EQ(experimentName(table[0]), "from B");
 }
 
+// A file of more than a megabyte is no experiment file: passed over (and so never
+// overwritten), like one of another version; a full table with bytes after it is still taken.
+TEST_F(ExperimentFileTest, FileOfMegabytesIsPassedOver)
+{
+    std::vector<ExperimentRecord> full;
+    for (int i = 0; i < kExperimentSlots; ++i)
+        full.push_back(marked("full", i));
+    writeFile('A', 130, kThisChip, kExperimentSlots, full);
+    std::filesystem::resize_file(path('A'), 1 << 20);
+    EXPECT_EQ(load(false, kNoChip).letter, 'A');
+    EXPECT_EQ(count, kExperimentSlots);
+
+    std::filesystem::resize_file(path('A'), (1 << 20) + 1);
+    writeFile('B', 130, kThisChip, 1, {marked("from B", 1)});
+    const ExperimentLoadResult r = load(false, kNoChip);
+    EXPECT_EQ(r.letter, 'B');
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(experimentName(table[0]), "from B");
+    EXPECT_EQ(std::filesystem::file_size(path('A')), (1u << 20) + 1);
+}
+
 TEST_F(ExperimentFileTest, NameWithoutNulIsTerminatedOnLoad)
 {
     ExperimentRecord r{};

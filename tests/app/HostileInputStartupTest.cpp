@@ -4,16 +4,22 @@
 
 #include "app/VantorApp.h"
 #include "app/ExperimentFile.h"
+#include "app/ProfileSettings.h"
+#include "framework/Profile.h"
 #include "framework/StatusBar.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -115,3 +121,110 @@ TEST_F(HostileStartupTest, ExperimentFileWithoutRecordsGivesWorkingDefaults)
 }
 
 }  // namespace
+
+namespace {
+
+// The program's own profile in a folder of the test's, written before the program starts.
+class LargeProfileTest : public HostileStartupTest {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o = HostileStartupTest::programOptions();
+        o.configHome = config.path().toStdString();
+        return o;
+    }
+    std::string profilePath() const { return config.path().toStdString() + "/QVImageV052.ini"; }
+
+    // About `bytes` of junk around the program's section: lines of no form, sections of other
+    // names full of keys, and the program's keys half way.
+    void writeJunkProfile(size_t bytes) const
+    {
+        std::string text;
+        text.reserve(bytes + 4096);
+        unsigned seed = 12345;
+        auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+        size_t line = 0;
+        bool ownWritten = false;
+        while (text.size() < bytes) {
+            if (!ownWritten && text.size() > bytes / 2) {
+                text += "[QV%20IMAGE%20PARAMETERS]\nLAST%20DARK%20NUMBER=321\n"
+                        "BAD%20PIXEL%20COUNT=77\nCAM0%20CURRENT%20EXPERIMENT=10102\n";
+                ownWritten = true;
+            }
+            if (line++ % 5000 == 0)
+                text += "[Junk%20" + std::to_string(line) + "]\n";
+            std::string junk(40 + next() % 60, 'x');
+            for (char& c : junk)
+                c = char(' ' + next() % 94);
+            text += (next() % 2 ? "k" + std::to_string(line) + "=" : std::string()) + junk + "\n";
+        }
+        std::ofstream(profilePath(), std::ios::binary) << text;
+    }
+
+    QTemporaryDir config;
+};
+
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+TEST_F(LargeProfileTest, TwentyMegabytesOfJunkAreReadOnceAndQuickly)
+{
+    writeJunkProfile(20u << 20);
+    ASSERT_GE(std::filesystem::file_size(profilePath()), 20u << 20);
+
+    // The reading itself, on this thread's CPU clock (the machine's load does not add to it;
+    // the sanitizers do, hence the bound of a whole second for what takes a fraction of it).
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    fw::Profile::setRegistryKey(kProfileRegistryKey);
+    const double before = threadSeconds();
+    ProfileSettings read;
+    read.Read();
+    const double seconds = threadSeconds() - before;
+    EXPECT_LT(seconds, 1.0);
+    std::printf("profile of %ju bytes read in %.3f s of thread CPU time\n",
+                uintmax_t(std::filesystem::file_size(profilePath())), seconds);
+    EXPECT_EQ(read.lastDarkNumber, 321);
+    EXPECT_EQ(read.badPixelCount, 77);
+
+    // The program starts on it with its keys, and writes them back at exit.
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app()->m_nLastDarkNumber, 321);
+    EXPECT_EQ(app()->m_nBadPixelCount, 77);
+    EXPECT_EQ(app()->m_nCurrentExperiment[0], 10102);
+    app()->m_nBadPixelCount = 78;
+    shutdown();
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    fw::Profile::setRegistryKey(kProfileRegistryKey);   // read the file again
+    ProfileSettings written;
+    written.Read();
+    EXPECT_EQ(written.badPixelCount, 78);
+    EXPECT_EQ(written.lastDarkNumber, 321);
+    // The rest of the file is left as it was.
+    EXPECT_GE(std::filesystem::file_size(profilePath()), 20u << 20);
+}
+
+TEST_F(LargeProfileTest, ProfileBeyondTheLimitIsRefusedWithAMessage)
+{
+    {
+        std::ofstream f(profilePath(), std::ios::binary);
+        f << "[QV%20IMAGE%20PARAMETERS]\nBAD%20PIXEL%20COUNT=77\n";
+    }
+    std::filesystem::resize_file(profilePath(), uintmax_t(fw::Profile::kMaxFileBytes) + 1);
+    messages().expect("The settings file " + profilePath() +
+                          " is larger than 64 MB and was not read.\n\nThe program starts with "
+                          "its default settings and writes them there at exit.",
+                      fw::MsgIcon::Warning);
+    ASSERT_TRUE(start());
+    messages().verify();
+    EXPECT_EQ(app()->m_nBadPixelCount, 100);
+    shutdown();
+    EXPECT_LT(std::filesystem::file_size(profilePath()), 4096u);
+    QSettings written(QString::fromStdString(profilePath()), QSettings::IniFormat);
+    EXPECT_EQ(written.value("QV IMAGE PARAMETERS/BAD PIXEL COUNT").toInt(), 100);
+}

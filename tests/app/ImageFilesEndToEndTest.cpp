@@ -19,7 +19,10 @@
 #include "mainwnd/MainFrame.h"
 #include "document/SequenceDlg.h"
 #include "resources/CommandIds.h"
+#include "settings/CamPropFrm.h"
+#include "settings/CamPropSht.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,10 +113,15 @@ protected:
                 return dynamic_cast<CVantorDoc*>(d);
         return nullptr;
     }
-    void openRefused(const std::string& p, int filter)
+    // File Open of a file the probe refuses: "**Error invalid file", or the reader's message
+    // where the probe found what the reader would refuse.
+    void openRefused(const std::string& p, int filter, const std::string& message = {})
     {
         const size_t before = documentCount();
-        messages().expect(kInvalid, fw::MsgIcon::None);
+        if (message.empty())
+            messages().expect(kInvalid, fw::MsgIcon::None);
+        else
+            messages().expect(message);
         fileDialogs().choose(p, filter);
         ASSERT_TRUE(runCommand(cmd::FileOpen));
         messages().verify();
@@ -312,7 +320,22 @@ TEST_F(ImageFiles, ImpossibleProbedSizesOpenNoWindowAndLeaveNoSize)
         bytes[i + 1] = char(0xE8);
     }
     std::ofstream(path("huge.jpg"), std::ios::binary) << bytes;
-    openRefused(path("huge.jpg"), 2);
+    openRefused(path("huge.jpg"), 2,
+                path("huge.jpg") + " gives an image size of 65000 x 65000 pixels, beyond the largest "
+                "this program reads (1048576 pixels a side, 268435456 pixels in all, 8 GB of frames).");
+    // A TIFF of more pages than the program reads is refused by the probe with the reader's
+    // message.
+    TiffWriteJob job;
+    job.kind = TiffMono8;
+    job.width = job.height = 1;
+    job.pages = 65536;
+    const uint16_t pixel = 0;
+    job.page = [&](int32_t) { TiffPage page; page.mono = std::span(&pixel, 1); return page; };
+    std::string error;
+    ASSERT_TRUE(writeTiffFile(path("pages.tif"), job, error)) << error;
+    openRefused(path("pages.tif"), 1,
+                path("pages.tif") + " has more pages than this program reads (at most 65535 for a "
+                "file of its length).");
 }
 
 TEST_F(ImageFiles, SpecialFilesUnderAnImagesNameAreRefusedAtOnce)
@@ -342,30 +365,34 @@ TEST_F(ImageFiles, DamagedFilesThatPassTheProbeAreRefusedWithAMessage)
     std::string deep = readAll(path("deep.bmp"));
     deep[28] = 32;
     std::ofstream(path("deep.bmp"), std::ios::binary) << deep;
-    messages().expect(path("deep.bmp") + " is not an uncompressed 24-bit bitmap file.");
+    messages().expect(path("deep.bmp") + " is a bitmap file of 32 bits per pixel. This program reads "
+                      "only uncompressed 24-bit bitmap files.");
     fileDialogs().choose(path("deep.bmp"), 3);
     ASSERT_TRUE(runCommand(cmd::FileOpen));
     messages().verify();
     EXPECT_EQ(documentCount(), 0u);
 
-    // Cut inside the compressed data, after a header the probe accepts.
+    // Cut inside the compressed data, after a header the probe accepts: the library warns and
+    // decodes what is there, the rest grey, and the image opens.
     writeJpeg(path("short.jpg"), 64, 64);
     const size_t sos = readAll(path("short.jpg")).find("\xFF\xDA");
     ASSERT_NE(sos, std::string::npos);
     std::filesystem::resize_file(path("short.jpg"), sos + 20);
-    messages().expect(path("short.jpg") + " is not a JPEG file this program can read.");
     fileDialogs().choose(path("short.jpg"), 2);
     ASSERT_TRUE(runCommand(cmd::FileOpen));
     messages().verify();
-    EXPECT_EQ(documentCount(), 0u);
+    ASSERT_EQ(documentCount(), 1u);
+    runCommand(cmd::CloseAll);
+    messages().verify();
+    ASSERT_EQ(documentCount(), 0u);
 
     // A compressed TIFF passes the probe; the reader refuses it, and so does the raw reader.
     ASSERT_EQ(run(std::string(kPython) + " -c \"import tifffile,numpy,sys;"
                   "tifffile.imwrite(sys.argv[1],numpy.ones((16,16),numpy.uint16),compression='zlib')\" " +
                   q(path("packed.tif"))),
               "");
-    messages().expect(path("packed.tif") + " is not a TIFF file this program reads: uncompressed, 8 or "
-                      "16 bits per sample, grey or RGB.");
+    messages().expect(path("packed.tif") + " is a compressed TIFF file. This program reads only "
+                      "uncompressed TIFF files.");
     fileDialogs().choose(path("packed.tif"), 1);
     ASSERT_TRUE(runCommand(cmd::FileOpen));
     messages().verify();
@@ -578,7 +605,7 @@ TEST_F(ColourImageFiles, ColourImageRoundTripsInEveryFormat)
     CVantorView* view = viewOf(doc);
     ASSERT_TRUE(view && view->m_bColor);
     const int w = doc->m_nWidth, h = doc->m_nHeight;
-    const std::vector<Rgb48Pixel> rgb = doc->m_pRgb;
+    const std::vector<Rgb48Pixel> rgb(doc->m_pRgb.begin(), doc->m_pRgb.end());
     const std::vector<uint32_t> shown = view->m_pDisplayBits;
     ASSERT_EQ(rgb.size(), size_t(w) * h);
 
@@ -1016,3 +1043,41 @@ TEST_F(ImageFiles, BlankImageForAMergeHoldsNoMonoPixels)
 }
 
 }  // namespace
+
+TEST_F(ImageFiles, FilesOpenedAfterTheCameraWindowWasClosedNeverAskToBeSaved)
+{
+    // Two TIFF files of an image that asks to be saved.
+    CVantorDoc* doc = acquire(true);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(saveAs(doc, path("one.tif"), 1, 1));
+    ASSERT_TRUE(saveAs(doc, path("two.tif"), 1, 2));
+    ASSERT_TRUE(runCommand(cmd::CloseAll));
+    fw::runPendingDestruction();
+    ASSERT_EQ(documentCount(), 0u);
+
+    // The camera window opened and closed, then a file opened and closed: no question.
+    for (int command : {cmd::PropertiesAcquire, cmd::PropertiesFocus}) {
+        ASSERT_TRUE(runCommand(command));
+        mainFrame()->m_pCamPropFrm->m_pSheet->button(CCamPropSht::IdClose)->click();
+        CVantorDoc* opened = open(path("one.tif"), 1);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->m_bUnsaved, 0);
+        opened->frames().front()->close();
+        fw::runPendingDestruction();
+        pump();
+        EXPECT_EQ(documentCount(), 0u);
+    }
+
+    // The camera window closed over an opened file, then Close All over both files.
+    CVantorDoc* first = open(path("one.tif"), 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    mainFrame()->m_pCamPropFrm->m_pSheet->button(CCamPropSht::IdClose)->click();
+    CVantorDoc* second = open(path("two.tif"), 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->m_bUnsaved, 0);
+    EXPECT_EQ(second->m_bUnsaved, 0);
+    ASSERT_TRUE(runCommand(cmd::CloseAll));
+    fw::runPendingDestruction();
+    EXPECT_EQ(documentCount(), 0u);
+}

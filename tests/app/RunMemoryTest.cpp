@@ -47,10 +47,14 @@ const char* kSmallCamera =
     "port Normal\n"
     "speed 100 16 5 1 1\n";
 
-constexpr double kFrameSeconds = 0.01;   // the wait loop polls every 200 us meanwhile
+constexpr double kFrameSeconds = 0.002;
 constexpr long kWarmUpFrames = 60;
 constexpr long kLastFrame = 260;
 constexpr size_t kFlatBytes = 256 * 1024;
+// Calls the library takes after the warm-up before a run ends, however few polls each frame
+// costs: an unbounded log grows by about 200 bytes a call, far beyond kFlatBytes, on a quiet
+// machine and a loaded one alike.
+constexpr uint64_t kCallsMeasured = 6000;
 
 struct MemoryCase {
     const char* name;
@@ -73,24 +77,34 @@ protected:
 
     struct Measure {
         size_t heapAtWarmUp = 0, heapAtEnd = 0, logAtWarmUp = 0, logAtEnd = 0;
+        uint64_t callsAtWarmUp = 0;
         bool stopped = false;
     };
 
-    // Runs the case's command for kLastFrame frames, measuring after the warm-up and at the end.
+    // Runs the case's command for at least kLastFrame frames and kCallsMeasured calls after the
+    // warm-up, measuring after the warm-up (once a bounded log is full) and at the end.
     Measure run()
     {
         CVantorApp& vantor = *app();
         runtest::useQuickRawImages(vantor.m_activeExperiment);
+        // Frames come as the camera's fixed frame time has them, not after an exposure.
+        for (int h = 0; h < 2; ++h)
+            vantor.m_activeExperiment.exposureTime[h] = 0.0;
         half(vantor.m_activeExperiment.circularBuffer, SettingsFocus) = GetParam().circular ? 1 : 0;
         Measure m;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (m.stopped)
                 return;
-            if (m.heapAtWarmUp == 0 && vantor.m_nImageCounter >= kWarmUpFrames) {
+            const size_t limit = GetParam().logLimit;
+            const bool logSettled = limit == 0 || limit == SIZE_MAX ||
+                                    sim().harness().callLogSize() >= limit;
+            if (m.heapAtWarmUp == 0 && vantor.m_nImageCounter >= kWarmUpFrames && logSettled) {
                 m.heapAtWarmUp = heapInUse();
                 m.logAtWarmUp = sim().harness().callLogSize();
-            } else if (vantor.m_nImageCounter >= kLastFrame) {
+                m.callsAtWarmUp = sim().harness().callsEntered();
+            } else if (m.heapAtWarmUp != 0 && vantor.m_nImageCounter >= kLastFrame &&
+                       sim().harness().callsEntered() >= m.callsAtWarmUp + kCallsMeasured) {
                 m.heapAtEnd = heapInUse();
                 m.logAtEnd = sim().harness().callLogSize();
                 m.stopped = true;
@@ -140,7 +154,7 @@ class RunMemorySensitivity : public RunMemoryTest {};
 TEST_P(RunMemorySensitivity, AnUnboundedLogShowsAsGrowth)
 {
     const Measure m = run();
-    EXPECT_GT(m.logAtEnd, m.logAtWarmUp + 2000);
+    EXPECT_GE(m.logAtEnd, m.logAtWarmUp + kCallsMeasured);
     EXPECT_GT((long long)m.heapAtEnd - (long long)m.heapAtWarmUp, (long long)kFlatBytes)
         << "log " << m.logAtWarmUp << " -> " << m.logAtEnd << " calls";
 }

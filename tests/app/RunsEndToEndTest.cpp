@@ -257,3 +257,52 @@ TEST_F(RunTest, NewImageMakesABlankWindowOfThatSize)
 }
 
 }  // namespace
+
+namespace {
+
+// A line camera: a chip one pixel high, which the Focus half bins by two.
+class OnePixelChipTest : public RunTest {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o;
+        o.camerasFile = "camera Line Camera\n"
+                        "chip LINE-1\n"
+                        "serial-text LC-1\n"
+                        "size 64 1\n"
+                        "adc-offset 100\n"
+                        "port Normal\n"
+                        "speed 1000 12 1 1 1\n";
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST_F(OnePixelChipTest, FocusRunsAsAcquireDoesWhenTheBinningExceedsTheChip)
+{
+    for (int h = 0; h < 2; ++h) {
+        experiment().regionChoice[h] = 6;
+        experiment().serialOrigin[h] = experiment().parallelOrigin[h] = 0;
+        experiment().serialSize[h] = 64;
+        experiment().parallelSize[h] = 1;
+    }
+    experiment().serialBinning[1] = experiment().parallelBinning[1] = 2;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->m_nHeight, 1);
+
+    QTimer timer;
+    Watch watch;
+    stopWhen(timer, watch, cmd::Focus, [&] { return vantor().m_nImageCounter >= 3; });
+    ASSERT_TRUE(runCommand(cmd::Focus));
+    timer.stop();
+    ASSERT_TRUE(watch.stopped);
+    CVantorDoc* focus = activeDocument();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->m_nWidth, 32);
+    EXPECT_EQ(focus->m_nHeight, 1);
+    // The experiment keeps the binning it asked for.
+    EXPECT_EQ(experiment().parallelBinning[1], 2);
+    expectEnded();
+}

@@ -1,7 +1,10 @@
 // Cameras files and the built-in cameras.
 #include "SimTestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <sys/stat.h>
 #include <fstream>
 #include <set>
 
@@ -188,6 +191,52 @@ TEST(CameraFile, EnvironmentNamesTheFile)
     EXPECT_EQ(set.cameras.size(), camlib::builtInCameras().cameras.size());
     if (old)
         setenv("QVIMAGE_CAMERAS", saved.c_str(), 1);
+}
+
+// The cameras file is opened like every other file: a FIFO or a device is refused at once (not
+// waited on, not read forever), and so is a file longer than a cameras file can be.
+TEST(CameraFile, SpecialAndOversizedFilesAreRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir.filePath("big.txt").toStdString();
+    {
+        std::ofstream out(big);
+        out << "camera Big\nport P\nspeed 100 16 5 1 1\n";
+        out << std::string(camlib::kMaxCameraFileBytes, '#');
+    }
+    const std::string exact = dir.filePath("exact.txt").toStdString();
+    {
+        std::ofstream out(exact);
+        const std::string text = "camera Exact\nport P\nspeed 100 16 5 1 1\n#";
+        out << text << std::string(camlib::kMaxCameraFileBytes - text.size(), ' ');
+    }
+    struct Case {
+        std::string path;
+        std::string error;   // empty: read
+    };
+    const std::vector<Case> cases = {
+        {fifo, fifo + " is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {dir.path().toStdString(), dir.path().toStdString() + " is not a regular file"},
+        {big, big + " is longer than a cameras file can be (1048576 bytes)"},
+        {exact, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto done = std::async(std::launch::async, [&] {
+            camlib::SimCameraSet set;
+            std::string error;
+            camlib::loadCameraFile(c.path, &set, &error);
+            return std::make_pair(set.cameras.size(), error);
+        });
+        ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+            << "the cameras file is waited on";
+        const auto [cameras, error] = done.get();
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(cameras, c.error.empty() ? 1u : 0u);
+    }
 }
 
 TEST(BuiltInCameras, MonoColourAndMultiplyingCameras)

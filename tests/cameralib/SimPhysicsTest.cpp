@@ -242,3 +242,48 @@ TEST(SimPhysics, ExtremeFactorsGiveDefinedCounts)
 }
 
 }  // namespace
+
+namespace {
+
+// A chip too large to keep its scene works each row out when a frame reads it: the frames are
+// the same, pixel for pixel, as from the kept scene, binned or not, mono, colour and flat.
+TEST(SimPhysics, SceneRowsWorkedOutGiveTheKeptScenesFrames)
+{
+    struct Case {
+        const char* name;
+        std::string camera;
+        LibraryRegion region;
+        bool noise;
+    };
+    const Case cases[] = {
+        {"mono pattern", testCamera(""), LibraryRegion{0, 63, 1, 0, 47, 1}, true},
+        {"mono binned region", testCamera(""), LibraryRegion{8, 55, 2, 5, 40, 3}, true},
+        {"colour without noise", testCamera("color-mode 2\nnoise off"), LibraryRegion{0, 63, 1, 0, 47, 1}, false},
+        {"flat colour binned", testCamera("color-mode 2\nscene flat 1000"), LibraryRegion{0, 63, 4, 0, 47, 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camlib::SimCameraSet set = camerasFrom(c.camera);
+        const camlib::SimCameraDescription& desc = set.cameras.at(0);
+        const camlib::SimSensor kept(desc);
+        const camlib::SimSensor computed(desc, 0);
+        EXPECT_EQ(kept.keptSceneBytes(), 64u * 48u * 4u);
+        EXPECT_EQ(computed.keptSceneBytes(), 0u);
+        camlib::SimExposure e;
+        e.region = c.region;
+        e.exposureSeconds = 0.5;
+        e.darkRate = 10;
+        e.readNoiseAdu = 3;
+        e.bias = 100;
+        e.fullWell = 100000;
+        e.noise = c.noise;
+        const size_t n = size_t(camlib::regionWidth(c.region)) * camlib::regionHeight(c.region);
+        std::vector<uint16_t> a(n, 1), b(n, 2);
+        kept.makeFrame(e, 11, a.data());
+        computed.makeFrame(e, 11, b.data());
+        EXPECT_EQ(a, b);
+        EXPECT_GT(*std::max_element(a.begin(), a.end()), 100);
+    }
+}
+
+}  // namespace

@@ -180,6 +180,51 @@ TEST(SimTiming, CircularBufferHandsOutEverNewerFramesUntilStopped)
     EXPECT_EQ(cam.poll().first, StatusIdle);
 }
 
+// A running circular buffer makes one frame per frame time however often it is asked, and a
+// reader that comes only every few frame times costs one frame per visit, not one per slot.
+TEST(SimTiming, CircularBufferMakesOnlyTheFramesThatCanBeRead)
+{
+    Timed cam;
+    const LibraryRegion r = cam.fullChip();
+    uint32_t frameBytes = 0;
+    ASSERT_TRUE(cam.lib->SetupContinuous(cam.h, 1, &r, 0, 20, &frameBytes, 1));
+    std::vector<uint16_t> buffer(frameBytes * 3 / 2);
+    ASSERT_TRUE(cam.lib->StartContinuous(cam.h, buffer.data(), frameBytes * 3));
+    constexpr double kFrame = 0.025;   // 20 ms exposure + 5 ms read-out
+
+    struct Case {
+        const char* name;
+        double step;           // frame times between two visits
+        int visits;
+        uint64_t framesMade;   // frames the visits may cost in all
+    };
+    const Case cases[] = {
+        {"four visits a frame", 0.25, 80, 20},
+        {"a visit every two and a half frames", 2.5, 16, 16},
+        {"a visit every ten frames", 10.0, 5, 5},
+    };
+    double t = 0.0;
+    // The first visit fills every slot once.
+    t += 4 * kFrame;
+    cam.clock.set(t + 0.001);
+    void* frame = nullptr;
+    ASSERT_TRUE(cam.lib->GetNewestFrame(cam.h, &frame));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = cam.lib->framesGenerated();
+        for (int i = 0; i < c.visits; ++i) {
+            t += c.step * kFrame;
+            cam.clock.set(t + 0.001);
+            int16_t status = 0;
+            uint32_t arrived = 0;
+            ASSERT_TRUE(cam.lib->PollStatus(cam.h, &status, &arrived));
+            ASSERT_TRUE(cam.lib->GetNewestFrame(cam.h, &frame));
+        }
+        EXPECT_EQ(cam.lib->framesGenerated() - before, c.framesMade);
+    }
+    ASSERT_TRUE(cam.lib->StopContinuous(cam.h, ShutterStateClose));
+}
+
 TEST(SimTiming, WithoutFrameTimeEveryNewestFrameIsNew)
 {
     Timed cam;

@@ -1,14 +1,20 @@
 // The colour path end to end: the program with a simulated colour camera acquires an image and
-// its window shows the scene's colours; automatic white balance shows a grey target grey.
+// its window shows the scene's colours; automatic white balance shows a grey target grey; a
+// reused window shows frames of a moved region as a new window does.
+#include "support/MouseDrag.h"
 #include "support/ProgramFixture.h"
 
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
+#include "framework/ChildFrame.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 
+#include <QTimer>
+
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -132,4 +138,155 @@ TEST_F(GreyTargetEndToEnd, AutomaticWhiteBalanceShowsAGreyTargetGrey)
     for (int c = 0; c < 3; ++c)
         EXPECT_LT(view->m_pDoc->m_wChannelLow[c], view->m_pDoc->m_wChannelHigh[c]);
     EXPECT_GT(view->m_pDoc->m_wChannelHigh[0], view->m_pDoc->m_wChannelHigh[2]);
+}
+
+namespace {
+
+// Scan and Focus on the colour camera into a 64 x 48 region, each run stopped after a few
+// frames; reuse of the active window as the half says.
+class ColourReusedWindow : public ColourEndToEnd {
+protected:
+    struct Origin {
+        int serial, parallel;
+    };
+
+    void SetUp() override
+    {
+        ColourEndToEnd::SetUp();
+        ExperimentRecord& e = app()->m_activeExperiment;
+        for (int h = 0; h < 2; ++h) {
+            e.imageType[h] = ImageRaw;
+            e.exposureTime[h] = 0.05;
+            e.exposureMode[h] = ExposureTimed;
+            e.autoExposure[h] = 0;
+            e.autoWhiteBalance[h] = e.autoBlackBalance[h] = 0;
+            e.fixedDisplayMax[h] = e.fixedDisplayMin[h] = 0;
+            e.rotation[h] = e.mirrorX[h] = e.mirrorY[h] = 0;
+            e.sharpen[h] = e.colorMatrixOn[h] = 0;
+            e.redChannel[h] = e.greenChannel[h] = e.blueChannel[h] = 1;
+            e.display[h].brightness = e.display[h].contrast = e.display[h].saturation = 50;
+            e.display[h].tint = 0;
+            e.saveOnClose[h] = 0;
+            e.sequenceFrames[h] = 1;
+            e.shutterOpenMode[h] = 1;
+            e.zoom[h] = 1.0;
+            e.serialBinning[h] = e.parallelBinning[h] = 1;
+        }
+    }
+
+    // The 64 x 48 region at `o` (a drag may have changed it).
+    void place(Origin o, bool reuse)
+    {
+        ExperimentRecord& e = app()->m_activeExperiment;
+        for (int h = 0; h < 2; ++h) {
+            e.regionChoice[h] = 6;
+            e.serialSize[h] = 64;
+            e.parallelSize[h] = 48;
+            e.serialOrigin[h] = o.serial;
+            e.parallelOrigin[h] = o.parallel;
+            e.reuseWindow[h] = reuse ? 1 : 0;
+        }
+    }
+
+    // Runs `command` until a few frames were shown and returns the active view.
+    CVantorView* run(int command)
+    {
+        bool stopped = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (stopped || app()->m_nImageCounter < 3)
+                return;
+            stopped = true;
+            app()->dispatchCommand(command);
+        });
+        timer.start(1);
+        EXPECT_TRUE(runCommand(command));
+        timer.stop();
+        EXPECT_TRUE(stopped);
+        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+        CVantorDoc* doc = activeDocument();
+        if (!doc || doc->views().empty())
+            return nullptr;
+        return dynamic_cast<CVantorView*>(doc->views().front());
+    }
+
+    // The region a drag from image pixel (5, 7) to (25, 19) stores in the Acquire half.
+    std::vector<int32_t> draggedRegion(CVantorView* view)
+    {
+        qvtest::drag(view, QPoint(6, 8), QPoint(26, 20));
+        const ExperimentRecord& e = app()->m_activeExperiment;
+        return {e.serialOrigin[0], e.serialSize[0], e.parallelOrigin[0], e.parallelSize[0]};
+    }
+};
+
+struct ReuseRun {
+    const char* name;
+    int command;
+    int circular;   // Focus: three frames in a circular buffer
+};
+
+}  // namespace
+
+TEST_F(ColourReusedWindow, MovedRegionShowsAsInANewWindow)
+{
+    const ReuseRun runs[] = {
+        {"Scan", cmd::Scan, 0},
+        {"Focus, corrected", cmd::Focus, 0},
+        {"Focus, circular, corrected", cmd::Focus, 1},
+    };
+    const Origin moves[] = {{1, 0}, {0, 1}, {1, 1}};
+    // A Focus image is shown in colour when it is corrected: bias and dark frames are taken
+    // first over a region that holds every moved one.
+    ExperimentRecord& e = app()->m_activeExperiment;
+    place({0, 0}, false);
+    e.serialSize[0] = 65;
+    e.parallelSize[0] = 49;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    messages().expect("Calibrating the camera.\nPlease block all light to the camera.\n"
+                      "Press the OK button when ready.",
+                      fw::MsgIcon::Warning, fw::MsgButtons::OkCancel, fw::MsgAnswer::Ok);
+    messages().expect("Please restore light to the camera.");
+    ASSERT_TRUE(runCommand(cmd::Calibrate));
+    messages().verify();
+    app()->closeAllDocuments();
+    pump();
+    e.imageType[1] = ImageNormal;
+
+    for (const ReuseRun& r : runs) {
+        e.circularBuffer[1] = r.circular;
+        for (const Origin& to : moves) {
+            SCOPED_TRACE(std::string(r.name) + " to " + std::to_string(to.serial) + ", " +
+                         std::to_string(to.parallel));
+            place({0, 0}, false);
+            CVantorView* reused = run(r.command);
+            ASSERT_NE(reused, nullptr);
+            ASSERT_TRUE(reused->m_bColor);
+
+            place(to, true);
+            ASSERT_EQ(run(r.command), reused);
+            EXPECT_EQ(reused->m_pDoc->m_nSerialOrigin, to.serial);
+            EXPECT_EQ(reused->m_pDoc->m_nParallelOrigin, to.parallel);
+            const std::vector<uint32_t> shown = reused->m_pDisplayBits;
+
+            place(to, false);
+            CVantorView* fresh = run(r.command);
+            ASSERT_NE(fresh, nullptr);
+            ASSERT_NE(fresh, reused);
+            ASSERT_EQ(fresh->m_pDisplayBits.size(), shown.size());
+            EXPECT_TRUE(fresh->m_pDisplayBits == shown);
+            const Means m = bitmapMeans(*reused);
+            EXPECT_GT(m.red, m.green + 5) << m.red << " " << m.green << " " << m.blue;
+
+            // A region dragged on either window lies at the same place on the chip.
+            ASSERT_TRUE(runCommand(cmd::SetRoi));
+            const std::vector<int32_t> onFresh = draggedRegion(fresh);
+            EXPECT_EQ(onFresh, (std::vector<int32_t>{to.serial + 5, 20, to.parallel + 7, 12}));
+            reused->frame()->activateFrame(false);
+            pump();
+            EXPECT_EQ(draggedRegion(reused), onFresh);
+            ASSERT_TRUE(runCommand(cmd::SetRoi));   // off again
+            app()->closeAllDocuments();
+            pump();
+        }
+    }
 }

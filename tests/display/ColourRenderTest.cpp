@@ -1,6 +1,7 @@
 // The colour render: contrast, brightness, saturation, tint, tables, matrix, orientation.
 #include "ColourReference.h"
 #include "display/ColourRender.h"
+#include "VectorPathLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -411,5 +412,56 @@ TEST(ColourRender, ExtremeSettingsStayWithinTheLevels)
         }
         r.in.settings.brightness = brightness;
         EXPECT_EQ(r.run({{1000, 1000, 1000}})[0], expected);
+    }
+}
+
+// The plain path, two pixels at a time and four at a time give the step model's bitmap, at every
+// orientation code, over 12 and 16 bits, with counts beyond the levels and sizes that end inside
+// the tiles and the groups of pixels.
+TEST(ColourRender, EveryVectorPathGivesTheStepModelsBitmap)
+{
+    struct Size { int W, H; };
+    const Size sizes[] = {{1, 1}, {3, 5}, {7, 2}, {129, 130}, {131, 37}};
+    std::mt19937 rng(31);
+    for (const Size& size : sizes) {
+        for (int L : {4096, 65536}) {
+            colour_ref::RenderSetup rs;
+            rs.settings.brightness = int(rng() % 101);
+            rs.settings.contrast = int(rng() % 101);
+            rs.settings.saturation = int(rng() % 101);
+            rs.settings.tint = int(rng() % 361) - 180;
+            rs.fileType = int(rng() % 8);
+            for (int c = 0; c < 3; ++c) {
+                rs.mean[c] = int(rng() % uint32_t(L));
+                rs.lut[c].resize(size_t(L));
+                for (auto& v : rs.lut[c])
+                    v = uint8_t(rng());
+            }
+            std::vector<Rgb48Pixel> rgb(size_t(size.W) * size.H);
+            for (auto& p : rgb) {
+                auto value = [&] { return uint16_t(rng() % 20 == 0 ? rng() : rng() % uint32_t(L)); };
+                p = {value(), value(), value()};
+            }
+            for (int code = 0; code < 8; ++code) {
+                const auto expected = colour_ref::render(rgb, size.W, size.H, code, L, rs);
+                for (display::VectorPath path : vectorPathsOfThisProcessor()) {
+                    const VectorPathLimit limit(path);
+                    ColourGeometry g;
+                    g.nWidth = size.W;
+                    g.nHeight = size.H;
+                    g.nOrientation = code;
+                    g.nHistogramSize = L;
+                    ColourRenderInputs in;
+                    in.settings = rs.settings;
+                    in.nFileType = rs.fileType;
+                    in.means = {rs.mean[0], rs.mean[1], rs.mean[2]};
+                    in.luts = {rs.lut[0].data(), rs.lut[1].data(), rs.lut[2].data()};
+                    std::vector<uint32_t> bits(rgb.size(), 0xDEADBEEF);
+                    renderColour(g, in, rgb.data(), bits.data());
+                    ASSERT_EQ(bits, expected) << size.W << "x" << size.H << " code " << code
+                                              << " levels " << L << " " << vectorPathName(path);
+                }
+            }
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "display/MonoRender.h"
 #include "display/Orientation.h"
+#include "VectorPathLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -280,3 +281,38 @@ TEST(MonoRender, PixelTableMatchesLevelOfEveryCount)
 }
 
 }  // namespace
+
+// The plain path and the vector one give the straightforward form's bitmap at every orientation
+// code, for sizes that end inside the tiles and the 8 x 8 blocks.
+TEST(MonoRender, EveryVectorPathGivesTheStraightforwardBitmap)
+{
+    struct Size {
+        int64_t W, H;
+    };
+    const Size sizes[] = {{1, 1}, {9, 7}, {33, 31}, {263, 145}, {300, 41}};
+    std::mt19937 rng(77);
+    for (const Size& size : sizes) {
+        for (int L : {4096, 65536}) {
+            std::vector<uint32_t> lut(static_cast<size_t>(L));
+            for (auto& e : lut)
+                e = rng() & 0x00FFFFFFu;
+            std::vector<uint16_t> frame(size_t(size.W * size.H));
+            for (auto& v : frame)
+                v = uint16_t(rng() % 8 == 0 ? rng() : rng() % uint32_t(L));
+            const mono::MonoTone tone{int32_t(rng() % uint32_t(L)), int32_t(rng() % 101),
+                                      int32_t(rng() % 101), int32_t(8 + rng() % 9)};
+            for (int code = 0; code < 8; ++code) {
+                const auto expected = straightforwardRender(frame, size.W, size.H, code, lut, L,
+                                                            tone);
+                for (display::VectorPath path : vectorPathsOfThisProcessor()) {
+                    const VectorPathLimit limit(path);
+                    std::vector<uint32_t> bits(frame.size(), 0xDEADBEEFu);
+                    mono::renderMono(frame.data(), bits.data(), size.W, size.H, code, lut.data(),
+                                     L, tone);
+                    ASSERT_EQ(bits, expected) << size.W << "x" << size.H << " code " << code
+                                              << " levels " << L << " " << vectorPathName(path);
+                }
+            }
+        }
+    }
+}

@@ -83,7 +83,10 @@ TEST_F(ViewWorld, PrintPreviewPageShowsTheImageAfterTheDisplayBitmapIsReplaced)
     ASSERT_FALSE(page.isNull());
     // The sheet of paper: the white pixels' box (the shadow and the desk lie outside it).
     const QRect paper = findGrey(page, 255, page.rect()).box;
-    const ToneArea dark = findGrey(page, 60, paper);
+    // Below the header's rule (an inch down an 11 or 11.7 inch sheet), whose text has greys
+    // of its own.
+    const QRect picture = paper.adjusted(0, paper.height() / 10, 0, 0);
+    const ToneArea dark = findGrey(page, 60, picture);
     const ToneArea bright =
         findGrey(page, 200, QRect(paper.x(), dark.box.y(), paper.width(), dark.box.height()));
     // The picture area holds both halves of the image, side by side and equally large, and

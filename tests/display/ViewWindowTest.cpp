@@ -10,6 +10,7 @@
 
 #include <ctime>
 #include <regex>
+#include <vector>
 
 using viewtest::FrameSpec;
 using viewtest::ViewWorld;
@@ -207,6 +208,36 @@ TEST_F(ViewWorld, PrintingToAPdfFileGivesOnePageWithTheHeader)
     EXPECT_NE(text.find(time, dayAt), std::string::npos) << text;
     EXPECT_NE(text.find("Dark nebula in Cygnus, xxxx"), std::string::npos) << text;
     EXPECT_EQ(text.find("TAIL"), std::string::npos) << "the description is cut to 80 characters";
+}
+
+// The header's words as pdftotext places them: 12 points high whatever the device's resolution.
+TEST_F(ViewWorld, PrintedHeaderIsTwelvePointsHighAtEveryResolution)
+{
+    CVantorDoc* doc = openImage(flatFrame(64, 48, 2000));
+    CVantorView* view = viewOf(doc);
+    ASSERT_NE(view, nullptr);
+    doc->m_strDescription = "Nebula";
+    QTemporaryDir dir;
+    for (int dpi : {0, 300, 600, 1200}) {
+        SCOPED_TRACE(dpi);
+        const QString pdf = dir.path() + QString("/header%1.pdf").arg(dpi);
+        ASSERT_TRUE(view->PrintToPdf(pdf.toStdString(), dpi));
+        const std::string html = runTool("pdftotext", {"-bbox", pdf, "-"});
+        const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                              "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        std::vector<double> heights;
+        bool sawDescription = false;
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
+             it != std::sregex_iterator(); ++it) {
+            heights.push_back(std::stod((*it)[2]) - std::stod((*it)[1]));
+            sawDescription |= (*it)[3] == "Nebula";
+        }
+        ASSERT_FALSE(heights.empty()) << html;
+        EXPECT_TRUE(sawDescription) << html;
+        for (double h : heights)
+            EXPECT_NEAR(h, 12.0, 1.5) << html;
+        RecordProperty("headerPoints" + std::to_string(dpi), std::to_string(heights.front()));
+    }
 }
 
 TEST_F(ViewWorld, PrintedImageKeepsItsProportionsInsideTheMargins)

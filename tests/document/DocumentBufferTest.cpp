@@ -4,7 +4,50 @@
 
 #include "cameralib/SimCameraLibrary.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
 namespace {
+
+// Resident memory of the process, in bytes.
+int64_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * int64_t(sysconf(_SC_PAGESIZE));
+}
+
+// A colour buffer costs resident memory only where pixels are written: a 96 MB buffer is
+// nearly free when made; written at one pixel in every page of its first quarter, it costs that
+// quarter (so the measurement would see a buffer that is filled when made). Its pixels are
+// zero, also after a copy of a few pixels replaced it.
+TEST(ColourBufferTest, CostsMemoryOnlyWhereWritten)
+{
+    constexpr size_t kPixels = size_t(16) << 20;
+    constexpr int64_t kBytes = int64_t(kPixels * sizeof(Rgb48Pixel));
+    const int64_t before = residentBytes();
+    ColourBuffer buffer(kPixels);
+    const int64_t made = residentBytes();
+    ASSERT_EQ(buffer.size(), kPixels);
+    EXPECT_LT(made - before, kBytes / 16);
+    const size_t pixelsPerPage = size_t(sysconf(_SC_PAGESIZE)) / sizeof(Rgb48Pixel);
+    for (size_t i = 0; i < kPixels / 4; i += pixelsPerPage) {
+        EXPECT_EQ(buffer[i].red + buffer[i].green + buffer[i].blue, 0) << i;
+        buffer[i].green = 1;
+    }
+    EXPECT_GT(residentBytes() - made, kBytes / 4 - kBytes / 16);
+    EXPECT_EQ(buffer[kPixels - 1].blue, 0);
+
+    const Rgb48Pixel few[2] = {{1, 2, 3}, {4, 5, 6}};
+    buffer.assign(std::begin(few), std::end(few));
+    ASSERT_EQ(buffer.size(), 2u);
+    EXPECT_EQ(buffer[1].blue, 6);
+    ColourBuffer(3).swap(buffer);
+    EXPECT_EQ(buffer[0].red + buffer[2].blue, 0);
+}
 
 class InstantDocFixture : public doctest::TimedDocFixture {
 protected:

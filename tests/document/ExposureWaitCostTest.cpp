@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -78,12 +79,53 @@ TEST_F(RealTimeDocFixture, TwoSecondExposureWithADeferredDestructionMakesFewPoll
 
     EXPECT_GE(wall, 1.9);
     EXPECT_FALSE(doomed.isNull());   // still waiting for the event loop
-    // Long pauses while much of the exposure remains, short ones near its end: well under a
-    // thousand polls, and the processor mostly asleep.
-    EXPECT_LT(polls, 1000);
-    EXPECT_LT(cpu, 0.25 * wall);
+    // The wait rests until the progress window is to move (at most twenty times a second) or
+    // the data is due. A machine under load makes fewer polls a second, never more; a wait
+    // that spins makes thousands. The processor time each poll costs (a repaint of the
+    // progress window at most) has a bound no load reaches, and a wait that burns the
+    // processor between polls passes it.
+    EXPECT_LT(polls / wall, 40.0);
+    EXPECT_LT(cpu / std::max(polls, 1), 0.02);
     QCoreApplication::processEvents();
     EXPECT_TRUE(doomed.isNull());
+}
+
+// Stop ends a long exposure at once: the wait rests until the data is due, but an event (the
+// operating-mode window's Stop) ends the rest. On the driven clock no time passes meanwhile.
+class StopDuringRestTest : public doctest::TimedDocFixture {};
+
+TEST_F(StopDuringRestTest, StopEndsTheRestOfALongExposureAtOnce)
+{
+    auto doc = makeDocument();
+    // Focus shows no progress window, so nothing else wakes the wait.
+    app()->m_nMode = ModeFocus;
+    doc->m_nFrames = 1;
+    app()->m_camera.exposureMode = ExposureTimed;
+    app()->m_camera.exposureTime = 30.0;
+    ASSERT_TRUE(doc->SetupExposure(true));
+    ASSERT_TRUE(doc->StartExposure());
+    sim().setCallLogLimit(100000);
+    sim().clearCallLog();
+    int pollsAtStop = -1;
+    QTimer::singleShot(30, [&] {
+        pollsAtStop = sim().callCount("PollStatus");
+        app()->m_bStopRequest = 1;   // as the operating-mode window's Stop does
+    });
+    const double startedAt = now();
+    const auto wallStart = std::chrono::steady_clock::now();
+    EXPECT_TRUE(doc->WaitForExposure());
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    app()->m_bStopRequest = 0;
+    app()->m_nMode = ModeIdle;
+
+    EXPECT_GE(pollsAtStop, 1);
+    // Seen at the start of the next pass, before any further poll, and aborted.
+    EXPECT_EQ(sim().callCount("PollStatus"), pollsAtStop);
+    EXPECT_EQ(sim().callCount("AbortExposure"), 1);
+    EXPECT_EQ(now(), startedAt);
+    // The rest would have lasted the 30 s of the exposure; the event ended it.
+    EXPECT_LT(wall, 10.0);
 }
 
 class WaitFailureOrderTest : public doctest::TimedDocFixture {};

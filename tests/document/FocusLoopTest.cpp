@@ -2,6 +2,8 @@
 #include "DocTestSupport.h"
 
 #include "cameralib/SimCameraLibrary.h"
+#include "display/VantorView.h"
+#include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 
 #include <set>
@@ -63,7 +65,7 @@ TEST_F(CircularFocusTest, CountsOnlyNewFramesAndEndsWithTheMode)
     ASSERT_TRUE(runCommand(cmd::Focus));
     ASSERT_TRUE(pumpUntil([&] { return app()->m_nMode == ModeIdle && passesInLoop >= 60; }));
     ASSERT_NE(running, nullptr);
-    // About one frame in five passes: passes without a new frame are shown but not counted.
+    // About one frame in five passes: passes without a new frame are neither shown nor counted.
     const int32_t counted = app()->m_nImageCounter - counterAtStart;
     EXPECT_GT(counted, 5);
     EXPECT_LT(counted, passesInLoop);
@@ -126,6 +128,44 @@ TEST_F(CircularFocusTest, ShowsTheNewestFrameOnlyAndCountsItOnce)
     // 80 passes of 0.02 s at one frame per 0.1 s: about 16 new frames.
     EXPECT_GE(changes, 12);
     EXPECT_LE(changes, 17);
+}
+
+// The loop renders a frame once, when it is new: a pass that finds the frame it showed last
+// leaves the window's bitmap alone, and the simulated camera makes no frame nobody reads.
+TEST_F(CircularFocusTest, RendersOncePerNewFrame)
+{
+    constexpr uint32_t kMark = 0x00ABCDEFu;
+    int passes = 0, renders = 0;
+    int32_t counterAtStart = -1;
+    uint64_t madeAtStart = 0;
+    EveryPump tick([&] {
+        advanceClock(0.02);
+        if (app()->m_nMode != ModeFocus)
+            return;
+        CVantorDoc* doc = activeDocument();
+        auto* view = doc ? dynamic_cast<CVantorView*>(mainFrame()->activeView()) : nullptr;
+        if (!doc || doc->m_nFrames != 3 || !view || view->m_pDisplayBits.empty())
+            return;
+        // Every render writes the whole bitmap: a mark left there since the last pass is gone.
+        if (counterAtStart < 0) {
+            counterAtStart = app()->m_nImageCounter;
+            madeAtStart = sim().framesGenerated();
+        } else {
+            ++passes;
+            renders += view->m_pDisplayBits[0] != kMark ? 1 : 0;
+        }
+        view->m_pDisplayBits[0] = kMark;
+        if (passes >= 100)
+            app()->m_nMode = ModeIdle;
+    });
+    ASSERT_TRUE(runCommand(cmd::Focus));
+    ASSERT_TRUE(pumpUntil([&] { return app()->m_nMode == ModeIdle && passes >= 100; }));
+    const int32_t counted = app()->m_nImageCounter - counterAtStart;
+    // 100 passes of 0.02 s at a frame every 0.1 s: about 20 new frames, each rendered once.
+    EXPECT_GE(counted, 15);
+    EXPECT_LE(counted, 21);
+    EXPECT_LE(std::abs(renders - counted), 1);
+    EXPECT_LE(sim().framesGenerated() - madeAtStart, uint64_t(counted) + 1);
 }
 
 }  // namespace

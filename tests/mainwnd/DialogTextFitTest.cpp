@@ -13,6 +13,7 @@
 #include "mainwnd/OpModeDlg.h"
 #include "document/ProgressDlg.h"
 #include "document/SequenceDlg.h"
+#include "mainwnd/SplashWnd.h"
 #include "document/VantorDoc.h"
 #include "resources/CommandIds.h"
 #include "settings/CamPropFrm.h"
@@ -23,6 +24,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +34,7 @@
 #include <QStyleOptionFrame>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -265,6 +269,41 @@ TEST_F(DialogTextFitTest, ThePropertyPagesReadOnlyBoxesShowTheirWholeTextsAndLoo
             all += f + "\n";
         return all;
     }();
+}
+
+// The splash picture's texts show whole, the title large, all left of the sensor drawn at the
+// right; the title's letters are all on the picture, not cut at the edge of its room.
+TEST_F(DialogTextFitTest, TheSplashPictureShowsItsWholeTexts)
+{
+    const auto texts = CSplashWnd::SplashTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text.toStdString(), "QV Image");
+    EXPECT_GE(texts[0].font.pointSize(), 24);
+    for (const auto& t : texts) {
+        const QFontMetrics fm(t.font);
+        const QRect need = fm.boundingRect(t.text);
+        EXPECT_LE(need.width(), t.rect.width()) << t.text.toStdString();
+        EXPECT_LE(fm.height(), t.rect.height()) << t.text.toStdString();
+        EXPECT_LE(t.rect.right(), 292) << t.text.toStdString();
+    }
+    // Drawn with all the room it wants, the title's ink still ends inside its own room.
+    const CSplashWnd::SplashText& title = texts[0];
+    QImage alone(CSplashWnd::SplashPicture().size(), QImage::Format_RGB32);
+    alone.fill(Qt::black);
+    {
+        QPainter p(&alone);
+        p.setPen(Qt::white);
+        p.setFont(title.font);
+        p.drawText(QRect(title.rect.topLeft(), QSize(2000, title.rect.height())),
+                   Qt::AlignLeft | Qt::AlignVCenter, title.text);
+    }
+    int lastInk = -1;
+    for (int y = title.rect.top(); y <= title.rect.bottom(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if (qGray(alone.pixel(x, y)) > 128)
+                lastInk = std::max(lastInk, x);
+    ASSERT_GT(lastInk, title.rect.left());
+    EXPECT_LE(lastInk, title.rect.right());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // dragged in ROI mode and taken by the next Acquire, and the balance pick messages between the
 // Color Control page and the active image.
 #include "support/ProgramFixture.h"
+#include "support/MouseDrag.h"
 
 #include "app/ExperimentRecord.h"
 #include "app/RunTestSupport.h"
@@ -30,24 +31,9 @@
 
 namespace {
 
-void sendMouse(CVantorView* view, QEvent::Type type, QPoint p, Qt::MouseButton button,
-               Qt::MouseButtons held)
-{
-    QMouseEvent e(type, QPointF(p), view->viewport()->mapToGlobal(QPointF(p)), button, held,
-                  Qt::NoModifier);
-    QCoreApplication::sendEvent(view->viewport(), &e);
-}
-
-void moveTo(CVantorView* view, QPoint p) { sendMouse(view, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
-
-// A left-button drag in client coordinates: press, a move half way, the end, release.
-void drag(CVantorView* view, QPoint from, QPoint to)
-{
-    sendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    sendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    sendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
+using qvtest::drag;
+using qvtest::moveTo;
+using qvtest::sendMouse;
 
 // The Color Control page as the main frame sees it.
 struct FakeColorControl : ColorControlLink {

@@ -202,6 +202,43 @@ TEST_F(SequenceControlTest, EnterShowsTheTypedFrameAndRefusesOneOutsideTheSequen
     EXPECT_EQ(doc->title(), baseTitle + " Frame 3");
 }
 
+TEST_F(SequenceControlTest, ArrowsStepFromTheTypedFrame)
+{
+    struct Case {
+        const char* typed;
+        bool enter;
+        Qt::ArrowType arrow;
+        int expected;
+    };
+    const Case cases[] = {
+        {"3", true, Qt::RightArrow, 4},
+        {"3", true, Qt::LeftArrow, 2},
+        {"4", true, Qt::RightArrow, 0},   // past the last frame
+        {"0", true, Qt::LeftArrow, 4},    // below the first frame
+        {"1", false, Qt::RightArrow, 2},  // typed, not yet entered: the edit is the spin's buddy
+    };
+    const std::string baseTitle = doc->title();
+    QLineEdit* edit = dlg->window()->controlAs<QLineEdit>(CSequenceDlg::IdFrameEdit);
+    ASSERT_NE(edit, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.arrow == Qt::RightArrow ? " right" : " left"));
+        // Start from a frame other than the one typed.
+        edit->setText(c.typed[0] == '2' ? "1" : "2");
+        dlg->OnOK();
+        edit->setText(c.typed);
+        if (c.enter) {
+            dlg->OnOK();
+            ASSERT_EQ(doc->m_nCurrentFrame, std::stoi(c.typed));
+        }
+        clickArrow(c.arrow);
+        EXPECT_EQ(doc->m_nCurrentFrame, c.expected);
+        EXPECT_EQ(doc->m_pFrame, firstFrame + size_t(c.expected) * frameLength);
+        EXPECT_EQ(doc->title(), baseTitle + " Frame " + std::to_string(c.expected));
+        EXPECT_EQ(edit->text().toStdString(), std::to_string(c.expected));
+        EXPECT_EQ(dlg->SpinPosition(), c.expected);
+    }
+}
+
 TEST_F(SequenceControlTest, ReopenedWindowStartsFromTheBaseTitleAndTheFirstFrame)
 {
     const std::string baseTitle = doc->title();
