@@ -3,7 +3,7 @@
 // as a pair [Acquire, Focus]. Stored in the experiment file exactly as held here: 584 bytes,
 // little-endian, no padding.
 #include "app/AppTypes.h"
-#include "display/DisplaySettings.h"
+#include "app/DisplaySettings.h"
 
 #include <bit>
 #include <cstddef>
@@ -133,3 +133,10 @@ const T& half(const T (&pair)[2], SettingsHalf h) { return pair[halfIndex(h)]; }
 void setExperimentName(ExperimentRecord& record, std::string_view name);
 // The record's name; stops at the end of the field when the field holds no NUL.
 std::string_view experimentName(const ExperimentRecord& record);
+
+struct CameraState;
+// Both halves' camera fields from the open camera: its current port with that port's speed
+// and gain, the ADC offset, the whole chip as the region (choice 6), clearing and clocking,
+// the multiplication gain; the origins and the set point (hundredths of a degree) as given.
+void FillRecordFromCamera(ExperimentRecord& record, const CameraState& cam,
+                          int32_t parallelOrigin, int32_t serialOrigin, int16_t setpoint);

@@ -3,11 +3,13 @@
 // the open camera, File Open and the recent images, the acquisition commands (Acquire, Focus,
 // Scan, Video, Calibrate) and the bias and dark frames they need. Everything the program shares
 // lives here; every other part reaches it through theApp().
+#include "app/AppCommands.h"
 #include "app/AppTypes.h"
 #include "app/ExperimentFile.h"
 #include "app/ExperimentRecord.h"
 #include "app/RecentImageList.h"
 #include "camera/CameraRegion.h"
+#include "camera/Pixels.h"
 #include "camera/CameraState.h"
 #include "framework/Application.h"
 #include "framework/Command.h"
@@ -24,10 +26,8 @@ class QObject;
 class CMainFrame;
 class CVantorDoc;
 
-// One camera count.
-using MonoPixel = uint16_t;
 
-class CVantorApp : public fw::Application {
+class CVantorApp : public fw::Application, public AppCommands {
 public:
     CVantorApp();
     ~CVantorApp() override;
@@ -66,16 +66,16 @@ public:
     bool ProbeImageFile(const std::string& path);          // refines m_nOpenFileType, sets the image size
     void ShowProbeRefusal() const;  // why the last probe refused the file
     void OnCloseAll();
-    void OpenDroppedFile(const std::string& path);         // typed by its path, then probed
+    void OpenDroppedFile(const std::string& path) override;  // typed by its path, then probed
 
     // --- Acquire command
-    void OnAcquire();
+    void OnAcquire() override;
 
     // --- Focus, Scan, Video and the new-image command
-    void OnFocus();
-    void OnScan();
-    void OnVideo();
-    void NewImage(int32_t width, int32_t height);          // blank image for RGB Merge
+    void OnFocus() override;
+    void OnScan() override;
+    void OnVideo() override;
+    void NewImage(int32_t width, int32_t height) override;  // blank image for RGB Merge
 
     // --- Bias and dark frames
     bool IsBiasValid() const;                              // the bias frame covers the camera region
@@ -94,9 +94,25 @@ public:
     // A run or an acquisition command is in progress: no other run may start and no document
     // may be created (the running mode's own command still stops it).
     bool IsRunInProgress() const;
+    // The running mode ends (ModeIdle): a loop or wait that reads the mode sees it. The one way
+    // the windows and documents change the mode; the commands set it through SetMode.
+    void ReturnToIdle();
+    // The run flags and requests (0 or 1), and the change flags the property sheet raises and
+    // the loops take; written here only (app/RunState.cpp).
+    void SetReady(bool ready);
+    void SetStopRequest(bool on);
+    void SetQuitRequest(bool on);
+    void SetFocusing(bool on);
+    void SetScanning(bool on);
+    void SetVideo(bool on);
+    void SetExposureChanged(bool on);
+    void SetGainChanged(bool on);
+    void SetSetpointChanged(bool on);
+    // The camera record's exposure time := the half's.
+    void CopyHalfExposureTime(SettingsHalf h);
 
     // --- The main window, as the documents and views reach it
-    CMainFrame* MainFrame() const;                 // null before InitInstance made it
+    CMainFrame* MainFrame() const;                 // null before InitInstance made it (defined with the main frame)
     void SetLevelsPane(const std::string& text);   // a run text in the levels pane, shown at once
     void SetOpModeWindow(OperatingMode mode);      // the operating-mode buttons, when it has a window
     void HoldOpModeWindow(bool hold);              // every operating-mode button off, or back
@@ -159,6 +175,9 @@ public:
     std::string m_strProgramDir;        // program folder: experiment and dark files
 
 private:
+    // Every change of the operating mode of the commands (app/RunState.cpp).
+    void SetMode(OperatingMode mode);
+
     // Run commands active on the stack (the outer command and any nested stop press).
     int m_nRunDepth = 0;
     friend class RunScope;
@@ -197,6 +216,13 @@ private:
     void CopyHalfRegion(SettingsHalf h);
     // "Warning!  One or more colors are in saturation..." when the document is saturated.
     void WarnIfSaturated(const CVantorDoc* doc);
+    // The shared path of Focus and Scan: the loop in the reusable active window, or in a new
+    // window whose first activation runs it; then the saturation warning, the title (when one is
+    // given) and the end of the run.
+    void RunLoop(OperatingMode mode, SettingsHalf h, const std::string& title);
+    // A new image window for a run: waits until its image is shown, warns on saturation and
+    // gives it the title when one is given. The document, or null when it is gone.
+    CVantorDoc* OpenRunWindow(const std::string& title);
     // While the document waits to be shown, dispatches waiting messages.
     void WaitWhileAcquired(CVantorDoc* doc);
     // Internal work of the Calibrate command path.

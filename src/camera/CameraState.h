@@ -5,6 +5,8 @@
 #include "camera/CameraRegion.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <type_traits>
 
 // Limits of the record.
@@ -86,4 +88,10 @@ static_assert(std::is_standard_layout_v<CameraState>);
 inline int cameraNumber(const CameraState& cam)
 {
     return cam.handle >= 0 && cam.handle < kMaxCameras ? cam.handle : 0;
+}
+
+// The chip name as text: up to its first NUL, never past the field.
+inline std::string chipNameText(const CameraState& cam)
+{
+    return std::string(cam.chipName, strnlen(cam.chipName, sizeof cam.chipName));
 }

@@ -2,7 +2,7 @@
 
 #include "cameralib/SimNoise.h"
 #include "cameralib/SimRandom.h"
-#include "cameralib/SimVectorState.h"
+#include "cpu/UpperVectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,7 +156,7 @@ void SimSensor::makeFrame(const SimExposure& e, uint64_t frameNumber, uint16_t* 
     const int sb = e.region.serialBinning, pb = e.region.parallelBinning;
     if (w <= 0 || h <= 0)
         return;
-    clearUpperVectorState();
+    cpu::clearUpperVectorState();
     // Every factor is brought within a range whose sums and products stay finite in float
     // (a non-number counts as 0), so that no conversion to an integer is undefined.
     auto bounded = [](double v, double most) { return v > 0.0 ? float(std::min(v, most)) : 0.0f; };

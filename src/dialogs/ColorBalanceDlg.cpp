@@ -3,9 +3,9 @@
 #include "app/VantorApp.h"
 #include "dialogs/BalanceRatios.h"
 #include "dialogs/CaptionFrame.h"
+#include "display/ActiveImageView.h"
 #include "display/VantorView.h"
 #include "framework/Dialog.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/ImageDialogTemplates.h"
 
 #include <QSlider>
@@ -66,8 +66,7 @@ int CColorBalanceDlg::Position(int sliderId) const
 
 void CColorBalanceDlg::RefreshActiveView()
 {
-    auto* frame = dynamic_cast<CMainFrame*>(theApp().mainWindow());
-    if (CVantorView* view = frame ? frame->ActiveImageView() : nullptr)
+    if (CVantorView* view = activeImageView())
         view->RefreshColorDisplay();
 }
 

@@ -34,23 +34,7 @@ void StoreExperimentName(ExperimentRecord& record, std::string_view name)
 
 void FillNewExperimentFromCamera(ExperimentRecord& record, const CameraState& cam)
 {
-    const int port = cam.currentPort < kMaxPorts ? cam.currentPort : 0;
-    for (int m = 0; m < 2; ++m) {
-        record.readoutPort[m] = port;
-        record.speedIndex[m] = cam.speedIndex[port];
-        record.gainIndex[m] = cam.gainIndex[port];
-        record.adcOffset[m] = cam.adcOffset;
-        record.parallelSize[m] = cam.ccdHeight;
-        record.serialSize[m] = cam.ccdWidth;
-        record.parallelOrigin[m] = 0;
-        record.serialOrigin[m] = 0;
-        record.regionChoice[m] = 6;
-        record.setPoint[m] = cam.setpointLower * 0.01;
-        record.clearCount[m] = cam.clearCount;
-        record.clearingMode[m] = cam.clearingMode;
-        record.clockingMode[m] = cam.clockingMode;
-        record.multiplicationGain[m] = cam.multGainCurrent;
-    }
+    FillRecordFromCamera(record, cam, 0, 0, cam.setpointLower);
 }
 
 void ApplyExperimentDefaultSet(ExperimentRecord& record, ExperimentDefaultSet set,

@@ -1,6 +1,7 @@
 #include "dialogs/ExperimentDlg.h"
 
 #include "app/DefaultExperiments.h"
+#include "app/MainWindowLink.h"
 #include "app/VantorApp.h"
 #include "dialogs/CaptionFrame.h"
 #include "dialogs/ExperimentDefaults.h"
@@ -9,17 +10,15 @@
 #include "dialogs/ExperimentWorkingCopy.h"
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
-#include "mainwnd/MainFrame.h"
 #include "settings/CamPropFrm.h"
 #include "settings/CamPropSht.h"
+#include "settings/CameraWindowLink.h"
 
 #include <QPlainTextEdit>
 
 #include <algorithm>
 
 namespace {
-
-CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(theApp().mainWindow()); }
 
 // The summary's "\r\n" line ends as the box shows them: one break each.
 QString shownText(const std::string& text)
@@ -89,15 +88,15 @@ bool CExperimentDlg::OnInitDialog()
 void CExperimentDlg::OnAcquireSettings()
 {
     updateData(true);
-    if (CMainFrame* frame = mainFrame())
-        frame->ShowCameraSheet(SettingsAcquire, 0);
+    if (CameraWindowLink* camera = cameraWindowLink())
+        camera->ShowCameraSheet(SettingsAcquire, 0);
 }
 
 void CExperimentDlg::OnFocusSettings()
 {
     updateData(true);
-    if (CMainFrame* frame = mainFrame())
-        frame->ShowCameraSheet(SettingsFocus, 0);
+    if (CameraWindowLink* camera = cameraWindowLink())
+        camera->ShowCameraSheet(SettingsFocus, 0);
 }
 
 void CExperimentDlg::OnGeneralDefaults() { ApplyDefaults(int(ExperimentDefaultSet::General)); }
@@ -121,8 +120,8 @@ void CExperimentDlg::ApplyDefaults(int set)
     const int port = app.m_camera.currentPort < kMaxPorts ? app.m_camera.currentPort : 0;
     ApplyExperimentDefaultSet(*m_pRecord, ExperimentDefaultSet(set),
                               defaultExperimentWhiteLevel(app.m_camera.levels[port]));
-    if (CMainFrame* frame = mainFrame())
-        frame->SetExperimentCameraDefaults(*m_pRecord);
+    if (MainWindowLink* main = mainWindowLink())
+        main->SetExperimentCameraDefaults(*m_pRecord);
     if (app.m_bCameraOpen) {
         // The whole chip starts at its first row and column, wherever the last region lay.
         for (int m = 0; m < 2; ++m) {
@@ -179,11 +178,12 @@ void CExperimentDlg::Dismiss()
 
 void CExperimentDlg::Close()
 {
-    CMainFrame* frame = mainFrame();
-    if (frame && frame->m_pCamPropFrm && frame->m_pCamPropFrm->isVisible()) {
-        frame->m_pCamPropFrm->hide();
-        if (frame->m_pCamPropFrm->m_pSheet)
-            frame->m_pCamPropFrm->m_pSheet->timers().stop(CCamPropSht::TimerTemperature);
+    CameraWindowLink* camera = cameraWindowLink();
+    CCamPropFrm* propFrm = camera ? camera->CameraPropertyWindow() : nullptr;
+    if (propFrm && propFrm->isVisible()) {
+        propFrm->hide();
+        if (propFrm->m_pSheet)
+            propFrm->m_pSheet->timers().stop(CCamPropSht::TimerTemperature);
     }
     hide();
     destroyWindow();

@@ -1,5 +1,6 @@
 #include "dialogs/ExperimentSetupDlg.h"
 
+#include "app/MainWindowLink.h"
 #include "app/VantorApp.h"
 #include "dialogs/CaptionFrame.h"
 #include "dialogs/ExperimentDlg.h"
@@ -7,16 +8,9 @@
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/ExperimentDialogStringIds.h"
 
 #include <algorithm>
-
-namespace {
-
-CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(theApp().mainWindow()); }
-
-}  // namespace
 
 CExperimentSetupDlg::CExperimentSetupDlg(QWidget* parent)
     : fw::ToolWindow(parent), m_pDefinition(std::make_unique<CExperimentDlg>(parent))
@@ -183,9 +177,8 @@ void CExperimentSetupDlg::OnOK()
             SetWorkingCopy(m_backup);
     }
     app.SaveExperiments(app.m_nLastCamera, app.m_cExperimentLetter);
-    CMainFrame* frame = mainFrame();
-    if (frame)
-        frame->RebuildExperimentMenu();
+    if (MainWindowLink* main = mainWindowLink())
+        main->RebuildExperimentMenu();
     app.m_nSettingsMode = SettingsNone;
     m_pDefinition->Dismiss();
     hide();

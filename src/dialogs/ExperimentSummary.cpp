@@ -55,9 +55,9 @@ int zoomPercent(double zoom)
 void appendHalf(std::string& s, const ExperimentRecord& r, const CameraState& cam, int m)
 {
     using namespace res;
-    // 1
+    // Which half: Acquire or Focus.
     s += text(m == 0 ? IDS_SUMMARY_ACQUIRE : IDS_SUMMARY_FOCUS);
-    // 2
+    // The zoom and the display and window flags that are set.
     s += cformat(text(IDS_SUMMARY_ZOOM).c_str(), zoomPercent(r.zoom[m]));
     const std::pair<int32_t, int> flags[] = {
         {r.sharpen[m], IDS_SUMMARY_SHARPEN},
@@ -72,7 +72,7 @@ void appendHalf(std::string& s, const ExperimentRecord& r, const CameraState& ca
         if (set)
             s += text(id);
     s += text(IDS_SUMMARY_PIECE_END);
-    // 3
+    // The colour channels shown.
     if (r.redChannel[m] || r.greenChannel[m] || r.blueChannel[m]) {
         s += text(IDS_SUMMARY_CHANNELS);
         if (r.redChannel[m])
@@ -85,7 +85,7 @@ void appendHalf(std::string& s, const ExperimentRecord& r, const CameraState& ca
         s += text(IDS_SUMMARY_NO_CHANNELS);
     }
     s += text(IDS_SUMMARY_PIECE_END);
-    // 4
+    // Image type, exposure mode and the exposure: automatic (target and limit) or manual (time).
     const std::string type = SummaryName(IDS_IMAGE_TYPE_FIRST, kImageTypeNames, r.imageType[m]);
     const std::string mode =
         SummaryName(IDS_EXPOSURE_MODE_FIRST, kExposureModeNames, r.exposureMode[m]);
@@ -95,32 +95,32 @@ void appendHalf(std::string& s, const ExperimentRecord& r, const CameraState& ca
     else
         s += cformat(text(IDS_SUMMARY_MANUAL_EXPOSURE).c_str(), type.c_str(), mode.c_str(),
                      r.exposureTime[m]);
-    // 5
+    // Frames in a sequence.
     s += cformat(text(IDS_SUMMARY_SEQUENCE).c_str(), long(r.sequenceFrames[m]));
-    // 6
+    // Clearing count and mode.
     s += cformat(text(IDS_SUMMARY_CLEARING).c_str(), int(r.clearCount[m]),
                  SummaryName(IDS_CLEARING_MODE_FIRST, kClearingModeNames, r.clearingMode[m]).c_str());
-    // 7
+    // Clocking mode, ADC offset and set point.
     s += cformat(text(IDS_SUMMARY_CLOCKING).c_str(),
                  SummaryName(IDS_CLOCKING_MODE_FIRST, kClockingModeNames, r.clockingMode[m]).c_str(),
                  int(r.adcOffset[m]), r.setPoint[m]);
-    // 8
+    // Shutter delays, open mode and whether it stays open.
     s += cformat(text(IDS_SUMMARY_SHUTTER).c_str(), int(r.shutterOpenDelay[m]),
                  int(r.shutterCloseDelay[m]),
                  SummaryName(IDS_SHUTTER_MODE_FIRST, kShutterModeNames, r.shutterOpenMode[m]).c_str(),
                  text(r.shutterFlag[m] ? IDS_SUMMARY_SHUTTER_OPEN : IDS_SUMMARY_SHUTTER_CLOSED).c_str());
-    // 9
+    // Read-out port, speed in kHz and gain.
     s += cformat(text(IDS_SUMMARY_READOUT).c_str(), int(r.readoutPort[m] + 1u),
                  SummarySpeedKhz(cam, r.readoutPort[m], r.speedIndex[m]), int(r.gainIndex[m]));
-    // 10
+    // Region choice, binning and fringe elimination.
     s += cformat(text(IDS_SUMMARY_BINNING).c_str(),
                  SummaryName(IDS_REGION_CHOICE_FIRST, kRegionChoiceNames, r.regionChoice[m]).c_str(),
                  int(r.serialBinning[m]), int(r.parallelBinning[m]));
     s += text(r.eliminateFringe[m] ? IDS_SUMMARY_FRINGE : IDS_SUMMARY_NO_FRINGE);
-    // 11
+    // The region: serial and parallel origin and size.
     s += cformat(text(IDS_SUMMARY_REGION).c_str(), int(r.serialOrigin[m]), int(r.serialSize[m]),
                  int(r.parallelOrigin[m]), int(r.parallelSize[m]));
-    // 12
+    // Brightness, contrast, saturation and tint.
     const DisplaySettings& d = r.display[m];
     s += cformat(text(IDS_SUMMARY_DISPLAY).c_str(), int(100u - uint32_t(d.brightness)),
                  int(100u - uint32_t(d.contrast)), int(100u - uint32_t(d.saturation)), int(d.tint));

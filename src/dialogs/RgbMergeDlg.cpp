@@ -3,14 +3,15 @@
 #include "app/VantorApp.h"
 #include "dialogs/CaptionFrame.h"
 #include "dialogs/RgbPlanes.h"
+#include "display/ActiveImageView.h"
 #include "display/VantorView.h"
+#include "document/ActiveImageDocument.h"
 #include "document/VantorDoc.h"
 #include "framework/DataExchange.h"
 #include "framework/DocTemplate.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "framework/WaitCursor.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/ImageDialogStringIds.h"
 #include "resources/ImageDialogTemplates.h"
 
@@ -127,8 +128,7 @@ void CRgbMergeDlg::OnOK()
     app.NewImage(check.size.width, check.size.height);
 
     // Only the document made just now receives the pixels, and only when its buffers exist.
-    auto* frame = dynamic_cast<CMainFrame*>(app.mainWindow());
-    CVantorDoc* merged = frame ? frame->ActiveImageDocument() : nullptr;
+    CVantorDoc* merged = activeImageDocument();
     const size_t count = size_t(check.size.width) * size_t(check.size.height);
     const bool isNew = merged && std::find(before.begin(), before.end(), merged) == before.end();
     if (isNew && merged->m_bAllocated && merged->m_nWidth == check.size.width &&
@@ -137,7 +137,7 @@ void CRgbMergeDlg::OnOK()
                               planes[1] ? planes[1]->m_pFrame : nullptr,
                               planes[2] ? planes[2]->m_pFrame : nullptr, count,
                               merged->m_pRgb.data());
-        if (CVantorView* view = frame->ActiveImageView()) {
+        if (CVantorView* view = activeImageView()) {
             merged->m_nState = DocLoaded;
             merged->m_nFileType = FileTypeTiff48;
             view->m_bColor = 1;
@@ -147,6 +147,6 @@ void CRgbMergeDlg::OnOK()
         }
     }
     if (app.m_nMode == ModeNewImage)   // ModeNewImage ends with the new image
-        app.m_nMode = ModeIdle;
+        app.ReturnToIdle();
     endDialog(fw::IdOk);
 }

@@ -1,23 +1,19 @@
 #include "dialogs/ScalingDlg.h"
 
 #include "app/ExperimentRecord.h"
+#include "app/MainWindowLink.h"
 #include "app/VantorApp.h"
 #include "dialogs/CaptionFrame.h"
 #include "dialogs/ScalingLevels.h"
+#include "display/ActiveImageView.h"
 #include "display/VantorView.h"
+#include "document/ActiveImageDocument.h"
 #include "document/VantorDoc.h"
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/ImageDialogStringIds.h"
 #include "resources/ImageDialogTemplates.h"
-
-namespace {
-
-CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(theApp().mainWindow()); }
-
-}  // namespace
 
 CScalingDlg::CScalingDlg(QWidget* parent) : fw::ToolWindow(parent)
 {
@@ -55,8 +51,7 @@ bool CScalingDlg::OnInitDialog()
 {
     fw::ToolWindow::onInitDialog();   // placement at the main window's lower right
     m_pSavedView = nullptr;
-    CMainFrame* frame = mainFrame();
-    if (CVantorView* view = frame ? frame->ActiveImageView() : nullptr) {
+    if (CVantorView* view = activeImageView()) {
         m_pSavedView = view;
         m_savedSettings = view->m_settings;
         m_nMaximum = view->m_settings.monoWhite;
@@ -76,12 +71,11 @@ void CScalingDlg::OnScaleToRoi()
         return;
     if (!updateData(true))
         m_bScaleToRoi = w->isItemChecked(IdScaleToRoi) ? 1 : 0;
-    CMainFrame* frame = mainFrame();
-    CVantorDoc* doc = frame ? frame->ActiveImageDocument() : nullptr;
-    if (!frame || !frame->ActiveImageFrame() || !frame->ActiveImageView() || !doc)
+    CVantorDoc* doc = activeImageDocument();
+    if (!hasActiveImageWindow() || !activeImageView() || !doc)
         return;
     EnableLevels(!m_bScaleToRoi);
-    if (m_bScaleToRoi && !frame->m_bRoiMode) {
+    if (m_bScaleToRoi && !theApp().IsRoiMode()) {
         fw::messageBox(res::IDS_SELECT_ROI);
         m_bScaleToRoi = 0;
         EnableLevels(true);
@@ -97,14 +91,13 @@ bool CScalingDlg::OnApply()
 {
     if (!updateData(true))
         return false;
-    CMainFrame* frame = mainFrame();
-    CVantorView* view = frame ? frame->ActiveImageView() : nullptr;
-    CVantorDoc* doc = frame ? frame->ActiveImageDocument() : nullptr;
-    if (!frame || !frame->ActiveImageFrame() || !view || !doc)
+    CVantorView* view = activeImageView();
+    CVantorDoc* doc = activeImageDocument();
+    if (!hasActiveImageWindow() || !view || !doc)
         return false;
     DisplaySettings block = view->m_settings;
     if (m_bScaleToRoi) {
-        if (!frame->m_bRoiMode) {
+        if (!theApp().IsRoiMode()) {
             fw::messageBox(res::IDS_SELECT_ROI);
             return false;
         }
@@ -125,8 +118,7 @@ void CScalingDlg::OnOK()
 {
     if (!OnApply())
         return;
-    CMainFrame* frame = mainFrame();
-    if (CVantorDoc* doc = frame ? frame->ActiveImageDocument() : nullptr)
+    if (CVantorDoc* doc = activeImageDocument())
         scaling::storeFixedLevels(theApp().m_activeExperiment, doc->m_nHalf, m_lastBlock);
     Close();
 }
@@ -143,6 +135,6 @@ void CScalingDlg::Close()
 {
     hide();
     destroyWindow();
-    if (CMainFrame* frame = mainFrame())
-        frame->m_bScalingShown = 0;
+    if (MainWindowLink* main = mainWindowLink())
+        main->ScalingWindowClosed();
 }

@@ -3,7 +3,7 @@
 // minima and maxima inside the region of interest. Apply shows them; OK also fixes the mono
 // levels in the active experiment for the image's half; Cancel puts back the settings the image
 // had when the window opened.
-#include "display/DisplaySettings.h"
+#include "app/DisplaySettings.h"
 #include "framework/ToolWindow.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 // block, typed or taken from the region's minima and maxima, and what OK keeps in the
 // experiment. Plain functions, no widgets.
 #include "app/AppTypes.h"
-#include "display/DisplaySettings.h"
+#include "app/DisplaySettings.h"
 #include "document/ImageStatistics.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "display/ColourDemosaic.h"
 
-#include "display/UpperVectorState.h"
+#include "cpu/UpperVectorState.h"
 
 #include <algorithm>
 
@@ -125,7 +125,7 @@ ColourMeans demosaicFrame(const ColourGeometry& g, const CameraRegion& region,
     clearHistograms(hist, g.nHistogramSize);
     if (g.empty())
         return {};
-    display::clearUpperVectorState();
+    cpu::clearUpperVectorState();
     const int64_t D = g.rowLength();
     const int64_t R = g.rowCount();
     const unsigned levels = unsigned(g.nHistogramSize);
@@ -168,7 +168,7 @@ ColourMeans computeColourHistograms(const ColourGeometry& g, const Rgb48Pixel* p
     clearHistograms(hist, g.nHistogramSize);
     if (g.empty())
         return {};
-    display::clearUpperVectorState();
+    cpu::clearUpperVectorState();
     const int64_t n = g.pixelCount();
     const unsigned levels = unsigned(g.nHistogramSize);
     int64_t sumR = 0, sumG = 0, sumB = 0;

@@ -1,6 +1,6 @@
 #include "display/ColourLevels.h"
 
-#include "display/UpperVectorState.h"
+#include "cpu/UpperVectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,7 +195,7 @@ void buildColourLut(uint16_t black, uint16_t white, bool channelOn, int32_t leve
 void buildColourLuts(const DisplaySettings& s, const ColourHalfSettings& half,
                      int32_t nHistogramSize, const ColourLuts& luts)
 {
-    display::clearUpperVectorState();
+    cpu::clearUpperVectorState();
     buildColourLut(s.black[0], s.white[0], half.redChannel, nHistogramSize, luts.pRedLut);
     buildColourLut(s.black[1], s.white[1], half.greenChannel, nHistogramSize, luts.pGreenLut);
     buildColourLut(s.black[2], s.white[2], half.blueChannel, nHistogramSize, luts.pBlueLut);

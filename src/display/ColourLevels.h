@@ -1,7 +1,7 @@
 #pragma once
 // Automatic colour levels with white and black balance, and the per-channel lookup tables.
 #include "display/ColourPixel.h"
-#include "display/DisplaySettings.h"
+#include "app/DisplaySettings.h"
 
 namespace colour {
 

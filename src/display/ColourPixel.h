@@ -1,15 +1,8 @@
 #pragma once
 // One pixel of a document's colour buffer, and the stage inputs shared by the colour kernels.
-#include <cstdint>
+#include "camera/Pixels.h"
 
-// Three unsigned 16-bit samples, red, green, blue; the colour buffer holds one image of them
-// in camera order.
-struct Rgb48Pixel {
-    uint16_t red;
-    uint16_t green;
-    uint16_t blue;
-};
-static_assert(sizeof(Rgb48Pixel) == 6);
+#include <cstdint>
 
 namespace colour {
 

@@ -1,5 +1,5 @@
 #include "display/ColourRender.h"
-#include "display/UpperVectorState.h"
+#include "cpu/UpperVectorState.h"
 #include "display/VectorPath.h"
 
 #include <algorithm>
@@ -379,7 +379,7 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
 {
     if (g.empty() || !pDisplayBits)
         return;
-    display::clearUpperVectorState();
+    cpu::clearUpperVectorState();
     const PixelRender render(g, in);
     const int64_t W = g.nWidth, H = g.nHeight, N = W * H;
     // Display row R shows the camera pixels from(R) .. from(R) + W - 1, backward with reverse.

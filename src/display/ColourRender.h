@@ -2,7 +2,7 @@
 // The colour render: contrast about the channel means, brightness, saturation and tint, the
 // channel tables, the optional colour matrix and the orientation, into the display bitmap.
 #include "display/ColourPixel.h"
-#include "display/DisplaySettings.h"
+#include "app/DisplaySettings.h"
 
 namespace colour {
 

@@ -1,6 +1,6 @@
 #include "display/ColourSharpen.h"
 
-#include "display/UpperVectorState.h"
+#include "cpu/UpperVectorState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +24,7 @@ void sharpenBitmap(uint32_t* pBits, int32_t nWidth, int32_t nHeight)
 {
     if (!pBits || nWidth <= 0 || nHeight <= 0)
         return;
-    display::clearUpperVectorState();
+    cpu::clearUpperVectorState();
     const size_t W = size_t(nWidth);
     // The rows before sharpening: the one above and the current one; the row below is still
     // untouched in the bitmap.

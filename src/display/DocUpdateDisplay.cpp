@@ -1,6 +1,6 @@
-// The display update: the one entry point that turns a document's pixels into the display
-// bitmap of the active image window's view. The document that asks decides the stages; every
-// stage works on the view's own document.
+// The display update in the view: CVantorDoc::UpdateDisplay hands the asking document to the
+// active image window's view, which turns its pixels into the display bitmap. The document that
+// asks decides the stages; every stage works on the view's own document.
 #include "app/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -14,24 +14,17 @@ uint16_t level16(int32_t v) { return uint16_t(std::clamp<int32_t>(v, 0, 65535));
 
 }  // namespace
 
-void CVantorDoc::UpdateDisplay()
+void CVantorView::ShowDocument(CVantorDoc& doc)
 {
-    CVantorApp* appPtr = m_pApp ? m_pApp : dynamic_cast<CVantorApp*>(fw::app());
-    // A stopped run shows nothing more.
-    if (!appPtr || appPtr->m_bStopRequest) {
-        m_nState = DocIdle;
+    CVantorApp* appPtr = doc.m_pApp ? doc.m_pApp : dynamic_cast<CVantorApp*>(fw::app());
+    CVantorView* v = this;
+    if (!appPtr || !v->m_pDoc) {
+        doc.m_nState = DocIdle;
         return;
     }
     CVantorApp& app = *appPtr;
-    // The active image window's view.
-    fw::MdiFrame* main = app.mainWindow();
-    CVantorView* v = main ? dynamic_cast<CVantorView*>(main->activeView()) : nullptr;
-    if (!v || !v->m_pDoc) {
-        m_nState = DocIdle;
-        return;
-    }
     ExperimentRecord& exp = app.m_activeExperiment;
-    const SettingsHalf h = m_nHalf;
+    const SettingsHalf h = doc.m_nHalf;
     const bool sharpen = half(exp.sharpen, h) != 0;
 
     auto buildGrayTableIfNeeded = [&] {
@@ -39,33 +32,33 @@ void CVantorDoc::UpdateDisplay()
             v->BuildGrayTable(app.mainWindow());
     };
 
-    if (m_nState == DocAcquired && !m_bColor) {
+    if (doc.m_nState == DocAcquired && !doc.m_bColor) {
         // Camera data, mono.
         buildGrayTableIfNeeded();
         if (app.m_bApplyCorrection)
             v->ApplyCalibration();
-        ComputeHistogram();
+        doc.ComputeHistogram();
         if (half(exp.fixedDisplayMax, h)) {
             v->m_settings.monoWhite = half(exp.display, h).monoWhite;
         } else {
-            v->m_settings.monoWhite = level16(m_nHighLevel);
+            v->m_settings.monoWhite = level16(doc.m_nHighLevel);
             half(exp.display, h).monoWhite = v->m_settings.monoWhite;
         }
         if (half(exp.fixedDisplayMin, h)) {
             v->m_settings.monoBlack = half(exp.display, h).monoBlack;
         } else {
-            v->m_settings.monoBlack = level16(m_nLowLevel);
+            v->m_settings.monoBlack = level16(doc.m_nLowLevel);
             half(exp.display, h).monoBlack = v->m_settings.monoBlack;
         }
         v->BuildMonoLut();
         v->RenderMono();
-        m_nState = DocIdle;
+        doc.m_nState = DocIdle;
         v->viewport()->update();
         return;
     }
-    if (m_nState == DocAcquired) {
+    if (doc.m_nState == DocAcquired) {
         // Camera data, colour mosaic: corrected before interpolation.
-        m_nState = DocIdle;
+        doc.m_nState = DocIdle;
         if (app.m_bApplyCorrection)
             v->ApplyCalibration();
         v->Demosaic();
@@ -75,21 +68,21 @@ void CVantorDoc::UpdateDisplay()
         v->RenderColor();
         if (sharpen)
             v->SharpenImage();
-    } else if (m_nState == DocLoaded) {
+    } else if (doc.m_nState == DocLoaded) {
         // Read from a file or merged.
-        v->m_bColor = m_bColor;
-        switch (m_nFileType) {
+        v->m_bColor = doc.m_bColor;
+        switch (doc.m_nFileType) {
         case FileTypeTiff8:
         case FileTypeTiff16:
-            ComputeHistogram();
+            doc.ComputeHistogram();
             v->m_settings.monoWhite = half(exp.fixedDisplayMax, h) ? half(exp.display, h).monoWhite
-                                                                   : level16(m_nHighLevel);
+                                                                   : level16(doc.m_nHighLevel);
             v->m_settings.monoBlack = half(exp.fixedDisplayMin, h) ? half(exp.display, h).monoBlack
-                                                                   : level16(m_nLowLevel);
+                                                                   : level16(doc.m_nLowLevel);
             buildGrayTableIfNeeded();
             v->BuildMonoLut();
             v->RenderMono();
-            m_nState = DocIdle;
+            doc.m_nState = DocIdle;
             v->viewport()->update();
             return;
         case FileTypeTiff24:
@@ -101,7 +94,7 @@ void CVantorDoc::UpdateDisplay()
             v->m_autoSettings = v->m_settings;
             v->BuildColorLuts();
             v->RenderColor();
-            if (sharpen && m_nFileType != FileTypeTiff24)
+            if (sharpen && doc.m_nFileType != FileTypeTiff24)
                 v->SharpenImage();
             break;
         default:
@@ -113,12 +106,31 @@ void CVantorDoc::UpdateDisplay()
         }
     } else {
         // Nothing waits to be shown.
-        m_nState = DocIdle;
+        doc.m_nState = DocIdle;
         return;
     }
     // A colour image keeps its peak as the last one shown.
     app.m_bLastPeakValid = 1;
-    app.m_nLastPeak = m_nPeak;
-    m_nState = DocIdle;
+    app.m_nLastPeak = doc.m_nPeak;
+    doc.m_nState = DocIdle;
     v->viewport()->update();
 }
+
+bool CVantorView::ShowsColour() const { return m_bColor != 0; }
+
+bool CVantorView::DisplayedPixels(std::vector<uint32_t>& pixels, int32_t& width,
+                                  int32_t& height) const
+{
+    const CVantorView* view = this;
+    width = view->m_nWidth;
+    height = view->m_nHeight;
+    if (width <= 0 || height <= 0 ||
+        int64_t(view->m_pDisplayBits.size()) != int64_t(width) * height)
+        return false;
+    pixels = view->m_pDisplayBits;
+    if (view->m_nOrientation & 1)
+        for (int32_t r = 0; r < height; ++r)
+            std::reverse(pixels.begin() + int64_t(r) * width, pixels.begin() + int64_t(r + 1) * width);
+    return true;
+}
+

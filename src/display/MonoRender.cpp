@@ -1,6 +1,6 @@
 #include "display/MonoRender.h"
 
-#include "display/UpperVectorState.h"
+#include "cpu/UpperVectorState.h"
 #include "display/VectorPath.h"
 
 #include <algorithm>
@@ -233,7 +233,7 @@ void renderMonoWithTable(const uint16_t* frame, uint32_t* bits, int64_t W, int64
 {
     if (!frame || !bits || !table || W <= 0 || H <= 0)
         return;
-    display::clearUpperVectorState();
+    cpu::clearUpperVectorState();
     switch (code & 7) {
     default:
     case 0: renderRows<false, false>(frame, bits, W, H, table); break;

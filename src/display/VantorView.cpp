@@ -36,11 +36,6 @@ SettingsHalf viewHalf(const CVantorApp& app)
     return app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
 }
 
-std::string chipNameOf(const CameraState& camera)
-{
-    return std::string(camera.chipName, strnlen(camera.chipName, sizeof(camera.chipName)));
-}
-
 // Scroll sizes for an image of W x H at the zoom: total, page half of it, line an eighth.
 void applyScrollSizes(CVantorView& view)
 {
@@ -124,7 +119,7 @@ void CVantorView::OnInitialUpdate()
 
     // Colour and chip name from the document and the camera.
     m_bColor = doc.m_bColor;
-    m_strChipName = chipNameOf(app.m_camera);
+    m_strChipName = chipNameText(app.m_camera);
 
     // Zoom of the half; the zoom buttons it allows are enabled.
     m_dZoom = clampedZoom(half(exp.zoom, h));
@@ -232,7 +227,7 @@ void CVantorView::SetDisplaySettings(DisplaySettings settings)
     if (!m_pApp || !m_pDoc)
         return;
     // Settings of another camera never reach the image.
-    if (m_strChipName != chipNameOf(m_pApp->m_camera))
+    if (m_strChipName != chipNameText(m_pApp->m_camera))
         return;
     const DisplaySettings before = m_settings;
     m_settings = settings;

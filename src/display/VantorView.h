@@ -4,7 +4,8 @@
 // The render stages each work on the view's own document.
 #include "display/ColourLevels.h"
 #include "display/ColourPixel.h"
-#include "display/DisplaySettings.h"
+#include "app/DisplaySettings.h"
+#include "document/DocumentDisplay.h"
 #include "framework/Rect.h"
 #include "framework/RectTracker.h"
 #include "framework/View.h"
@@ -67,10 +68,16 @@ struct DisplayBitmapFileHeader {
 static_assert(sizeof(DisplayBitmapHeader) == 40);
 static_assert(sizeof(DisplayBitmapFileHeader) == 14);
 
-class CVantorView : public fw::View {  // the framework view scrolls
+class CVantorView : public fw::View, public DocumentDisplay {  // the framework view scrolls
 public:
     CVantorView();
     ~CVantorView() override;
+
+    // What the document asks of its view (display/DocUpdateDisplay.cpp).
+    void ShowDocument(CVantorDoc& doc) override;
+    bool ShowsColour() const override;
+    bool DisplayedPixels(std::vector<uint32_t>& pixels, int32_t& width,
+                         int32_t& height) const override;
 
     CVantorView(const CVantorView&) = delete;
     CVantorView& operator=(const CVantorView&) = delete;

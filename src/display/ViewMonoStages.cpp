@@ -4,7 +4,7 @@
 #include "display/VantorView.h"
 
 #include "app/VantorApp.h"
-#include "display/Calibration.h"
+#include "camera/Calibration.h"
 #include "display/GrayTable.h"
 #include "display/MonoLut.h"
 #include "display/MonoRender.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Uncompressed 24-bit BMP files with the 14-byte file header and the 40-byte info header.
 // Written bottom-up; read bottom-up or, for a negative height, top-down.
-#include "display/ColourPixel.h"
+#include "camera/Pixels.h"
 
 #include <cstdint>
 #include <span>

@@ -3,7 +3,7 @@
 
 #include "app/VantorApp.h"
 #include "framework/Dialog.h"
-#include "mainwnd/AutoExposureDlg.h"
+#include "document/AutoExposureDlg.h"
 
 #include <algorithm>
 #include <span>
@@ -101,7 +101,7 @@ bool CVantorDoc::AutoExpose(bool allocate)
         half(exp.exposureTime, m) =
             cutSaturatedExposure(half(exp.exposureTime, m), m_nPeak, m_nHistogramSize);
         AutoExposureStep();
-        m_pCamera->exposureTime = half(exp.exposureTime, m);
+        m_pApp->CopyHalfExposureTime(m);
     }
 
     dlg.m_strExposure = autoExposureText(half(exp.exposureTime, m));
@@ -122,7 +122,7 @@ bool CVantorDoc::AutoExpose(bool allocate)
 
     if (!SetupExposure(allocate)) {
         finish(false);
-        m_pApp->m_nMode = ModeIdle;
+        m_pApp->ReturnToIdle();
         m_nState = DocIdle;
         ReturnOpModeToIdle();
         // The failure has been shown; no stop request is raised, so that it is not reported
@@ -135,14 +135,14 @@ bool CVantorDoc::AutoExpose(bool allocate)
         if (!StartExposure() || !WaitForExposure())
             break;
         if (m_pApp->m_bStopRequest) {
-            m_pApp->m_bStopRequest = 0;
+            m_pApp->SetStopRequest(false);
             break;
         }
         ComputeHistogram();
         half(exp.exposureTime, m) =
             cutSaturatedExposure(half(exp.exposureTime, m), m_nPeak, m_nHistogramSize);
         AutoExposureStep();
-        m_pCamera->exposureTime = half(exp.exposureTime, m);
+        m_pApp->CopyHalfExposureTime(m);
         if (m_nAutoExposureState == AutoExpSearching && !SetupExposure(false))
             break;
         if (dlg.m_bCancelled)

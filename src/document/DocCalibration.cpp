@@ -75,57 +75,56 @@ bool copyFrame(const MonoPixel* frame, int64_t count, std::vector<MonoPixel>& to
 
 }  // namespace
 
+namespace {
+
+// A bias frame into the application's: the shutter closed, a zero timed exposure, one frame
+// when `oneFrame` (else the document's frame count). False when it was not taken (a failure,
+// a stop or no memory); the application then holds no bias frame.
+bool takeBiasFrame(CVantorDoc& doc, bool oneFrame)
+{
+    CVantorApp& app = *doc.m_pApp;
+    doc.m_bFailureShown = 0;
+    doc.m_nState = DocAcquiring;
+    std::vector<MonoPixel>().swap(app.m_pBias);
+
+    closeShutter(doc.m_pCamera->handle);
+    doc.m_pCamera->exposureMode = ExposureTimed;
+    doc.m_pCamera->exposureTime = 0.0;
+    doc.m_bUnsaved = 0;
+
+    const int32_t frames = doc.m_nFrames;
+    if (oneFrame)
+        doc.m_nFrames = 1;
+    const bool setUp = doc.SetupExposure(true);
+    doc.m_nFrames = frames;
+    const bool ok = setUp && doc.StartExposure() && doc.WaitForExposure();
+    cameraLibrary().SetShutterOpenMode(
+        doc.m_pCamera->handle, int16_t(half(app.m_activeExperiment.shutterOpenMode, doc.m_nHalf)));
+    // A frame cut short by a stop is no bias frame.
+    if (!ok || app.m_bStopRequest)
+        return false;
+    if (!copyFrame(doc.m_pFrame, int64_t(doc.CameraRowLength()) * doc.CameraRows(), app.m_pBias))
+        return false;
+    app.m_biasRegion = toStoredRegion(doc.m_acquiredRegion);
+    return true;
+}
+
+}  // namespace
+
 void CVantorDoc::AcquireCheckBias()
 {
     fw::WaitCursor wait;
-    m_bFailureShown = 0;
-    m_nState = DocAcquiring;
-    std::vector<MonoPixel>().swap(m_pApp->m_pBias);
-
-    closeShutter(m_pCamera->handle);
-    m_pCamera->exposureMode = ExposureTimed;
-    m_pCamera->exposureTime = 0.0;
-    m_bUnsaved = 0;
-
-    const int32_t frames = m_nFrames;
-    m_nFrames = 1;
-    const bool setUp = SetupExposure(true);
-    m_nFrames = frames;
-    const bool ok = setUp && StartExposure() && WaitForExposure();
-    cameraLibrary().SetShutterOpenMode(
-        m_pCamera->handle, int16_t(half(m_pApp->m_activeExperiment.shutterOpenMode, m_nHalf)));
-    // A frame cut short by a stop is no bias frame.
-    if (!ok || m_pApp->m_bStopRequest)
-        return;
-    if (!copyFrame(m_pFrame, int64_t(CameraRowLength()) * CameraRows(), m_pApp->m_pBias))
-        return;
-    m_pApp->m_biasRegion = toStoredRegion(m_acquiredRegion);
+    takeBiasFrame(*this, true);
 }
 
 void CVantorDoc::AcquireBias()
 {
     fw::WaitCursor wait;
-    m_bFailureShown = 0;
-    m_nState = DocAcquiring;
-    std::vector<MonoPixel>().swap(m_pApp->m_pBias);
-
-    m_pCamera->exposureMode = ExposureTimed;
-    m_pCamera->exposureTime = 0.0;
-    m_bUnsaved = 0;
-    closeShutter(m_pCamera->handle);
-
-    const bool ok = SetupExposure(true) && StartExposure() && WaitForExposure();
-    cameraLibrary().SetShutterOpenMode(
-        m_pCamera->handle, int16_t(half(m_pApp->m_activeExperiment.shutterOpenMode, m_nHalf)));
-    if (!ok || m_pApp->m_bStopRequest)
+    if (!takeBiasFrame(*this, false))
         return;
-    if (!copyFrame(m_pFrame, int64_t(CameraRowLength()) * CameraRows(), m_pApp->m_pBias))
-        return;
-    m_pApp->m_biasRegion = toStoredRegion(m_acquiredRegion);
-
     m_nState = DocAcquired;
-    m_pApp->m_bReady = 1;
-    m_pApp->m_nMode = ModeIdle;
+    m_pApp->SetReady(true);
+    m_pApp->ReturnToIdle();
     ReturnOpModeToIdle();
 }
 
@@ -173,8 +172,8 @@ void CVantorDoc::AcquireDark()
     m_pApp->m_darkRegion = toStoredRegion(m_acquiredRegion);
 
     m_nState = DocAcquired;
-    m_pApp->m_bReady = 1;
-    m_pApp->m_nMode = ModeIdle;
+    m_pApp->SetReady(true);
+    m_pApp->ReturnToIdle();
     ReturnOpModeToIdle();
     fw::messageBox(res::IDS_RESTORE_LIGHT);
 }

@@ -3,13 +3,13 @@
 #include "document/VantorDoc.h"
 
 #include "app/VantorApp.h"
-#include "display/VantorView.h"
+#include "document/DocumentDisplay.h"
 #include "document/BmpImageFile.h"
 #include "document/JpegImageFile.h"
 #include "document/TiffImageFile.h"
 #include "framework/MessageBox.h"
 #include "framework/WaitCursor.h"
-#include "mainwnd/SequenceDlg.h"
+#include "document/SequenceDlg.h"
 #include "resources/DocumentStringIds.h"
 #include "document/ImageFileBytes.h"
 
@@ -19,24 +19,12 @@
 
 namespace {
 
-// The picture as the first view shows it, 0x00RRGGBB from the top row: the display bitmap,
-// mirrored left to right for the odd orientation codes, which are drawn mirrored.
+// The picture as the first view shows it.
 bool displayedPixels(CVantorDoc& doc, std::vector<uint32_t>& pixels, int32_t& width,
                      int32_t& height)
 {
-    CVantorView* view = doc.views().empty() ? nullptr : dynamic_cast<CVantorView*>(doc.views().front());
-    if (!view)
-        return false;
-    width = view->m_nWidth;
-    height = view->m_nHeight;
-    if (width <= 0 || height <= 0 ||
-        int64_t(view->m_pDisplayBits.size()) != int64_t(width) * height)
-        return false;
-    pixels = view->m_pDisplayBits;
-    if (view->m_nOrientation & 1)
-        for (int32_t r = 0; r < height; ++r)
-            std::reverse(pixels.begin() + int64_t(r) * width, pixels.begin() + int64_t(r + 1) * width);
-    return true;
+    const DocumentDisplay* view = doc.views().empty() ? nullptr : documentDisplay(doc.views().front());
+    return view && view->DisplayedPixels(pixels, width, height);
 }
 
 std::vector<uint8_t> packedRgb(const std::vector<uint32_t>& pixels)

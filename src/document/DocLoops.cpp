@@ -15,7 +15,7 @@
 #include "framework/View.h"
 #include "framework/WaitCursor.h"
 #include "resources/DocumentStringIds.h"
-#include "settings/SheetAccess.h"
+#include "document/LiveCameraSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@ bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
     CameraLibrary& lib = cameraLibrary();
     const ExperimentRecord& exp = m_pApp->m_activeExperiment;
     if (m_pApp->m_bSetpointChanged) {
-        m_pApp->m_bSetpointChanged = 0;
+        m_pApp->SetSetpointChanged(false);
         if (m_pApp->HasCameraPropertySheet()) {
             camera.pause();
             if (!lib.SetSetpoint(m_pCamera->handle,
@@ -58,7 +58,7 @@ bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
         }
     }
     if (m_pApp->m_bGainChanged) {
-        m_pApp->m_bGainChanged = 0;
+        m_pApp->SetGainChanged(false);
         if (m_pApp->HasCameraPropertySheet()) {
             camera.pause();
             const uint16_t gain = sheetMultGain(half(exp.multiplicationGain, h));
@@ -72,13 +72,13 @@ bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
     }
     // A reused window takes the half's exposure time after its first frame.
     if (firstPass && half(exp.reuseWindow, m_nHalf)) {
-        m_pCamera->exposureTime = half(exp.exposureTime, h);
+        m_pApp->CopyHalfExposureTime(h);
         camera.pause();
         if (!camera.setUpAgain(LoopChange::ReusedWindowTime))
             return false;
     }
     if (m_pApp->m_bExposureChanged) {
-        m_pCamera->exposureTime = half(exp.exposureTime, h);
+        m_pApp->CopyHalfExposureTime(h);
         m_pCamera->exposureMode = int16_t(half(exp.exposureMode, h));
         camera.pause();
         if (!camera.setUpAgain(LoopChange::Exposure))
@@ -91,14 +91,14 @@ void CVantorDoc::RunContinuous()
 {
     // The command cleared both requests when the run began; a stop raised since (Cancel
     // during the first image) must still end the run.
-    m_pApp->m_bQuitRequest = 0;
+    m_pApp->SetQuitRequest(false);
     std::fill(m_pCorrected.begin(), m_pCorrected.end(), uint8_t(0));
     if (!hasActiveImageView(m_pApp))
-        m_pApp->m_bReady = 1;
+        m_pApp->SetReady(true);
     else if (!RunContinuousFrames())
         RunFailureExit();
-    m_pApp->m_bStopRequest = 0;
-    m_pApp->m_bQuitRequest = 0;
+    m_pApp->SetStopRequest(false);
+    m_pApp->SetQuitRequest(false);
 }
 
 bool CVantorDoc::RunContinuousFrames()
@@ -133,7 +133,7 @@ bool CVantorDoc::RunContinuousFrames()
 
     for (bool firstPass = true;; firstPass = false) {
         if (m_pApp->m_nMode != ModeScan && m_pApp->m_nMode != ModeFocus) {
-            m_pApp->m_bReady = 1;
+            m_pApp->SetReady(true);
             return true;
         }
         if (m_pApp->m_bStopRequest)
@@ -176,15 +176,15 @@ void CVantorDoc::RunFocusCircular()
         m_pFrame = FrameBufferStart();
         m_nCurrentFrame = 0;
         // The loop reads neither request; none may be left for the next run.
-        m_pApp->m_bStopRequest = 0;
-        m_pApp->m_bQuitRequest = 0;
+        m_pApp->SetStopRequest(false);
+        m_pApp->SetQuitRequest(false);
     };
     auto failureEnd = [&] {
         RunFailureExit();
         m_pFrame = FrameBufferStart();
         m_nCurrentFrame = 0;
-        m_pApp->m_bStopRequest = 0;
-        m_pApp->m_bQuitRequest = 0;
+        m_pApp->SetStopRequest(false);
+        m_pApp->SetQuitRequest(false);
     };
     // Starts the continuous acquisition again; false after its failure has been shown.
     auto restart = [&] {
@@ -275,8 +275,8 @@ void CVantorDoc::RunVideo()
     fw::WaitCursor wait;
     m_nState = DocAcquiring;
     m_bUnsaved = 0;
-    m_pApp->m_bStopRequest = 0;
-    m_pApp->m_bQuitRequest = 0;
+    m_pApp->SetStopRequest(false);
+    m_pApp->SetQuitRequest(false);
     const CameraState saved = *m_pCamera;
 
     m_pCamera->region = videoRegion(m_pCamera->ccdWidth, m_pCamera->ccdHeight);
@@ -288,7 +288,7 @@ void CVantorDoc::RunVideo()
             ++m_pApp->m_nImageCounter;
             SetRunStatusText(fw::loadString(res::IDS_VIDEO_STATUS).c_str());
             if (m_pApp->m_bStopRequest) {
-                m_pApp->m_bStopRequest = 0;
+                m_pApp->SetStopRequest(false);
                 break;
             }
             fw::pumpOne();
@@ -299,6 +299,6 @@ void CVantorDoc::RunVideo()
     const double unitsPerSecond = m_pCamera->unitsPerSecond;
     *m_pCamera = saved;
     m_pCamera->unitsPerSecond = unitsPerSecond;
-    m_pApp->m_bStopRequest = 0;
-    m_pApp->m_bQuitRequest = 0;
+    m_pApp->SetStopRequest(false);
+    m_pApp->SetQuitRequest(false);
 }

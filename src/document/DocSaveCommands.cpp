@@ -3,13 +3,13 @@
 #include "document/VantorDoc.h"
 
 #include "app/VantorApp.h"
-#include "dialogs/ImageFile.h"
-#include "dialogs/ImageInfoDlg.h"
-#include "dialogs/TiffFormatDlg.h"
+#include "document/ImageFile.h"
+#include "document/ImageInfoDlg.h"
+#include "document/TiffFormatDlg.h"
 #include "document/ImageFileBytes.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
-#include "mainwnd/SequenceDlg.h"
+#include "document/SequenceDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/DocumentStringIds.h"
 
@@ -110,7 +110,7 @@ bool CVantorDoc::SaveModified()
     case fw::MsgAnswer::Yes:
         // A save that was cancelled or failed keeps the window open.
         if (!SaveImage()) {
-            m_pApp->m_bQuitRequest = 0;
+            m_pApp->SetQuitRequest(false);
             return false;
         }
         m_bInfoChanged = 0;
@@ -118,7 +118,7 @@ bool CVantorDoc::SaveModified()
     case fw::MsgAnswer::No:
         return true;
     default:
-        m_pApp->m_bQuitRequest = 0;
+        m_pApp->SetQuitRequest(false);
         return false;
     }
 }

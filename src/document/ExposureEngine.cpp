@@ -10,7 +10,7 @@
 #include "framework/Pump.h"
 #include "framework/StringTable.h"
 #include "framework/WaitCursor.h"
-#include "mainwnd/ProgressDlg.h"
+#include "document/ProgressDlg.h"
 #include "resources/DocumentStringIds.h"
 
 #include <algorithm>
@@ -67,7 +67,7 @@ bool CVantorDoc::SetupExposure(bool allocate)
     m_nSerialOrigin = r.serialOrigin;
     m_nParallelOrigin = r.parallelOrigin;
     m_acquiredRegion = r;
-    m_pApp->m_bExposureChanged = 0;
+    m_pApp->SetExposureChanged(false);
     return true;
 }
 
@@ -79,7 +79,7 @@ void CVantorDoc::ReportTimeout()
 
 bool CVantorDoc::StartExposure()
 {
-    m_pApp->m_bExposureChanged = 0;
+    m_pApp->SetExposureChanged(false);
     MonoPixel* start = FrameBufferStart();
     if (!start || m_nAcquireBytes > FrameBufferBytes()) {
         CamShowError(kCamErrorPixelCount, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
@@ -151,7 +151,7 @@ bool CVantorDoc::WaitForExposure()
                 if (percent > 0)
                     progress->SetPos(percent);
                 if (progress->CheckCancel())
-                    m_pApp->m_bStopRequest = 1;
+                    m_pApp->SetStopRequest(true);
             }
         }
         if (m_pCamera->exposureMode == ExposureTimed && timeoutSeconds < elapsed) {
@@ -181,7 +181,7 @@ bool CVantorDoc::WaitForExposure()
     if (quit) {
         // The wait consumes the request that closing the main window raised.
         lib.AbortExposure(handle, ShutterStateClose);
-        m_pApp->m_bQuitRequest = 0;
+        m_pApp->SetQuitRequest(false);
         return false;
     }
 
@@ -208,12 +208,12 @@ namespace {
 void acquireWithHalf(CVantorDoc& doc, SettingsHalf h, bool noDisplay)
 {
     CVantorApp& app = *doc.m_pApp;
-    app.m_bQuitRequest = 0;
+    app.SetQuitRequest(false);
     doc.m_bFailureShown = 0;
     const ExperimentRecord& exp = app.m_activeExperiment;
     doc.m_nState = DocAcquiring;
     doc.m_bUnsaved = 1;
-    doc.m_pCamera->exposureTime = half(exp.exposureTime, h);
+    app.CopyHalfExposureTime(h);
 
     bool ok = true;
     if (half(exp.autoExposure, h)) {
@@ -245,8 +245,8 @@ void CVantorDoc::AcquireImage(bool noDisplay)
     // A reused window returns the program to idle also after a failure, so that the next
     // Acquire starts a run instead of being taken for a second press.
     if (!noDisplay && m_pApp->m_nMode == ModeAcquire) {
-        m_pApp->m_bReady = 1;
-        m_pApp->m_nMode = ModeIdle;
+        m_pApp->SetReady(true);
+        m_pApp->ReturnToIdle();
         ReturnOpModeToIdle();
     }
 }

@@ -1,6 +1,6 @@
 #include "document/ImageStatistics.h"
 
-#include "display/UpperVectorState.h"
+#include "cpu/UpperVectorState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,7 +82,7 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
     const int64_t n = (width > 0 && height > 0 && frame) ? int64_t(width) * height : 0;
     if (n == 0 || levels == 0)
         return levelsFromHistogram(histogram, 0, params);
-    display::clearUpperVectorState();
+    cpu::clearUpperVectorState();
 
     std::vector<uint32_t>& counts = countScratch();
     std::fill(counts.begin(), counts.end(), 0u);

@@ -5,7 +5,7 @@
 // with its missing rows grey). A file is refused before any pixel buffer is made when it claims
 // more pixels than its length can carry, or when it is progressive or arithmetic-coded and
 // larger than the limits below.
-#include "display/ColourPixel.h"
+#include "camera/Pixels.h"
 
 #include <cstdint>
 #include <span>

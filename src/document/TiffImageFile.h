@@ -1,7 +1,7 @@
 #pragma once
 // Uncompressed TIFF files: 8- and 16-bit mono, 24- and 48-bit RGB, one page per frame, with
 // the image's description, date-time and user texts. Pure code over files and buffers.
-#include "display/ColourPixel.h"
+#include "camera/Pixels.h"
 #include "document/ImageFileBytes.h"
 
 #include <cstdint>

@@ -4,12 +4,13 @@
 
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
-#include "display/VantorView.h"
+#include "framework/View.h"
 #include "framework/MdiFrame.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
-#include "mainwnd/AutoExposureDlg.h"
-#include "mainwnd/SequenceDlg.h"
+#include "document/AutoExposureDlg.h"
+#include "document/DocumentDisplay.h"
+#include "document/SequenceDlg.h"
 #include "resources/DocumentStringIds.h"
 
 #include <algorithm>
@@ -223,8 +224,8 @@ void CVantorDoc::SelectFrame(int32_t n)
 bool CVantorDoc::IsShownInActiveView() const
 {
     fw::MdiFrame* main = m_pApp ? m_pApp->mainWindow() : nullptr;
-    const auto* view = main ? dynamic_cast<const CVantorView*>(main->activeView()) : nullptr;
-    return view && view->m_pDoc == this;
+    fw::View* view = main ? main->activeView() : nullptr;
+    return view && documentDisplay(view) && view->document() == this;
 }
 
 void CVantorDoc::CreateBlankImage()
@@ -251,10 +252,10 @@ void CVantorDoc::SetRunStatusText(const char* format)
 
 void CVantorDoc::RunFailureExit()
 {
-    m_pApp->m_nMode = ModeIdle;
+    m_pApp->ReturnToIdle();
     m_nState = DocIdle;
-    m_pApp->m_bReady = 1;
-    m_pApp->m_bFocusing = 0;
-    m_pApp->m_bScanning = 0;
+    m_pApp->SetReady(true);
+    m_pApp->SetFocusing(false);
+    m_pApp->SetScanning(false);
     ReturnOpModeToIdle();
 }

@@ -6,7 +6,7 @@
 // readers and writers and the save commands are its operations.
 #include "app/AppTypes.h"
 #include "camera/CameraRegion.h"
-#include "display/ColourPixel.h"
+#include "camera/Pixels.h"
 #include "document/AutoExposure.h"
 #include "document/ImageStatistics.h"
 #include "document/ZeroedBuffer.h"
@@ -30,8 +30,6 @@ namespace fw {
 class RectTracker;  // region tracker drawn over the image
 }
 
-// One camera count.
-using MonoPixel = uint16_t;
 
 // Acquisition and display state of a document.
 enum DocState : int32_t {

@@ -62,7 +62,6 @@ public:
     // Makes the sheet's window: sizes it to the largest page plus the tabs, creates and
     // activates the page `first`, then onInitSheet. Later calls do nothing.
     void create(int first = 0);
-    bool isCreated() const { return created_; }
     // Makes page `index` the active one, creating its window the first time. With
     // `validateLeaving` the page being left may refuse (onKillActive false); the result is false
     // then and that page stays. The user's tab clicks validate; code usually does not.

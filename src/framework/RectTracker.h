@@ -46,7 +46,6 @@ public:
     // Points and rectangles are kept within these bounds (right and bottom exclusive edges,
     // which a point may reach).
     void setBounds(const EdgeRect& bounds) { bounds_ = bounds; bounded_ = true; }
-    void clearBounds() { bounded_ = false; }
     bool bounded() const { return bounded_; }
     const EdgeRect& bounds() const { return bounds_; }
 
@@ -73,7 +72,6 @@ public:
     // Escape: the rectangle goes back to what it was when the tracking began.
     void cancelTrack();
     bool tracking() const { return tracking_; }
-    Hit trackedHit() const { return hit_; }
 
     // Outline and handles on the painter.
     void draw(QPainter& painter) const;

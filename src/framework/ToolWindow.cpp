@@ -79,7 +79,7 @@ bool ToolWindow::create()
     window_ = w;
     w->setAutoDefaultButtons(false);
     buildWindow(*w);
-    // The template's position: relative to the owner's client area.
+    // Placed at the owner's client area.
     QPoint origin;
     if (auto* frame = qobject_cast<MdiFrame*>(own)) {
         EdgeRect c = frame->clientRect();
@@ -87,7 +87,7 @@ bool ToolWindow::create()
     } else if (own) {
         origin = own->mapToGlobal(QPoint(0, 0));
     }
-    w->move(origin + QPoint(duToPixelsX(templateX_), duToPixelsY(templateY_)));
+    w->move(origin);
     if (centred_) {
         const QScreen* screen = own ? own->screen() : QGuiApplication::primaryScreen();
         const QRect over = own ? own->frameGeometry() : (screen ? screen->availableGeometry() : QRect());

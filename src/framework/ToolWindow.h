@@ -55,8 +55,6 @@ public:
     virtual void onDestroyWindow() {}
 
     bool updateData(bool save = true);
-    // Template position in dialog units relative to the owner's client area (default 0, 0).
-    void setTemplatePosition(int xDu, int yDu) { templateX_ = xDu; templateY_ = yDu; }
     // A template that asks to be centred: over the owner (over the screen without one).
     void setTemplateCentred(bool centred) { centred_ = centred; }
 
@@ -65,7 +63,6 @@ private:
     QPointer<QWidget> owner_;
     Dialog* window_ = nullptr;
     int dx_ = 0, dy_ = 0;
-    int templateX_ = 0, templateY_ = 0;
     bool centred_ = false;
 };
 

@@ -8,7 +8,7 @@
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
 #include "mainwnd/MainFrame.h"
-#include "mainwnd/SequenceDlg.h"
+#include "document/SequenceDlg.h"
 #include "resources/ProgramIcons.h"
 
 #include <QMetaObject>
@@ -117,8 +117,8 @@ void CChildFrame::ActivateFrame(bool firstTime)
         break;
     }
     default:
-        app.m_nMode = ModeIdle;
-        app.m_bReady = 1;
+        app.ReturnToIdle();
+        app.SetReady(true);
         app.SetOpModeWindow(ModeIdle);
         break;
     }
@@ -168,9 +168,9 @@ void CChildFrame::OnClose()
     CVantorApp& app = *m_pApp;
     // A close during a run is a stop request; the window stays.
     if (app.m_nMode != ModeIdle) {
-        app.m_nMode = ModeIdle;
-        app.m_bScanning = 0;
-        app.m_bFocusing = 0;
+        app.ReturnToIdle();
+        app.SetScanning(false);
+        app.SetFocusing(false);
         return;
     }
     // An idle document may close (it may ask to save first).

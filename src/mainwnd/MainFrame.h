@@ -4,9 +4,12 @@
 // current experiment, the command and update handlers that are not the application's or an
 // image's own, and the private messages.
 #include "app/AppTypes.h"
+#include "app/MainWindowLink.h"
+#include "document/LiveCameraSettings.h"
 #include "framework/Command.h"
 #include "framework/MdiFrame.h"
 #include "resources/CommandIds.h"
+#include "settings/CameraWindowLink.h"
 
 #include <QRect>
 #include <QSize>
@@ -41,7 +44,11 @@ using OwnedObject = std::unique_ptr<T, void (*)(T*)>;
 inline constexpr int TimerStartup = 110;
 inline constexpr int TimerStartupMs = 1500;
 
-class CMainFrame : public fw::MdiFrame {
+// The main frame implements the interfaces the lower parts declare (MainFrameLinks.cpp).
+class CMainFrame : public fw::MdiFrame,
+                   public MainWindowLink,
+                   public CameraWindowLink,
+                   public LiveCameraSettings {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -71,13 +78,13 @@ public:
 
     // --- Programming the camera and the experiment menu
     bool ApplyCameraSettings(SettingsHalf half);  // true: the camera holds the half (or nothing to do)
-    void RebuildExperimentMenu();
+    void RebuildExperimentMenu() override;
     void OnSelectExperiment(int id);              // an experiment item; also 0 or a stored id
     void OnUpdateSelectExperiment(fw::CommandUi& ui);
-    void SetExperimentCameraDefaults(ExperimentRecord& record);
+    void SetExperimentCameraDefaults(ExperimentRecord& record) override;
 
     // --- Camera property window
-    void ShowCameraSheet(SettingsHalf half, int page);  // page 0 to 6
+    void ShowCameraSheet(SettingsHalf half, int page) override;  // page 0 to 6
     void OnCameraSettingsAcquire();
     void OnCameraSettingsFocus();
 
@@ -137,7 +144,28 @@ public:
     CVantorView* ActiveImageView() const;
     CVantorDoc* ActiveImageDocument() const;
     // Writes a run text into PaneLevels (enabled) and repaints the pane at once.
-    void SetLevelsPaneText(const std::string& text);
+    void SetLevelsPaneText(const std::string& text) override;
+
+    // --- What the lower parts ask of the main window (MainFrameLinks.cpp)
+    void SetRunButtonEnabled(int id, bool enabled) override;
+    void SetRunButtonChecked(int id, bool checked) override;
+    void BringToTop() override;
+    void ShowOperatingMode(OperatingMode mode) override;
+    void HoldOperatingModeButtons(bool hold) override;
+    bool HasCameraPropertyWindow() const override;
+    bool IsColorCamera() const override;
+    bool IsRoiMode() const override;
+    void PostViewLevelsChanged() override;
+    void PostBalancePointPicked() override;
+    void PostApplyColorSettings() override;
+    void PostStartBalancePick() override;
+    void ToggleColorBalanceWindow() override;
+    void ForgetProgrammedHalf() override;
+    void ScalingWindowClosed() override;
+    void CameraWindowClosed() override;
+    CCamPropFrm* CameraPropertyWindow() const override;
+    double SheetSetpoint(double fallback) const override;
+    uint16_t SheetMultGain(uint16_t fallback) const override;
 
     // --- Members
     CVantorApp* m_pApp = nullptr;              // the application object

@@ -87,7 +87,7 @@ bool CMainFrame::ApplyCameraSettings(SettingsHalf half)
         const uint16_t gain = exp.multiplicationGain[m];
         if (!lib.SetParam(h, ParamMultiplicationGain, &gain))
             return refuse(res::IDS_ERR_MULT_GAIN);
-        app.m_bGainChanged = 0;
+        app.SetGainChanged(false);
     }
     m_nProgrammedHalf = half == SettingsFocus ? SettingsFocus : SettingsAcquire;
     return true;
@@ -99,34 +99,18 @@ void CMainFrame::SetExperimentCameraDefaults(ExperimentRecord& record)
     if (!app.m_bCameraOpen)
         return;
     const CameraState& cam = app.m_camera;
-    const int port = cam.currentPort < kMaxPorts ? cam.currentPort : 0;
-    const bool chip253 = std::strstr(std::string(cam.chipName, strnlen(cam.chipName,
-                                                                        sizeof cam.chipName))
-                                         .c_str(),
-                                     "253") != nullptr;
+    const bool chip253 = chipNameText(cam).find("253") != std::string::npos;
+    FillRecordFromCamera(record, cam, cam.region.parallelOrigin, cam.region.serialOrigin,
+                         cam.setpoint);
     for (int m = 0; m < 2; ++m) {
-        record.readoutPort[m] = port;
-        record.speedIndex[m] = cam.speedIndex[port];
-        record.gainIndex[m] = cam.gainIndex[port];
-        record.adcOffset[m] = cam.adcOffset;
-        record.parallelSize[m] = cam.ccdHeight;
-        record.serialSize[m] = cam.ccdWidth;
         if (cam.ccdWidth < 700 && cam.ccdHeight < 700)
             record.zoom[m] = 1.0;
         if (chip253) {
             record.parallelBinning[m] = 1;
             record.serialBinning[m] = 1;
         }
-        record.parallelOrigin[m] = cam.region.parallelOrigin;
-        record.serialOrigin[m] = cam.region.serialOrigin;
-        record.regionChoice[m] = 6;
-        record.setPoint[m] = cam.setpoint * 0.01;
-        record.clearCount[m] = cam.clearCount;
-        record.clearingMode[m] = cam.clearingMode;
-        record.clockingMode[m] = cam.clockingMode;
         record.shutterOpenDelay[m] = cam.shutterOpenDelay;
         record.shutterCloseDelay[m] = cam.shutterCloseDelay;
-        record.multiplicationGain[m] = cam.multGainCurrent;
     }
     record.completeFromCamera = 0;
 }

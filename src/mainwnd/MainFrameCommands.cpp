@@ -6,7 +6,7 @@
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/PrivateMessage.h"
-#include "mainwnd/SequenceDlg.h"
+#include "document/SequenceDlg.h"
 
 #include <utility>
 

@@ -104,8 +104,7 @@ void CMainFrame::OnSelectExperiment(int id)
             app.m_activeExperiment = slot;
 
             CVantorView* view = ActiveImageView();
-            const std::string chip(app.m_camera.chipName,
-                                   strnlen(app.m_camera.chipName, sizeof app.m_camera.chipName));
+            const std::string chip = chipNameText(app.m_camera);
             if (view && view->m_strChipName == chip) {
                 ExperimentRecord& exp = app.m_activeExperiment;
                 DisplaySettings& block = exp.display[m];

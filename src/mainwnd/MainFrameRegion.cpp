@@ -7,7 +7,7 @@
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
-#include "mainwnd/ColorControlLink.h"
+#include "settings/ColorControlLink.h"
 
 namespace {
 

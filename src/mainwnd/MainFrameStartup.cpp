@@ -157,11 +157,11 @@ void CMainFrame::OnClose()
 {
     CVantorApp& app = *m_pApp;
     if (app.m_nMode != ModeIdle) {
-        app.m_nMode = ModeIdle;
-        app.m_bQuitRequest = 1;
-        app.m_bReady = 1;
-        app.m_bScanning = 0;
-        app.m_bFocusing = 0;
+        app.ReturnToIdle();
+        app.SetQuitRequest(true);
+        app.SetReady(true);
+        app.SetScanning(false);
+        app.SetFocusing(false);
         for (int id : {cmd::Scan, cmd::Focus, cmd::Acquire})
             m_wndToolBar->setButtonEnabled(id, true);
         for (int id : {cmd::Scan, cmd::Focus, cmd::Acquire})

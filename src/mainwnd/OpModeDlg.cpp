@@ -131,16 +131,16 @@ void COpModeDlg::OnAcquire()
     CVantorApp& app = theApp();
     if (m_btnAcquire && m_btnAcquire->isChecked() && RefusedPress(m_btnAcquire))
         return;
-    app.m_bStopRequest = 0;
+    app.SetStopRequest(false);
     if (m_btnAcquire && m_btnAcquire->isChecked()) {
         SetMode(ModeAcquire);
         app.OnAcquire();
-        app.m_bReady = 1;
+        app.SetReady(true);
     } else {
-        app.m_bStopRequest = 1;
+        app.SetStopRequest(true);
         if (m_btnAcquire)
             m_btnAcquire->setEnabled(false);
-        app.m_nMode = ModeIdle;
+        app.ReturnToIdle();
     }
 }
 
@@ -149,17 +149,17 @@ void COpModeDlg::OnFocus()
     CVantorApp& app = theApp();
     if (m_btnFocus && m_btnFocus->isChecked() && RefusedPress(m_btnFocus))
         return;
-    app.m_bStopRequest = 0;
+    app.SetStopRequest(false);
     if (m_btnFocus && m_btnFocus->isChecked()) {
         SetMode(ModeFocus);
         app.OnFocus();
-        app.m_bFocusing = 0;
-        app.m_bReady = 1;
+        app.SetFocusing(false);
+        app.SetReady(true);
     } else {
-        app.m_bStopRequest = 1;
+        app.SetStopRequest(true);
         if (m_btnFocus)
             m_btnFocus->setEnabled(false);
-        app.m_nMode = ModeIdle;
+        app.ReturnToIdle();
     }
 }
 
@@ -168,17 +168,17 @@ void COpModeDlg::OnScan()
     CVantorApp& app = theApp();
     if (m_btnScan && m_btnScan->isChecked() && RefusedPress(m_btnScan))
         return;
-    app.m_bStopRequest = 0;
+    app.SetStopRequest(false);
     if (m_btnScan && m_btnScan->isChecked()) {
         SetMode(ModeScan);
         app.OnScan();
-        app.m_bScanning = 0;
-        app.m_bReady = 1;
+        app.SetScanning(false);
+        app.SetReady(true);
     } else {
-        app.m_bStopRequest = 1;
+        app.SetStopRequest(true);
         if (m_btnScan)
             m_btnScan->setEnabled(false);
-        app.m_nMode = ModeIdle;
+        app.ReturnToIdle();
     }
 }
 
@@ -190,12 +190,12 @@ void COpModeDlg::OnVideo()
     if (m_btnVideo && m_btnVideo->isChecked()) {
         SetMode(ModeVideo);
         app.OnVideo();
-        app.m_bVideo = 0;
-        app.m_bReady = 1;
+        app.SetVideo(false);
+        app.SetReady(true);
     } else {
         if (m_btnVideo)
             m_btnVideo->setEnabled(false);
-        app.m_nMode = ModeIdle;
+        app.ReturnToIdle();
     }
 }
 

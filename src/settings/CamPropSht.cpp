@@ -1,26 +1,26 @@
 #include "settings/CamPropSht.h"
 
 #include "app/ExperimentRecord.h"
+#include "app/MainWindowLink.h"
 #include "app/VantorApp.h"
 #include "cameralib/CameraLibrary.h"
+#include "display/ActiveImageView.h"
 #include "display/VantorView.h"
+#include "document/ActiveImageDocument.h"
 #include "document/VantorDoc.h"
 #include "framework/StringTable.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/SettingsStringIds.h"
 #include "settings/CamPropFrm.h"
+#include "settings/CameraWindowLink.h"
 
 #include <cstring>
 
-namespace {
-CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(theApp().mainWindow()); }
-}  // namespace
-
 void EnableApply()
 {
-    CMainFrame* frame = mainFrame();
-    if (frame && frame->m_pCamPropFrm && frame->m_pCamPropFrm->m_pSheet)
-        frame->m_pCamPropFrm->m_pSheet->EnableApplyButton();
+    CameraWindowLink* camera = cameraWindowLink();
+    CCamPropFrm* propFrm = camera ? camera->CameraPropertyWindow() : nullptr;
+    if (propFrm && propFrm->m_pSheet)
+        propFrm->m_pSheet->EnableApplyButton();
 }
 
 CCamPropSht::CCamPropSht(QWidget* parent) : fw::PropertySheet(parent)
@@ -91,10 +91,10 @@ void CCamPropSht::OnCloseButton()
     const SettingsHalf m = m_nShownHalf;
     ExperimentRecord& exp = app.m_activeExperiment;
     timers().stop(TimerTemperature);
-    CMainFrame* frame = mainFrame();
-    if (frame) {
-        CVantorView* view = frame->ActiveImageView();
-        CVantorDoc* doc = frame->ActiveImageDocument();
+    MainWindowLink* main = mainWindowLink();
+    if (main) {
+        CVantorView* view = activeImageView();
+        CVantorDoc* doc = activeImageDocument();
         if (view && doc && doc->m_nHalf == m) {
             const bool matrixWasOn = half(exp.colorMatrixOn, m) != 0;
             half(exp.colorMatrixOn, m) = 0;
@@ -117,8 +117,6 @@ void CCamPropSht::OnCloseButton()
     }
     if (QWidget* w = window(); w && w->isVisible())
         w->hide();
-    if (frame) {
-        frame->m_bColorControlShown = 0;
-        frame->m_bExposureShown = 0;
-    }
+    if (main)
+        main->CameraWindowClosed();
 }

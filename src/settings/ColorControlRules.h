@@ -2,7 +2,7 @@
 // The Color Control page's arithmetic, free of widgets: percentages and slider positions of the
 // stored display settings, Reset, a picked balance point, and whether a preview changes what an
 // image shows.
-#include "display/DisplaySettings.h"
+#include "app/DisplaySettings.h"
 
 #include <cstdint>
 

@@ -108,7 +108,7 @@ void CPropRegion::LoadRegion()
     const ExperimentRecord& exp = app.m_activeExperiment;
     const SettingsHalf m = m_nHalf;
     const CameraState& cam = app.m_camera;
-    const std::string chipName(cam.chipName, strnlen(cam.chipName, sizeof cam.chipName));
+    const std::string chipName = chipNameText(cam);
     enableItem(IDC_REGION_BIN_X, !region::chipHasFixedSerialBinning(chipName));
 
     // The half's region is stored as it was shown: trimmed when its fringe flag is on. The

@@ -1,13 +1,14 @@
 #include "settings/RGBAdjust.h"
 
 #include "app/ExperimentRecord.h"
-#include "app/PostToMainFrame.h"
+#include "app/MainWindowLink.h"
 #include "app/VantorApp.h"
+#include "display/ActiveImageView.h"
 #include "display/VantorView.h"
+#include "document/ActiveImageDocument.h"
 #include "document/VantorDoc.h"
 #include "framework/DataExchange.h"
 #include "framework/StringTable.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/SettingsStringIds.h"
 #include "resources/templates/ColorControlTemplate.h"
 
@@ -20,20 +21,13 @@ using colorctl::storedFromPercent;
 
 namespace {
 
-CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(theApp().mainWindow()); }
-
-std::string chipName(const CameraState& camera)
-{
-    return std::string(camera.chipName, strnlen(camera.chipName, sizeof camera.chipName));
-}
-
 // The active view when it shows an image made while the open camera was open.
-CVantorView* viewOfOpenCamera(CMainFrame* frame)
+CVantorView* viewOfOpenCamera()
 {
-    if (!frame || !frame->ActiveImageFrame())
+    if (!mainWindowLink() || !hasActiveImageWindow())
         return nullptr;
-    CVantorView* view = frame->ActiveImageView();
-    return view && view->m_strChipName == chipName(theApp().m_camera) ? view : nullptr;
+    CVantorView* view = activeImageView();
+    return view && view->m_strChipName == chipNameText(theApp().m_camera) ? view : nullptr;
 }
 
 // Sets a flag for its lifetime when `on`; the flag's value before is given back at the end.
@@ -100,7 +94,7 @@ void CRGBAdjust::ShowMembers() { updateData(false); }
 void CRGBAdjust::PostApplyColorSettings()
 {
     if (FindTarget())
-        postToMainFrame(m_pTarget, &CMainFrame::OnApplyColorSettings);
+        m_pTarget->PostApplyColorSettings();
 }
 
 void CRGBAdjust::SetUpSliders()
@@ -168,8 +162,7 @@ void CRGBAdjust::StoreValues()
 
 bool CRGBAdjust::FindTarget()
 {
-    CMainFrame* frame = mainFrame();
-    m_pTarget = viewOfOpenCamera(frame) ? frame : nullptr;
+    m_pTarget = viewOfOpenCamera() ? mainWindowLink() : nullptr;
     return m_pTarget != nullptr;
 }
 
@@ -177,7 +170,7 @@ void CRGBAdjust::EnableColorControls()
 {
     // A colour-mosaic camera (mode 2); a monochrome one reports another mode, 1 included.
     bool colour = theApp().m_camera.colorMode == 2;
-    if (const CVantorView* view = viewOfOpenCamera(mainFrame()))
+    if (const CVantorView* view = viewOfOpenCamera())
         colour = view->m_bColor != 0;
     for (int id : {IDC_COLOR_SATURATION_SLIDER, IDC_COLOR_SATURATION, IDC_COLOR_SATURATION_LABEL,
                    IDC_COLOR_TINT_SLIDER, IDC_COLOR_TINT, IDC_COLOR_TINT_LABEL})
@@ -203,7 +196,7 @@ void CRGBAdjust::OnVScroll()
     StoreValues();
     ShowMembers();
     if (m_pTarget)
-        postToMainFrame(m_pTarget, &CMainFrame::OnApplyColorSettings);
+        m_pTarget->PostApplyColorSettings();
 }
 
 void CRGBAdjust::OnChangeBox(Field f)
@@ -251,7 +244,7 @@ void CRGBAdjust::OnBlackBalance()
     enableItem(IDC_COLOR_WHITE_BALANCE, false);
     m_strPrompt = fw::loadString(IDS_COLOR_PICK_BLACK);
     if (FindTarget())
-        postToMainFrame(m_pTarget, &CMainFrame::OnStartBalancePick);
+        m_pTarget->PostStartBalancePick();
     ShowMembers();
 }
 
@@ -264,7 +257,7 @@ void CRGBAdjust::OnWhiteBalance()
     enableItem(IDC_COLOR_BLACK_BALANCE, false);
     m_strPrompt = fw::loadString(IDS_COLOR_PICK_WHITE);
     if (FindTarget())
-        postToMainFrame(m_pTarget, &CMainFrame::OnStartBalancePick);
+        m_pTarget->PostStartBalancePick();
     ShowMembers();
 }
 
@@ -294,8 +287,7 @@ void CRGBAdjust::SetBalancePoint(uint16_t red, uint16_t green, uint16_t blue, ui
 
 void CRGBAdjust::OnReset()
 {
-    CMainFrame* frame = mainFrame();
-    CVantorView* view = frame && frame->ActiveImageFrame() ? frame->ActiveImageView() : nullptr;
+    CVantorView* view = mainWindowLink() && hasActiveImageWindow() ? activeImageView() : nullptr;
     // Levels come from the active view's automatic levels, whichever camera made the image;
     // without automatic levels worked out for it they stay as they are.
     const DisplaySettings* autoLevels = nullptr;

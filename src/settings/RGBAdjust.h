@@ -3,14 +3,14 @@
 // and boxes, the white and black levels picked from the image, and Reset. Every change is
 // previewed on the active image through the main frame; Apply stores the page's settings into
 // the half the sheet edits.
-#include "display/DisplaySettings.h"
-#include "mainwnd/ColorControlLink.h"
+#include "app/DisplaySettings.h"
+#include "settings/ColorControlLink.h"
 #include "settings/CamPage.h"
 #include "settings/ColorControlRules.h"
 
 #include <string>
 
-class CMainFrame;
+class MainWindowLink;
 
 class CRGBAdjust : public CCamPage, public ColorControlLink {
     Q_OBJECT
@@ -55,7 +55,7 @@ public:
     bool m_bPickWhite = false;
     DisplaySettings m_settings{};
     DisplaySettings m_loadedSettings{};
-    CMainFrame* m_pTarget = nullptr;
+    MainWindowLink* m_pTarget = nullptr;  // the main window the page posts to, while it shows an image of the open camera
 
 private:
     enum class Field { Brightness, Contrast, Saturation, Tint };

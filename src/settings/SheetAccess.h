@@ -1,8 +1,9 @@
 #pragma once
-// What the running loops take from the camera property window between two frames: the set point
-// of the CCD Parameters page and the multiplication gain of the Exposure page, as the pages
-// hold them. Without the window (or before a page is loaded) the fallback is given.
+// The set point of the CCD Parameters page and the multiplication gain of the Exposure page, as
+// the pages hold them; without the sheet (or before a page is loaded) the fallback is given.
 #include <cstdint>
 
-double sheetSetpoint(double fallback);
-uint16_t sheetMultGain(uint16_t fallback);
+class CCamPropSht;
+
+double pageSetpoint(const CCamPropSht* sheet, double fallback);
+uint16_t pageMultGain(const CCamPropSht* sheet, uint16_t fallback);

@@ -2,10 +2,11 @@
 #include "settings/CamPropSht.h"
 
 #include "app/ExperimentRecord.h"
+#include "app/MainWindowLink.h"
 #include "app/VantorApp.h"
 #include "framework/DataExchange.h"
+#include "framework/MdiFrame.h"
 #include "framework/PrivateMessage.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 #include "resources/templates/SpeedTemplate.h"
 #include "settings/SheetRules.h"
@@ -58,11 +59,10 @@ void CCamPropSht::OnApply()
         StoreColor(m);
 
     enableButton(IdApply, false);
-    auto* frame = dynamic_cast<CMainFrame*>(app.mainWindow());
-    if (frame) {
+    if (MainWindowLink* main = mainWindowLink()) {
         // The experiment's camera settings changed: the next run programs the camera again.
-        frame->m_nProgrammedHalf = SettingsNone;
-        fw::postPrivateMessage(frame, MsgExperimentChanged, 1, 0);
+        main->ForgetProgrammedHalf();
+        fw::postPrivateMessage(app.mainWindow(), MsgExperimentChanged, 1, 0);
     }
     if (app.m_nMode == ModeIdle)
         app.m_nSettingsMode = SettingsNone;
@@ -191,7 +191,7 @@ void CCamPropSht::StoreParms(SettingsHalf m)
     half(exp.adcOffset, m) = p.m_nAdcOffset;
     half(exp.setPoint, m) = p.m_dSetpoint;
     if (p.m_dSetpoint != p.m_dStartSetpoint)
-        app.m_bSetpointChanged = 1;
+        app.SetSetpointChanged(true);
     p.m_nStartClearCount = int(p.m_nClearCount);
     p.m_nStartAdcOffset = p.m_nAdcOffset;
     p.m_nStartClearingMode = p.m_nClearingMode;
@@ -208,7 +208,7 @@ void CCamPropSht::StoreExposure(SettingsHalf m)
     half(exp.autoExposureLimit, m) = e.m_dUpperLimit;
     half(exp.imageType, m) = e.m_nImageType;
     if (e.m_nExposureMode != half(exp.exposureMode, m))
-        app.m_bExposureChanged = 1;
+        app.SetExposureChanged(true);
     half(exp.exposureMode, m) = e.m_nExposureMode;
     // The time goes to the dark time for a dark image, else to the half's own time. A dark
     // time left as the page took it is no change: Calibrate or a dark file may have set the
@@ -216,12 +216,12 @@ void CCamPropSht::StoreExposure(SettingsHalf m)
     if (e.m_nImageType == ImageDark) {
         if (e.m_dDarkTime != e.m_dLoadedDarkTime) {
             if (e.m_dDarkTime != app.m_dDarkExposure)
-                app.m_bExposureChanged = 1;
+                app.SetExposureChanged(true);
             app.m_dDarkExposure = e.m_dDarkTime;
         }
     } else {
         if (e.m_dHalfTime != half(exp.exposureTime, m))
-            app.m_bExposureChanged = 1;
+            app.SetExposureChanged(true);
         half(exp.exposureTime, m) = e.m_dHalfTime;
     }
     e.TakeDarkTime(sheet::timeInPageRange(app.m_dDarkExposure));
@@ -231,7 +231,7 @@ void CCamPropSht::StoreExposure(SettingsHalf m)
                                          e.m_nMultGainMax);
     half(exp.multiplicationGain, m) = uint16_t(e.m_nMultGain);
     if (e.m_nMultGain != e.m_nLoadedMultGain)
-        app.m_bGainChanged = 1;
+        app.SetGainChanged(true);
     e.updateData(false);
     e.m_dLoadedTime = e.m_dExposureTime;
     e.m_dLoadedLimit = e.m_dUpperLimit;

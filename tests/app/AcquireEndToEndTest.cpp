@@ -13,7 +13,7 @@
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"
 #include "mainwnd/MainFrame.h"
-#include "mainwnd/SequenceDlg.h"
+#include "document/SequenceDlg.h"
 #include "resources/CommandIds.h"
 
 #include <QTimer>

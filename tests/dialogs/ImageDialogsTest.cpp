@@ -1,8 +1,8 @@
 // The image dialogs alone: Image Information's texts and limits, the Select TIFF Format
 // choice, and the file dialog class passing its arguments on.
-#include "dialogs/ImageFile.h"
-#include "dialogs/ImageInfoDlg.h"
-#include "dialogs/TiffFormatDlg.h"
+#include "document/ImageFile.h"
+#include "document/ImageInfoDlg.h"
+#include "document/TiffFormatDlg.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogTemplate.h"
 #include "framework/FileDialogScript.h"

@@ -3,7 +3,7 @@
 // ends and pattern rows exchanged after every row, and the render in integer steps. The kernels
 // must agree with them bit for bit.
 #include "display/ColourPixel.h"
-#include "display/DisplaySettings.h"
+#include "app/DisplaySettings.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "cameralib/SimCameraLibrary.h"
 #include "framework/Dialog.h"
-#include "mainwnd/AutoExposureDlg.h"
+#include "document/AutoExposureDlg.h"
 
 #include <cstring>
 

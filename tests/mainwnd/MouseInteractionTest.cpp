@@ -16,9 +16,9 @@
 #include "framework/RectTracker.h"
 #include "framework/StatusBar.h"
 #include "mainwnd/ChildFrame.h"
-#include "mainwnd/ColorControlLink.h"
+#include "settings/ColorControlLink.h"
 #include "mainwnd/MainFrame.h"
-#include "dialogs/ImageInfoDlg.h"
+#include "document/ImageInfoDlg.h"
 #include "resources/CommandIds.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "document/VantorDoc.h"
 #include "framework/Dialog.h"
 #include "mainwnd/MainFrame.h"
-#include "mainwnd/SequenceDlg.h"
+#include "document/SequenceDlg.h"
 #include "resources/CommandIds.h"
 
 #include <QLineEdit>

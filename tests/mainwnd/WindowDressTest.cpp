@@ -10,10 +10,10 @@
 #include "framework/Dialog.h"
 #include "framework/PageSetup.h"
 #include "framework/ToolBar.h"
-#include "mainwnd/AutoExposureDlg.h"
+#include "document/AutoExposureDlg.h"
 #include "mainwnd/MainFrame.h"
 #include "mainwnd/OpModeDlg.h"
-#include "mainwnd/ProgressDlg.h"
+#include "document/ProgressDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/ProgramIcons.h"
 

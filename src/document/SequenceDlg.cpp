@@ -1,13 +1,14 @@
-#include "mainwnd/SequenceDlg.h"
+#include "document/SequenceDlg.h"
 
 #include "app/VantorApp.h"
-#include "display/VantorView.h"
+#include "document/ActiveImageDocument.h"
 #include "document/VantorDoc.h"
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
+#include "framework/MdiFrame.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
-#include "mainwnd/MainFrame.h"
+#include "framework/View.h"
 #include "resources/MainStringIds.h"
 
 #include <QHBoxLayout>
@@ -81,11 +82,11 @@ bool CSequenceDlg::OnInitDialog()
 {
     m_pApp = &theApp();
     fw::Dialog* w = window();
-    CMainFrame* frame = m_pApp->MainFrame();
-    CVantorDoc* doc = frame ? frame->ActiveImageDocument() : nullptr;
+    fw::MdiFrame* frame = m_pApp->mainWindow();
+    CVantorDoc* doc = activeImageDocument();
     if (doc) {
         m_pDoc = doc;
-        if (CVantorView* view = frame->ActiveImageView()) {
+        if (fw::View* view = frame->activeView()) {
             const int left = view->mapToGlobal(QPoint(0, 0)).x() + 1;
             const int bottom = frame->screenRect().bottom;
             w->move(left, bottom - 135);

@@ -2,7 +2,7 @@
 // new-image command.
 #include "app/VantorApp.h"
 
-#include "app/AppRunScope.h"
+#include "program/AppRunScope.h"
 #include "app/LoopDocument.h"
 #include "document/VantorDoc.h"
 #include "framework/StringTable.h"
@@ -42,7 +42,7 @@ bool CVantorApp::ProgramHalf(SettingsHalf h)
 bool CVantorApp::PrepareHalf(SettingsHalf h)
 {
     if (!ProgramHalf(h)) {
-        m_nMode = ModeIdle;
+        SetMode(ModeIdle);
         SetOpModeWindow(ModeIdle);
         return false;
     }
@@ -51,7 +51,7 @@ bool CVantorApp::PrepareHalf(SettingsHalf h)
         if (!IsBiasValid())
             CheckCamera();
         if (!IsDarkValid() && !LoadDarkFrame()) {
-            m_nMode = ModeIdle;
+            SetMode(ModeIdle);
             SetOpModeWindow(ModeIdle);
             return false;
         }
@@ -67,10 +67,13 @@ bool CVantorApp::StartLoopRun(OperatingMode mode, SettingsHalf h)
         return false;
     }
     const int own = mode == ModeFocus ? cmd::Focus : cmd::Scan;
-    (mode == ModeFocus ? m_bFocusing : m_bScanning) = 1;
+    if (mode == ModeFocus)
+        SetFocusing(true);
+    else
+        SetScanning(true);
     m_nImageCounter = 1;
-    m_bReady = 0;
-    m_bStopRequest = 0;
+    SetReady(false);
+    SetStopRequest(false);
     m_bAutoExposureOk = 0;
     for (int button : {cmd::Acquire, cmd::Focus, cmd::Scan, cmd::Video})
         if (button != own)
@@ -79,17 +82,47 @@ bool CVantorApp::StartLoopRun(OperatingMode mode, SettingsHalf h)
     SetLevelsPane(runText(mode == ModeFocus ? res::IDS_FOCUS_MODE_IMAGE : res::IDS_SCAN_MODE_IMAGE,
                           m_nImageCounter));
     SetOpModeWindow(mode);
-    m_nMode = mode;
+    SetMode(mode);
     m_bApplyCorrection = half(m_activeExperiment.imageType, h) == ImageNormal ? 1 : 0;
     return true;
 }
 
 void CVantorApp::FinishLoopRun(OperatingMode mode)
 {
-    (mode == ModeFocus ? m_bFocusing : m_bScanning) = 0;
-    m_bReady = 1;
+    if (mode == ModeFocus)
+        SetFocusing(false);
+    else
+        SetScanning(false);
+    SetReady(true);
     SetToolbarEnabled(mode == ModeFocus ? cmd::Focus : cmd::Scan, true);
     SetOpModeWindow(ModeIdle);
+}
+
+void CVantorApp::RunLoop(OperatingMode mode, SettingsHalf h, const std::string& title)
+{
+    if (QPointer<CVantorDoc> doc = FindReusableDocument(h, false)) {
+        CopyHalfExposureTime(h);
+        doc->m_bUnsaved = 1;
+        // A Focus loop follows the window's buffer: three frames are a circular buffer.
+        {
+            LoopDocumentMark looping(doc);
+            if (mode == ModeFocus && doc->m_nFrames > 1)
+                doc->RunFocusCircular();
+            else
+                doc->RunContinuous();
+        }
+        FinishLoopRun(mode);
+        WarnIfSaturated(doc);
+        if (doc && !title.empty())
+            doc->setTitle(title);
+        EndRun();
+        return;
+    }
+
+    // A new window: its first activation shows the first image and runs the loop.
+    OpenRunWindow(title);
+    FinishLoopRun(mode);
+    EndRun();
 }
 
 void CVantorApp::OnFocus()
@@ -100,9 +133,9 @@ void CVantorApp::OnFocus()
     // Given while Focus or Video runs: stop it.
     if (m_nMode == ModeFocus || m_nMode == ModeVideo) {
         SetToolbarEnabled(cmd::Focus, false);
-        m_nMode = ModeIdle;
-        m_bStopRequest = 1;
-        m_bVideo = 0;
+        SetMode(ModeIdle);
+        SetStopRequest(true);
+        SetVideo(false);
         return;
     }
     if (IsRunInProgress())
@@ -112,36 +145,7 @@ void CVantorApp::OnFocus()
     if (!StartLoopRun(ModeFocus, SettingsFocus))
         return;
 
-    const std::string& focusTitle = fw::loadString(res::IDS_FOCUS_TITLE);
-    if (QPointer<CVantorDoc> doc = FindReusableDocument(SettingsFocus, false)) {
-        m_camera.exposureTime = half(m_activeExperiment.exposureTime, SettingsFocus);
-        doc->m_bUnsaved = 1;
-        // The loop follows the window's buffer: three frames are a circular buffer.
-        {
-            LoopDocumentMark looping(doc);
-            if (doc->m_nFrames > 1)
-                doc->RunFocusCircular();
-            else
-                doc->RunContinuous();
-        }
-        FinishLoopRun(ModeFocus);
-        WarnIfSaturated(doc);
-        if (doc)
-            doc->setTitle(focusTitle);
-        EndRun();
-        return;
-    }
-
-    // A new window: its first activation shows the first image and runs the loop.
-    QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
-    if (doc) {
-        WaitWhileAcquired(doc);
-        WarnIfSaturated(doc);
-        if (doc)
-            doc->setTitle(focusTitle);
-    }
-    FinishLoopRun(ModeFocus);
-    EndRun();
+    RunLoop(ModeFocus, SettingsFocus, fw::loadString(res::IDS_FOCUS_TITLE));
 }
 
 void CVantorApp::OnScan()
@@ -151,8 +155,8 @@ void CVantorApp::OnScan()
 
     if (m_nMode == ModeScan) {
         SetToolbarEnabled(cmd::Scan, false);
-        m_nMode = ModeIdle;
-        m_bStopRequest = 1;
+        SetMode(ModeIdle);
+        SetStopRequest(true);
         return;
     }
     if (IsRunInProgress())
@@ -162,26 +166,7 @@ void CVantorApp::OnScan()
     if (!StartLoopRun(ModeScan, SettingsAcquire))
         return;
 
-    if (QPointer<CVantorDoc> doc = FindReusableDocument(SettingsAcquire, false)) {
-        m_camera.exposureTime = half(m_activeExperiment.exposureTime, SettingsAcquire);
-        doc->m_bUnsaved = 1;
-        {
-            LoopDocumentMark looping(doc);
-            doc->RunContinuous();
-        }
-        FinishLoopRun(ModeScan);
-        WarnIfSaturated(doc);
-        EndRun();
-        return;
-    }
-
-    QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
-    if (doc) {
-        WaitWhileAcquired(doc);
-        WarnIfSaturated(doc);
-    }
-    FinishLoopRun(ModeScan);
-    EndRun();
+    RunLoop(ModeScan, SettingsAcquire, std::string());
 }
 
 void CVantorApp::OnVideo()
@@ -190,10 +175,10 @@ void CVantorApp::OnVideo()
 
     // Given while the video run goes on: stop it.
     if (m_bVideo || m_nMode == ModeVideo) {
-        m_bVideo = 0;
-        m_bReady = 1;
+        SetVideo(false);
+        SetReady(true);
         SetToolbarEnabled(cmd::Video, false);
-        m_nMode = ModeIdle;
+        SetMode(ModeIdle);
         return;
     }
     // Given while a Focus or Scan run goes on: only the mode returns to idle, which ends the
@@ -203,17 +188,17 @@ void CVantorApp::OnVideo()
     if (IsRunInProgress()) {
         if (m_nMode == ModeFocus || m_nMode == ModeScan) {
             SetToolbarEnabled(cmd::Video, false);
-            m_nMode = ModeIdle;
+            SetMode(ModeIdle);
         }
         return;
     }
 
     RunScope run(*this);
     BeginRun();
-    m_bVideo = 1;
-    m_bReady = 0;
+    SetVideo(true);
+    SetReady(false);
     m_nImageCounter = 0;
-    m_nMode = ModeVideo;
+    SetMode(ModeVideo);
     SetLevelsPane(runText(res::IDS_VIDEO_MODE_IMAGE, m_nImageCounter));
     SetToolbarEnabled(cmd::Scan, false);
     SetToolbarEnabled(cmd::Focus, false);
@@ -223,9 +208,9 @@ void CVantorApp::OnVideo()
 
     // The document's construction runs the whole video loop.
     QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
-    m_nMode = ModeIdle;
+    SetMode(ModeIdle);
     CloseTemporaryDocument(doc);
-    m_bVideo = 0;
+    SetVideo(false);
     EndRun();
 }
 
@@ -233,13 +218,13 @@ void CVantorApp::NewImage(int32_t width, int32_t height)
 {
     if (IsRunInProgress())
         return;
-    m_nMode = ModeNewImage;
+    SetMode(ModeNewImage);
     m_nImageWidth = width;
     m_nImageHeight = height;
     newDocument();
     // The first activation returns to ModeIdle; also when no window could be made.
     if (m_nMode == ModeNewImage)
-        m_nMode = ModeIdle;
+        SetMode(ModeIdle);
 }
 
 void CVantorApp::CloseTemporaryDocument(CVantorDoc* doc)

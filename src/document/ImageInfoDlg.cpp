@@ -1,4 +1,4 @@
-#include "dialogs/ImageInfoDlg.h"
+#include "document/ImageInfoDlg.h"
 
 #include "framework/DataExchange.h"
 #include "resources/ImageDialogTemplates.h"

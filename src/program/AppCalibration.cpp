@@ -1,9 +1,9 @@
-// Bias and dark frames: the validity tests, the silent camera check, the dark-file search and
+// Bias and dark frames: the silent camera check, the dark-file search and
 // load, and the Calibrate command.
 #include "app/VantorApp.h"
 
-#include "app/AppRunScope.h"
-#include "display/Calibration.h"
+#include "program/AppRunScope.h"
+#include "camera/Calibration.h"
 #include "files/RegularFile.h"
 #include "document/RawImageFile.h"
 #include "document/VantorDoc.h"
@@ -20,15 +20,6 @@
 #include <system_error>
 
 namespace {
-
-bool frameCovers(const std::vector<MonoPixel>& frame, const StoredRegion& stored,
-                 const StoredRegion& region)
-{
-    if (frame.empty())
-        return false;
-    return calib::calibrationServes(calib::CalibrationFrame{frame.data(), frame.size(), stored},
-                                    region);
-}
 
 StoredRegion halfRegion(const ExperimentRecord& e, SettingsHalf h)
 {
@@ -72,31 +63,21 @@ std::vector<std::string> darkFileNames(const std::string& folder, char letter)
 
 }  // namespace
 
-bool CVantorApp::IsBiasValid() const
-{
-    return frameCovers(m_pBias, m_biasRegion, toStoredRegion(m_camera.region));
-}
-
-bool CVantorApp::IsDarkValid() const
-{
-    return frameCovers(m_pDark, m_darkRegion, toStoredRegion(m_camera.region));
-}
-
 void CVantorApp::CheckCamera()
 {
     const OperatingMode remembered = m_nMode;
-    m_nMode = ModeCameraCheck;
+    SetMode(ModeCameraCheck);
     SetLevelsPane(fw::loadString(res::IDS_CHECKING_CAMERA));
     const CameraState saved = m_camera;
 
     // No run may start from the operating-mode window while the bias frame is taken.
     HoldOpModeWindow(true);
     QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
-    m_nMode = ModeIdle;
+    SetMode(ModeIdle);
     CloseTemporaryDocument(doc);
     HoldOpModeWindow(false);
 
-    m_nMode = remembered;
+    SetMode(remembered);
     // The record as it was, but with the exposure resolution the camera has now.
     const double units = m_camera.unitsPerSecond;
     m_camera = saved;
@@ -206,18 +187,18 @@ bool CVantorApp::OnCalibrate()
 {
     if (fw::messageBox(res::IDS_CALIBRATE_PROMPT, fw::MsgIcon::Warning,
                        fw::MsgButtons::OkCancel) != fw::MsgAnswer::Ok) {
-        m_nMode = ModeIdle;
+        SetMode(ModeIdle);
         SetOpModeWindow(ModeIdle);
         return false;
     }
     const OperatingMode remembered = m_nMode;
     m_dDarkExposure = 10.0;
-    m_nMode = ModeDark;
+    SetMode(ModeDark);
     SetLevelsPane(fw::loadString(res::IDS_CALIBRATING_CAMERA));
 
     HoldOpModeWindow(true);   // as for the camera check
     QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
-    m_nMode = ModeIdle;
+    SetMode(ModeIdle);
     CloseTemporaryDocument(doc);
     HoldOpModeWindow(false);
 
@@ -227,11 +208,11 @@ bool CVantorApp::OnCalibrate()
         m_pDark.shrink_to_fit();
     }
     if (!m_pDark.empty() && !m_pBias.empty()) {
-        m_nMode = remembered;
+        SetMode(remembered);
         return true;
     }
     fw::messageBox(res::IDS_CALIBRATION_FAILED);
-    m_nMode = ModeIdle;
+    SetMode(ModeIdle);
     SetOpModeWindow(ModeIdle);
     return false;
 }

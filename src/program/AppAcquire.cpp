@@ -2,7 +2,7 @@
 // Acquire half of the current experiment, in a new window or again in the active one.
 #include "app/VantorApp.h"
 
-#include "app/AppRunScope.h"
+#include "program/AppRunScope.h"
 #include "display/Orientation.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -10,7 +10,7 @@
 #include "framework/StringTable.h"
 #include "framework/WaitCursor.h"
 #include "mainwnd/MainFrame.h"
-#include "mainwnd/SequenceDlg.h"
+#include "document/SequenceDlg.h"
 #include "resources/AppStringIds.h"
 #include "resources/CommandIds.h"
 
@@ -48,14 +48,14 @@ void CVantorApp::OnAcquire()
     if (m_nMode != ModeAcquire && IsRunInProgress())
         return;
 
-    m_bStopRequest = 0;
+    SetStopRequest(false);
     BringMainWindowToTop();
 
     // Second press while the acquisition waits: stop it.
     if (m_nMode == ModeAcquire) {
-        m_bStopRequest = 1;
+        SetStopRequest(true);
         SetToolbarEnabled(cmd::Acquire, false);
-        m_nMode = ModeIdle;
+        SetMode(ModeIdle);
         return;
     }
 
@@ -91,11 +91,11 @@ void CVantorApp::OnAcquire()
         // The camera check and the calibration wrote their own texts; the acquisition's is back.
         SetLevelsPane(fw::loadString(res::IDS_ACQUIRING_IMAGE));
         m_bApplyCorrection = 1;
-        m_nMode = ModeAcquire;
+        SetMode(ModeAcquire);
         break;
     case ImageRaw:
         m_bApplyCorrection = 0;
-        m_nMode = ModeAcquire;
+        SetMode(ModeAcquire);
         break;
     case ImageDark:
         if (fw::messageBox(res::IDS_DARK_IMAGE_PROMPT, fw::MsgIcon::Warning,
@@ -104,11 +104,11 @@ void CVantorApp::OnAcquire()
             return;
         }
         m_bApplyCorrection = 0;
-        m_nMode = ModeDark;
+        SetMode(ModeDark);
         break;
     case ImageBias:
         m_bApplyCorrection = 0;
-        m_nMode = ModeBias;
+        SetMode(ModeBias);
         break;
     }
 
@@ -125,17 +125,14 @@ void CVantorApp::OnAcquire()
         }
     }
 
-    QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
-    if (doc) {
-        WaitWhileAcquired(doc);
-        WarnIfSaturated(doc);
-        if (doc && type == ImageDark)
-            doc->setTitle(darkImageTitle(m_dDarkExposure));
-        else if (doc && type == ImageBias)
-            doc->setTitle(fw::loadString(res::IDS_BIAS_IMAGE_TITLE));
-    }
+    // The dark frame's title shows the exposure the acquisition took.
+    QPointer<CVantorDoc> doc = OpenRunWindow(std::string());
+    if (doc && type == ImageDark)
+        doc->setTitle(darkImageTitle(m_dDarkExposure));
+    else if (doc && type == ImageBias)
+        doc->setTitle(fw::loadString(res::IDS_BIAS_IMAGE_TITLE));
 
-    m_bReady = 1;
+    SetReady(true);
     SetToolbarEnabled(cmd::Acquire, true);
     SetOpModeWindow(ModeIdle);
     if (m_bStopRequest)
@@ -185,8 +182,8 @@ CVantorDoc* CVantorApp::FindReusableDocument(SettingsHalf h, bool acquireCommand
 
 void CVantorApp::ReportAbort()
 {
-    m_bStopRequest = 0;
-    m_bReady = 1;
+    SetStopRequest(false);
+    SetReady(true);
     SetToolbarEnabled(cmd::Acquire, true);
     SetOpModeWindow(ModeIdle);
     fw::messageBox(res::IDS_EXPOSURE_ABORTED);

@@ -2,15 +2,13 @@
 // the helpers the run commands share.
 #include "app/VantorApp.h"
 
-#include "app/AppRunScope.h"
+#include "program/AppRunScope.h"
 #include "app/DefaultExperiments.h"
-#include "app/PostToMainFrame.h"
 #include "app/ProfileSettings.h"
 #include "app/ProgramFolder.h"
 #include "camera/CameraAccess.h"
 #include "camera/CameraClock.h"
 #include "cameralib/CameraLibrary.h"
-#include "dialogs/ColorBalanceDlg.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
@@ -18,7 +16,6 @@
 #include "framework/Profile.h"
 #include "framework/Pump.h"
 #include "framework/StringTable.h"
-#include "framework/ToolBar.h"
 #include "mainwnd/AboutDlg.h"
 #include "mainwnd/ChildFrame.h"
 #include "mainwnd/MainFrame.h"
@@ -67,7 +64,7 @@ bool CVantorApp::InitInstance()
     const QStringList args = QCoreApplication::arguments();
     CSplashWnd::EnableSplash(!args.contains(QStringLiteral("--no-splash")));
 
-    m_nMode = ModeIdle;
+    SetMode(ModeIdle);
     m_strProgramDir = ProgramFolder();
     fw::Profile::setRegistryKey(kProfileRegistryKey);
 
@@ -120,18 +117,18 @@ bool CVantorApp::InitInstance()
     LoadExperiments(m_nLastCamera, 'A');
     frame->RebuildExperimentMenu();
 
-    m_bQuitRequest = 0;
-    m_bScanning = 0;
-    m_bFocusing = 0;
-    m_bVideo = 0;
+    SetQuitRequest(false);
+    SetScanning(false);
+    SetFocusing(false);
+    SetVideo(false);
     m_bLastPeakValid = 0;
     m_bSeveralCameras = 0;
     m_nLastPeak = 0;
     m_bPrinting = 0;
-    m_bExposureChanged = 0;
-    m_bGainChanged = 0;
-    m_bSetpointChanged = 0;
-    m_bReady = 1;
+    SetExposureChanged(false);
+    SetGainChanged(false);
+    SetSetpointChanged(false);
+    SetReady(true);
     m_dDarkExposure = 10.0;
     m_nSettingsMode = SettingsNone;
     return true;
@@ -193,34 +190,6 @@ bool CVantorApp::PreTranslateMessage(QObject* target, QEvent* event)
     return fw::Application::preTranslateMessage(target, event);
 }
 
-// --- Experiments
-
-void CVantorApp::LoadExperiments(int cameraNumber, char firstLetter)
-{
-    const int port = m_camera.currentPort < kMaxPorts ? m_camera.currentPort : 0;
-    const uint16_t white = defaultExperimentWhiteLevel(m_camera.levels[port]);
-    const ExperimentLoadResult result =
-        LoadExperimentTable(m_strProgramDir, cameraNumber, firstLetter, m_bCameraOpen != 0,
-                            m_camera.chipName, white, m_experiments, m_nExperiments);
-    m_cExperimentLetter = result.letter;
-}
-
-void CVantorApp::SaveExperiments(int cameraNumber, char letter)
-{
-    const ExperimentSaveResult result =
-        SaveExperimentTable(m_strProgramDir, cameraNumber, letter, m_nCurrentExperiment,
-                            m_activeExperiment, m_camera.chipName, m_experiments, m_nExperiments);
-    if (result == ExperimentSaveResult::WriteFailed)
-        ReportExperimentWriteFailure(experimentFilePath(m_strProgramDir, cameraNumber, letter));
-}
-
-void CVantorApp::CreateDefaultExperiments()
-{
-    const int port = m_camera.currentPort < kMaxPorts ? m_camera.currentPort : 0;
-    ::CreateDefaultExperiments(m_experiments, m_nExperiments,
-                               defaultExperimentWhiteLevel(m_camera.levels[port]));
-}
-
 // --- About box
 
 void CVantorApp::OnAppAbout()
@@ -229,156 +198,22 @@ void CVantorApp::OnAppAbout()
     about.runModal();
 }
 
-// --- Run state
-
-bool CVantorApp::IsRunInProgress() const
-{
-    return m_nRunDepth > 0 || m_nMode != ModeIdle || !m_bReady || m_bFocusing || m_bScanning ||
-           m_bVideo;
-}
-
-void CVantorApp::BeginRun()
-{
-    m_bStopRequest = 0;
-    m_bQuitRequest = 0;
-}
-
-void CVantorApp::EndRun()
-{
-    m_nMode = ModeIdle;
-    m_bReady = 1;
-    m_bStopRequest = 0;
-    m_bQuitRequest = 0;
-    SetOpModeWindow(ModeIdle);
-    for (int id : {cmd::Focus, cmd::Acquire, cmd::Scan, cmd::Video}) {
-        SetToolbarEnabled(id, m_bCameraOpen != 0);
-        SetToolbarChecked(id, false);
-    }
-}
-
-CMainFrame* CVantorApp::MainFrame() const
-{
-    return dynamic_cast<CMainFrame*>(mainWindow());
-}
-
-namespace {
-fw::ToolBar* toolBarOf(CMainFrame* frame)
-{
-    if (!frame)
-        return nullptr;
-    return frame->m_wndToolBar ? frame->m_wndToolBar : frame->toolBar();
-}
-}  // namespace
-
-void CVantorApp::SetToolbarEnabled(int id, bool enabled)
-{
-    if (fw::ToolBar* bar = toolBarOf(MainFrame()))
-        bar->setButtonEnabled(id, enabled);
-}
-
-void CVantorApp::SetToolbarChecked(int id, bool checked)
-{
-    if (fw::ToolBar* bar = toolBarOf(MainFrame()))
-        bar->setButtonChecked(id, checked);
-}
-
-void CVantorApp::SetOpModeWindow(OperatingMode mode)
-{
-    CMainFrame* frame = MainFrame();
-    if (frame && frame->m_pOpModeDlg && frame->m_pOpModeDlg->hasWindow())
-        frame->m_pOpModeDlg->SetMode(mode);
-}
-
-void CVantorApp::HoldOpModeWindow(bool hold)
-{
-    CMainFrame* frame = MainFrame();
-    if (!frame || !frame->m_pOpModeDlg)
-        return;
-    if (hold)
-        frame->m_pOpModeDlg->HoldButtons();
-    else
-        frame->m_pOpModeDlg->ReleaseButtons();
-}
-
-void CVantorApp::SetLevelsPane(const std::string& text)
-{
-    if (CMainFrame* frame = MainFrame())
-        frame->SetLevelsPaneText(text);
-}
-
-bool CVantorApp::HasCameraPropertySheet() const
-{
-    const CMainFrame* frame = MainFrame();
-    return frame && frame->m_pCamPropFrm;
-}
-
-bool CVantorApp::HasColorCamera() const
-{
-    const CMainFrame* frame = MainFrame();
-    return frame && frame->m_bColorCamera;
-}
-
-bool CVantorApp::IsRoiMode() const
-{
-    const CMainFrame* frame = MainFrame();
-    return frame && frame->m_bRoiMode;
-}
-
-void postToMainFrame(CMainFrame* frame, void (CMainFrame::*message)())
-{
-    if (!frame)
-        return;
-    QPointer<CMainFrame> target(frame);
-    QMetaObject::invokeMethod(
-        frame, [target, message] { if (target) (target.data()->*message)(); },
-        Qt::QueuedConnection);
-}
-
-void CVantorApp::PostViewLevelsChanged()
-{
-    postToMainFrame(MainFrame(), &CMainFrame::OnViewLevelsChanged);
-}
-
-void CVantorApp::PostBalancePointPicked()
-{
-    postToMainFrame(MainFrame(), &CMainFrame::OnBalancePointPicked);
-}
-
-void CVantorApp::ToggleColorBalanceWindow()
-{
-    CMainFrame* frame = MainFrame();
-    if (frame && frame->m_pColorBalanceDlg)
-        frame->m_pColorBalanceDlg->ToggleWindow();
-}
-
-void CVantorApp::BringMainWindowToTop()
-{
-    if (CMainFrame* frame = MainFrame())
-        frame->raise();
-}
-
-void CVantorApp::CopyHalfRegion(SettingsHalf h)
-{
-    const ExperimentRecord& e = m_activeExperiment;
-    CameraRegion& r = m_camera.region;
-    r.parallelBinning = static_cast<uint16_t>(half(e.parallelBinning, h));
-    r.parallelOrigin = static_cast<uint16_t>(half(e.parallelOrigin, h));
-    r.parallelSize = static_cast<uint16_t>(half(e.parallelSize, h));
-    r.serialBinning = static_cast<uint16_t>(half(e.serialBinning, h));
-    r.serialOrigin = static_cast<uint16_t>(half(e.serialOrigin, h));
-    r.serialSize = static_cast<uint16_t>(half(e.serialSize, h));
-    // A binning beyond the region's size (a chip side of one pixel binned by two) would leave
-    // the image empty: it bins the whole side into one pixel instead.
-    if (r.parallelSize > 0 && r.parallelBinning > r.parallelSize)
-        r.parallelBinning = r.parallelSize;
-    if (r.serialSize > 0 && r.serialBinning > r.serialSize)
-        r.serialBinning = r.serialSize;
-}
-
 void CVantorApp::WarnIfSaturated(const CVantorDoc* doc)
 {
     if (doc && doc->m_bSaturated)
         fw::messageBox(res::IDS_SATURATION_WARNING);
+}
+
+CVantorDoc* CVantorApp::OpenRunWindow(const std::string& title)
+{
+    QPointer<CVantorDoc> doc = static_cast<CVantorDoc*>(newDocument());
+    if (doc) {
+        WaitWhileAcquired(doc);
+        WarnIfSaturated(doc);
+        if (doc && !title.empty())
+            doc->setTitle(title);
+    }
+    return doc;
 }
 
 void CVantorApp::WaitWhileAcquired(CVantorDoc* doc)

@@ -2,7 +2,7 @@
 #include "app/VantorApp.h"
 
 #include "app/LoopDocument.h"
-#include "dialogs/ImageFile.h"
+#include "document/ImageFile.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
 #include "framework/Dialog.h"

@@ -1,4 +1,4 @@
-#include "dialogs/ImageFile.h"
+#include "document/ImageFile.h"
 
 #include "framework/Dialog.h"
 #include "framework/FileDialog.h"

@@ -1,6 +1,6 @@
-#include "display/Calibration.h"
+#include "camera/Calibration.h"
 
-#include "display/UpperVectorState.h"
+#include "cpu/UpperVectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +83,7 @@ bool subtractCalibration(uint16_t* frame, int64_t rowLength, int64_t rows,
 {
     if (!frame || levels < 1 || rowLength < 0 || rows < 0)
         return false;
-    display::clearUpperVectorState();
+    cpu::clearUpperVectorState();
     if (rowLength != regionColumns(frameRegion) || rows != regionRows(frameRegion))
         return false;
     if (!calibrationServes(bias, frameRegion) || !calibrationServes(dark, frameRegion))

@@ -1,9 +1,9 @@
 #pragma once
 // Another library (a fill routine of the GUI toolkit, for one) may leave the upper halves of the
 // 256-bit vector registers in use. On many processors every later legacy-SSE instruction then
-// pays for the mixed state, so the render kernels clear it at their entry where the processor
-// has those registers; elsewhere this does nothing.
-namespace display {
+// pays for the mixed state, so the frame and render kernels clear it at their entry where the
+// processor has those registers; elsewhere this does nothing.
+namespace cpu {
 
 inline void clearUpperVectorState()
 {
@@ -14,4 +14,4 @@ inline void clearUpperVectorState()
 #endif
 }
 
-}  // namespace display
+}  // namespace cpu

@@ -1,5 +1,5 @@
 // The Auto Exposure window of a document's automatic exposure search.
-#include "mainwnd/AutoExposureDlg.h"
+#include "document/AutoExposureDlg.h"
 
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"

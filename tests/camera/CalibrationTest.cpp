@@ -1,4 +1,4 @@
-#include "display/Calibration.h"
+#include "camera/Calibration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The progress window of a long exposure.
-#include "mainwnd/ProgressDlg.h"
+#include "document/ProgressDlg.h"
 
 #include "framework/Application.h"
 #include "framework/DataExchange.h"

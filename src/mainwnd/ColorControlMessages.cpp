@@ -17,7 +17,7 @@ void CMainFrame::OnApplyColorSettings()
         return;
     const CameraState& cam = m_pApp->m_camera;
     // Only an image of the open camera, made with the half the sheet edits.
-    if (view->m_strChipName != std::string(cam.chipName, strnlen(cam.chipName, sizeof cam.chipName)))
+    if (view->m_strChipName != chipNameText(cam))
         return;
     const CCamPropSht& sheet = *m_pCamPropFrm->m_pSheet;
     if ((doc->m_nHalf == SettingsFocus) != (sheet.m_nShownHalf == SettingsFocus))

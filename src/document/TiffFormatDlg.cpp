@@ -1,9 +1,8 @@
-#include "dialogs/TiffFormatDlg.h"
+#include "document/TiffFormatDlg.h"
 
-#include "app/VantorApp.h"
-#include "display/VantorView.h"
+#include "document/ActiveImageDocument.h"
+#include "document/DocumentDisplay.h"
 #include "document/VantorDoc.h"
-#include "mainwnd/MainFrame.h"
 #include "resources/ImageDialogTemplates.h"
 
 CTiffFormatDlg::CTiffFormatDlg(QWidget* parent, CVantorDoc* document)
@@ -20,12 +19,10 @@ bool CTiffFormatDlg::OnInitDialog()
 {
     fw::Dialog::onInitDialog();
     int largest = 4;
-    auto* app = dynamic_cast<CVantorApp*>(fw::app());
-    auto* frame = app ? dynamic_cast<CMainFrame*>(app->mainWindow()) : nullptr;
-    CVantorDoc* doc = m_pGiven ? m_pGiven : (frame ? frame->ActiveImageDocument() : nullptr);
-    CVantorView* view = doc && !doc->views().empty() ? dynamic_cast<CVantorView*>(doc->views().front())
-                                                     : nullptr;
-    if (view && !view->m_bColor) {
+    CVantorDoc* doc = m_pGiven ? m_pGiven : activeImageDocument();
+    const DocumentDisplay* view =
+        doc && !doc->views().empty() ? documentDisplay(doc->views().front()) : nullptr;
+    if (view && !view->ShowsColour()) {
         enableItem(Id24Bit, false);
         enableItem(Id48Bit, false);
         largest = 2;
