@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::fail("a TIFF read with a size that is not positive");
     const size_t pixels = size_t(image.width) * size_t(image.height);
     const bool colour = image.kind == TiffRgb24 || image.kind == TiffRgb48;
-    if (colour ? image.rgb.size() != pixels : image.mono.size() != pixels * size_t(image.frames))
+    const size_t held = pixels * size_t(image.frames);
+    if (colour ? image.rgb.size() != held : image.mono.size() != held)
         fuzz::fail("a TIFF read holds another number of pixels than its size");
     return 0;
 }

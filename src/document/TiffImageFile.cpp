@@ -273,14 +273,19 @@ int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string
         }
         return {};
     };
-    Refusal refused = walkPages(tif, name, l, pages, readPage);
-    // The texts, size and kind of the page the walk ended on.
-    const Layout last = layoutOf(tif);
+    Refusal refused = walkPages(tif, name, l, pages, [&](uint32_t f, const Layout& page) {
+        // The texts of the last page read; a directory the library failed to read after it
+        // holds none.
+        takeTexts(tif, image);
+        return readPage(f, page);
+    });
+    // Read: the size and kind every page shares. Refused: those of the page the walk ended on.
+    const Layout last = refused ? layoutOf(tif) : l;
     image.kind = kindOf(last);
     image.width = int32_t(std::min<uint32_t>(last.width, INT32_MAX));
     image.height = int32_t(std::min<uint32_t>(last.height, INT32_MAX));
-    takeTexts(tif, image);
     if (refused) {
+        takeTexts(tif, image);
         image.mono = {};
         image.rgb = {};
         error = refused.error;
