@@ -75,27 +75,37 @@ struct DepthGuard {
 };
 }  // namespace
 
+namespace {
+QAbstractEventDispatcher* eventDispatcher()
+{
+    return QCoreApplication::instance() ? QCoreApplication::instance()->eventDispatcher()
+                                        : nullptr;
+}
+
+// One pass over what waits; false when nothing was dispatched but the deferred destruction.
+bool dispatchWaiting(QAbstractEventDispatcher* dispatcher,
+                     QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents)
+{
+    flushMetByPump = false;
+    const bool dispatched = dispatcher->processEvents(flags);
+    return dispatched && !flushMetByPump;
+}
+}  // namespace
+
 bool pumpOne()
 {
     DepthGuard guard;
-    auto* dispatcher = QCoreApplication::instance()
-                           ? QCoreApplication::instance()->eventDispatcher() : nullptr;
-    if (!dispatcher)
-        return false;
-    flushMetByPump = false;
-    const bool dispatched = dispatcher->processEvents(QEventLoop::AllEvents);
-    return dispatched && !flushMetByPump;
+    auto* dispatcher = eventDispatcher();
+    return dispatcher && dispatchWaiting(dispatcher);
 }
 
 bool pumpOrRest(double seconds)
 {
     DepthGuard guard;
-    auto* dispatcher = QCoreApplication::instance()
-                           ? QCoreApplication::instance()->eventDispatcher() : nullptr;
+    auto* dispatcher = eventDispatcher();
     if (!dispatcher)
         return false;
-    flushMetByPump = false;
-    if (dispatcher->processEvents(QEventLoop::AllEvents) && !flushMetByPump)
+    if (dispatchWaiting(dispatcher))
         return true;
     if (!(seconds > 0.0))
         return false;
@@ -113,10 +123,9 @@ bool pumpOrRest(double seconds)
     wake.setTimerType(Qt::PreciseTimer);
     QObject::connect(&wake, &QTimer::timeout, [&woken] { woken = true; });
     wake.start(std::chrono::milliseconds(int64_t(ms)));
-    flushMetByPump = false;
     const bool dispatched =
-        dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return dispatched && !woken && !flushMetByPump;
+        dispatchWaiting(dispatcher, QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return dispatched && !woken;
 }
 
 void pumpAll()
