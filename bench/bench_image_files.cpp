@@ -8,8 +8,10 @@
 #include "cpu/PixelMemory.h"
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
+#include "framework/Pump.h"
 #include "resources/Strings.h"
 
+#include "BenchProgram.h"
 #include "Floor.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <filesystem>
 #include <memory>
@@ -155,6 +158,13 @@ double threadSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+long threadFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
 }
 
 template <typename F>
@@ -310,6 +320,51 @@ void printRatios()
                 mhr * 1e3, mhr > 0 ? mrr / mhr : 0.0);
 }
 
+// File Open in the whole program, from the name to the image shown, in turns with the plain
+// read of the same bytes; each window closed before the next open.
+void printFileOpen(benchprogram::Program& program)
+{
+    constexpr int kRounds = 9;
+    CVantorApp* app = program.app();
+    const std::string tif = tempFile("qv-bench.tif"), img = tempFile("qv-bench.img"),
+                      plain = tempFile("qv-bench-plain.img");
+    std::string error;
+    writeTiffFile(tif, tiffJob(), error);
+    writeRawImage(img, rawContent(), pixels(), error);
+    const std::vector<uint8_t> bytes = rawFileBytes();
+    plainWrite(plain, bytes);
+    // Page faults of the opens, which load leaves alone.
+    long faults = 0;
+    auto open = [&](const std::string& p) {
+        const long before = threadFaults();
+        const double t = timed([&] {
+            app->OpenDroppedFile(p);
+            fw::pumpAll();
+        });
+        faults += threadFaults() - before;
+        return t;
+    };
+    auto close = [&] {
+        app->closeAllDocuments();
+        fw::pumpAll();
+        fw::runPendingDestruction();
+    };
+    std::vector<double> ot, oi, pr;
+    for (int i = 0; i < kRounds; ++i) {
+        ot.push_back(open(tif));
+        close();
+        oi.push_back(open(img));
+        close();
+        pr.push_back(timed([&] { plainRead(plain, bytes.size()); }));
+    }
+    std::remove(plain.c_str());
+    const double mpr = median(pr);
+    std::printf("File Open, reader to image shown, medians of %d rounds, thread CPU time in ms\n",
+                kRounds);
+    std::printf("File Open TIFF %.2f  .img %.2f  plain read %.2f  (%ld page faults an open)\n",
+                median(ot) * 1e3, median(oi) * 1e3, mpr * 1e3, faults / (2 * kRounds));
+}
+
 }  // namespace
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
@@ -320,11 +375,19 @@ BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    QTemporaryDir programDir, configDir;
+    benchprogram::prepareEnvironment(programDir, configDir);
+    QApplication qt(argc, argv);
     res::registerStrings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatios();
+    {
+        benchprogram::Program program(camlib::builtInCameras());
+        if (program.app() && program.mainFrame())
+            printFileOpen(program);
+    }
     std::remove(tempFile("qv-bench.tif").c_str());
     std::remove(tempFile("qv-bench.img").c_str());
     return 0;
