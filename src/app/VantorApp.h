@@ -7,6 +7,7 @@
 #include "app/AppTypes.h"
 #include "app/ExperimentFile.h"
 #include "app/ExperimentRecord.h"
+#include "app/ProfileSettings.h"
 #include "app/RecentImageList.h"
 #include "camera/CameraRegion.h"
 #include "camera/Pixels.h"
@@ -27,7 +28,10 @@ class CMainFrame;
 class CVantorDoc;
 
 
-class CVantorApp : public fw::Application, public AppCommands {
+// The profile's members (m_nOpenFileType, m_nBadPixelCount, the ratios, m_nLastCamera,
+// m_nSubtractType, m_strSubtractFile, m_nCurrentExperiment, m_nLastDarkNumber, m_nSaveFileType)
+// are the application's own, held in its ProfileSettings.
+class CVantorApp : public fw::Application, public AppCommands, public ProfileSettings {
 public:
     CVantorApp();
     ~CVantorApp() override;
@@ -141,9 +145,7 @@ public:
     int32_t m_bStopRequest = 0;         // a running acquisition is to stop
     int32_t m_bVideo = 0;               // the video loop runs
     int32_t m_nLastPeak = 0;            // peak of the image measured or shown last
-    int32_t m_nLastCamera = 0;          // remembered camera number ("LAST CAMERA")
     char m_cExperimentLetter = 0;       // letter of the current experiment file
-    ImageFileType m_nOpenFileType = FileTypeAny;     // type the next file is read by ("LAST OPEN FILETYPE")
     int32_t m_nImageCounter = 0;        // frame number shown by a running Focus, Scan or Video loop
     SettingsHalf m_nSettingsMode = SettingsAcquire;  // half the sheet edits; recorded by the runs
     CameraState m_camera{};             // the open camera's record
@@ -151,24 +153,15 @@ public:
     int32_t m_bCameraOpen = 0;          // a camera is open
     int32_t m_bLibraryReady = 0;        // InitLibrary succeeded
     int32_t m_bExposureReady = 0;       // InitExposure succeeded
-    int32_t m_nBadPixelCount = 0;       // pixels that define the peak and the display clip count
-    double m_dRedGreenRatio = 0.0;      // colour-balance ratios
-    double m_dBlueRedRatio = 0.0;
-    double m_dBlueGreenRatio = 0.0;
     int32_t m_bQuitRequest = 0;         // the main window closes during an acquisition
-    int32_t m_nSubtractType = 0;        // "SUBTRACT TYPE", kept and written back
     int32_t m_bPrinting = 0;            // printing is in progress
     uint8_t m_bExposureChanged = 0;     // the sheet's Apply changed the exposure
     uint8_t m_bGainChanged = 0;         // ... the multiplication gain
     uint8_t m_bSetpointChanged = 0;     // ... the set point
     std::vector<MonoPixel> m_pBias;     // bias frame; empty: none
     std::vector<MonoPixel> m_pDark;     // bias-subtracted dark frame; empty: none
-    int32_t m_nLastDarkNumber = 0;      // number of the last dark file written ("LAST DARK NUMBER")
-    ImageFileType m_nSaveFileType = FileTypeAny;     // type of the last Save As ("LAST FILETYPE")
-    std::string m_strSubtractFile;      // "SUBTRACT FILE", kept and written back
     StoredRegion m_biasRegion{};        // region the bias frame covers
     StoredRegion m_darkRegion{};        // region the dark frame covers
-    int32_t m_nCurrentExperiment[kExperimentCameras] = {};  // per camera: menu id of its current experiment, 0 none
     ExperimentSlots m_experiments{};    // the experiment table, slots 0 to 25
     ExperimentRecord m_activeExperiment{};  // the working copy every part reads
     int32_t m_nExperiments = 0;         // slots in use, 0 to 26
