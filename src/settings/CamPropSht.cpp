@@ -95,7 +95,7 @@ void CCamPropSht::onTimer(int) { RefreshTemperature(); }
 std::optional<double> CCamPropSht::ReadTemperature()
 {
     CVantorApp& app = theApp();
-    if (!app.m_bCameraOpen || app.m_nMode != ModeIdle)
+    if (!app.m_bCameraOpen || app.Mode() != ModeIdle)
         return std::nullopt;
     int16_t t = 0;
     if (!cameraLibrary().GetTemperature(app.m_camera.handle, &t))

@@ -56,7 +56,7 @@ void CPropRegion::StoreIntoHalf(ExperimentRecord& exp, SettingsHalf h)
     fields::store<CPropRegion>(kRows, *this, exp, h);
     // A running loop keeps the region its buffer was made for; the next run takes the
     // experiment's region.
-    if (app.m_nMode == ModeIdle) {
+    if (app.Mode() == ModeIdle) {
         CameraRegion& cr = app.m_camera.region;
         cr.serialOrigin = uint16_t(m_nOriginX);
         cr.serialSize = uint16_t(m_nSizeX);

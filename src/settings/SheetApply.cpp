@@ -49,6 +49,6 @@ void CCamPropSht::OnApply()
         main->ForgetProgrammedHalf();
         fw::postPrivateMessage(app.mainWindow(), MsgExperimentChanged, 1, 0);
     }
-    if (app.m_nMode == ModeIdle)
+    if (app.Mode() == ModeIdle)
         app.m_nSettingsMode = SettingsNone;
 }

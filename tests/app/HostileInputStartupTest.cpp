@@ -111,7 +111,7 @@ TEST_F(HostileStartupTest, ExperimentFileWithoutRecordsGivesWorkingDefaults)
         e.exposureTime[0] = 0.01;
         e.autoExposure[0] = 0;
         ASSERT_TRUE(runCommand(cmd::Acquire));
-        EXPECT_TRUE(pumpUntil([&] { return app()->m_bReady != 0; }));
+        EXPECT_TRUE(pumpUntil([&] { return app()->Ready() != 0; }));
         EXPECT_NE(activeDocument(), nullptr);
         app()->SaveExperiments(app()->m_nLastCamera, app()->m_cExperimentLetter);
         EXPECT_EQ(std::filesystem::file_size(programPath("QVI0A.xpm")),
