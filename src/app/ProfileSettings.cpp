@@ -75,7 +75,9 @@ void ProfileSettings::Read()
     for (const ProfileKey& k : kKeys)
         std::visit(Overloaded{
                        [&](int32_t S::*m) { this->*m = readInt(k); },
-                       [&](ImageFileType S::*m) { this->*m = static_cast<ImageFileType>(readInt(k)); },
+                       [&](ImageFileType S::*m) {
+                           this->*m = static_cast<ImageFileType>(readInt(k));
+                       },
                        [&](double S::*m) { this->*m = readInt(k) * 0.001; },
                        [&](std::string S::*m) {
                            this->*m = fw::Profile::getString(fw::loadString(k.section), k.key, "");
@@ -92,7 +94,9 @@ bool ProfileSettings::Write() const
         ok &= std::visit(Overloaded{
                              [&](int32_t S::*m) { return writeInt(k, this->*m); },
                              [&](ImageFileType S::*m) { return writeInt(k, this->*m); },
-                             [&](double S::*m) { return writeInt(k, ratioToThousandths(this->*m)); },
+                             [&](double S::*m) {
+                                 return writeInt(k, ratioToThousandths(this->*m));
+                             },
                              [&](std::string S::*m) {
                                  return fw::Profile::writeString(fw::loadString(k.section), k.key,
                                                                  this->*m);

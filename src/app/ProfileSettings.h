@@ -22,7 +22,8 @@ struct ProfileSettings {
     int32_t m_nLastCamera = 0;          // remembered camera number
     int32_t m_nSubtractType = 0;        // kept and written back
     std::string m_strSubtractFile;      // kept and written back
-    int32_t m_nCurrentExperiment[kExperimentCameras] = {};  // per camera: menu id of its current experiment, 0 none
+    // Per camera number: the menu id of its current experiment, 0 for none.
+    int32_t m_nCurrentExperiment[kExperimentCameras] = {};
     int32_t m_nLastDarkNumber = 0;      // number of the last dark file written
     ImageFileType m_nSaveFileType = FileTypeAny;     // type of the last Save As
 
