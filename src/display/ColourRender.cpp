@@ -300,13 +300,16 @@ private:
                 _mm256_sub_pd(_mm256_mul_pd(BY, cosT), _mm256_mul_pd(RY, sinT)), S);
             const __m256d GY2 = _mm256_sub_pd(_mm256_mul_pd(wRed, RY2), _mm256_mul_pd(wBlue, BY2));
 
-            alignas(16) int32_t k[3][4];
+            // The levels (0 .. top) read back from memory as whole numbers, not taken from the
+            // register lane by lane (slower on some processors).
+            alignas(16) uint32_t k[3][4];
             _mm_store_si128(reinterpret_cast<__m128i*>(k[0]),
                             levelQuad(_mm256_add_pd(Y, RY2), below, above, uv));
             _mm_store_si128(reinterpret_cast<__m128i*>(k[1]),
                             levelQuad(_mm256_add_pd(Y, GY2), below, above, uv));
             _mm_store_si128(reinterpret_cast<__m128i*>(k[2]),
                             levelQuad(_mm256_add_pd(Y, BY2), below, above, uv));
+            asm volatile("" : : "r"(k) : "memory");
             auto shown = [&](int j) {
                 return uint32_t(lr[k[0][j]]) << 16 | uint32_t(lg[k[1][j]]) << 8 | lb[k[2][j]];
             };
@@ -405,10 +408,9 @@ private:
 // Display rows of odd codes are walked in tiles of 32 display rows by 64 display columns. Each
 // column of a tile, a run of 32 pixels along its camera row (three cache lines), is first copied
 // into a small buffer in display order (12 KB, in the first-level cache); each display row of the
-// tile is then rendered from that buffer straight into the bitmap. Tiles go across a strip of
-// 1024 display columns (one 4 KB page of a bitmap row, written whole before the walk moves on)
-// and down the strip, each asking early for the lines of the tile below it.
-constexpr int64_t kTileRows = 32, kTileColumns = 64, kStripColumns = 1024;
+// tile is then rendered from that buffer straight into the bitmap. The tiles go down a band of
+// camera rows, each asking early for the lines of the tile below it.
+constexpr int64_t kTileRows = 32, kTileColumns = 64;
 
 }  // namespace
 
@@ -438,36 +440,35 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
         // [R - R0][C - C0]
         alignas(64) static thread_local Rgb48Pixel turned[kTileRows][kTileColumns];
         const int64_t along = first(1) - first(0);  // +1 or -1 along a camera row
-        for (int64_t strip = 0; strip < W; strip += kStripColumns)
-            for (int64_t R0 = 0; R0 < H; R0 += kTileRows)
-                for (int64_t C0 = strip; C0 < std::min(W, strip + kStripColumns); C0 += kTileColumns) {
-                    const int64_t nC = std::min(kTileColumns, W - C0);
-                    const int64_t nR = std::min(kTileRows, H - R0);
+        for (int64_t C0 = 0; C0 < W; C0 += kTileColumns)
+            for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
+                const int64_t nC = std::min(kTileColumns, W - C0);
+                const int64_t nR = std::min(kTileRows, H - R0);
 #if defined(__SSE2__)
-                    // The lines of the tile below, asked for early.
-                    if (R0 + 2 * kTileRows <= H) {
-                        const int64_t next = along > 0 ? R0 + kTileRows : R0 + 2 * kTileRows - 1;
-                        for (int64_t j = 0; j < nC; ++j) {
-                            const char* line =
-                                reinterpret_cast<const char*>(pRgb + first(next) + (C0 + j) * step);
-                            for (int64_t b = 0; b < kTileRows * int64_t(sizeof(Rgb48Pixel)); b += 64)
-                                _mm_prefetch(line + b, _MM_HINT_T1);
-                        }
-                    }
-#endif
+                // The lines of the tile below, asked for early.
+                if (R0 + 2 * kTileRows <= H) {
+                    const int64_t next = along > 0 ? R0 + kTileRows : R0 + 2 * kTileRows - 1;
                     for (int64_t j = 0; j < nC; ++j) {
-                        const Rgb48Pixel* from = pRgb + first(R0) + (C0 + j) * step;
-                        for (int64_t i = 0; i < nR; ++i)
-                            turned[i][j] = from[i * along];
-                    }
-                    for (int64_t i = 0; i < nR; ++i) {
-                        uint32_t* to = pDisplayBits + W * (R0 + i) + C0;
-                        if (streamed)
-                            render.runStreamed(turned[i], to, nC, 1);
-                        else
-                            render.run(turned[i], to, nC, 1);
+                        const char* line =
+                            reinterpret_cast<const char*>(pRgb + first(next) + (C0 + j) * step);
+                        for (int64_t b = 0; b < kTileRows * int64_t(sizeof(Rgb48Pixel)); b += 64)
+                            _mm_prefetch(line + b, _MM_HINT_T1);
                     }
                 }
+#endif
+                for (int64_t j = 0; j < nC; ++j) {
+                    const Rgb48Pixel* from = pRgb + first(R0) + (C0 + j) * step;
+                    for (int64_t i = 0; i < nR; ++i)
+                        turned[i][j] = from[i * along];
+                }
+                for (int64_t i = 0; i < nR; ++i) {
+                    uint32_t* to = pDisplayBits + W * (R0 + i) + C0;
+                    if (streamed)
+                        render.runStreamed(turned[i], to, nC, 1);
+                    else
+                        render.run(turned[i], to, nC, 1);
+                }
+            }
     };
     switch (g.nOrientation & 7) {
     default:
