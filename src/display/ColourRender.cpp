@@ -458,8 +458,12 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
 #endif
                 for (int64_t j = 0; j < nC; ++j) {
                     const Rgb48Pixel* from = pRgb + first(R0) + (C0 + j) * step;
-                    for (int64_t i = 0; i < nR; ++i)
-                        turned[i][j] = from[i * along];
+                    if (along > 0)
+                        for (int64_t i = 0; i < nR; ++i)
+                            turned[i][j] = from[i];
+                    else
+                        for (int64_t i = 0; i < nR; ++i)
+                            turned[i][j] = from[-i];
                 }
                 for (int64_t i = 0; i < nR; ++i) {
                     uint32_t* to = pDisplayBits + W * (R0 + i) + C0;
