@@ -196,8 +196,7 @@ int main(int argc, char** argv)
     g_main->show();
     app->setMainWindow(g_main);
     app->setDocTemplate(fw::DocTemplate::make<BenchDoc, CChildFrame, CVantorView>("Image"));
-    app->m_nMode = ModeIdle;
-    app->m_bReady = 1;
+    app->SetReady(true);  // idle from the start, no command in progress
     app->m_camera.levels[0] = 4096;
     app->m_camera.ports[0].speeds[0].bitDepth = 12;
     app->m_nBadPixelCount = 100;
