@@ -2,6 +2,7 @@
 // The memory-bound floor of each task, measured in the same run as the task itself, so that a
 // benchmark reports its time as a ratio ("xFloor") that noise from other work on the machine
 // leaves mostly alone.
+#include "cpu/PixelMemory.h"
 #include "display/ColourPixel.h"
 
 #include <benchmark/benchmark.h>
@@ -85,10 +86,11 @@ struct ColourFloor {
 
 // The least memory traffic of a colour update of n pixels: each mosaic count read once and a
 // colour pixel written for it with three histogram increments, then each colour pixel read and
-// its display value written through three byte tables.
+// its display value written through three byte tables. The colour pixels live in memory of the
+// kind the document's colour buffer has.
 struct ColourUpdateFloor {
     ColourFloor tables;
-    std::vector<Rgb48Pixel> rgb;
+    std::vector<Rgb48Pixel, cpu::PixelAllocator<Rgb48Pixel>> rgb;
     explicit ColourUpdateFloor(int64_t n) : tables(n), rgb(size_t(n)) {}
     void run(const uint16_t* mosaic, int64_t n)
     {

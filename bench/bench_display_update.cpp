@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,6 +58,32 @@ public:
     }
 };
 
+// With QV_BENCH_HUGE_PAGES set, the large buffers of both the program and the floors are moved
+// to 2 MB pages, so that the cost of small pages on strided walks can be seen.
+bool hugePagesAsked() { return std::getenv("QV_BENCH_HUGE_PAGES") != nullptr; }
+
+void onHugePages(const void* p, size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (!hugePagesAsked() || last <= first)
+        return;
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>(first), last - first, 25);  // collapse now
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+template <class V>
+void vectorOnHugePages(const V& v)
+{
+    onHugePages(v.data(), v.size() * sizeof(v[0]));
+}
+
 CVantorApp* g_app = nullptr;
 fw::MdiFrame* g_main = nullptr;
 
@@ -76,6 +103,14 @@ CVantorDoc* openImage(int side, int code, bool color, int bits)
     g_next = NextImage{side, side, color ? 1 : 0, bits};
     auto* doc = dynamic_cast<CVantorDoc*>(g_app->newDocument());
     g_next = NextImage{};
+    if (doc) {
+        vectorOnHugePages(doc->m_pPixels);
+        if (!doc->m_pRgb.empty())
+            onHugePages(doc->m_pRgb.data(), doc->m_pRgb.size() * sizeof(Rgb48Pixel));
+        for (fw::View* view : doc->views())
+            if (auto* v = dynamic_cast<CVantorView*>(view))
+                vectorOnHugePages(v->m_pDisplayBits);
+    }
     return doc;
 }
 
@@ -89,6 +124,7 @@ void BM_MonoDisplayUpdate(benchmark::State& state)
     CVantorDoc* doc = openImage(side, int(state.range(1)), false, int(state.range(2)));
     const int64_t n = int64_t(side) * side;
     floorbench::MonoFloor floor(n);
+    vectorOnHugePages(floor.out);
     floorbench::runInterleaved(
         state, [&] { floor.histogramAndLookup(doc->m_pFrame, n); },
         [&] {
@@ -111,6 +147,8 @@ void BM_ColourDisplayUpdate(benchmark::State& state)
     CVantorDoc* doc = openImage(side, int(state.range(1)), true, int(state.range(2)));
     const int64_t n = int64_t(side) * side;
     floorbench::ColourUpdateFloor floor(n);
+    vectorOnHugePages(floor.rgb);
+    vectorOnHugePages(floor.tables.out);
     floorbench::runInterleaved(
         state, [&] { floor.run(doc->m_pFrame, n); },
         [&] {
@@ -158,8 +196,7 @@ int main(int argc, char** argv)
     g_main->show();
     app->setMainWindow(g_main);
     app->setDocTemplate(fw::DocTemplate::make<BenchDoc, CChildFrame, CVantorView>("Image"));
-    app->m_nMode = ModeIdle;
-    app->m_bReady = 1;
+    app->SetReady(true);  // idle from the start, no command in progress
     app->m_camera.levels[0] = 4096;
     app->m_camera.ports[0].speeds[0].bitDepth = 12;
     app->m_nBadPixelCount = 100;

@@ -95,21 +95,23 @@ private:
 };
 
 #if defined(__x86_64__)
-// mean + trunc(K (v - mean)) of four counts, every step exact in double.
+// mean + trunc(K (v - mean)) of four counts, every step exact in double (the truncation
+// rounds toward zero in place, as the scalar form's cast to a whole number does).
 __attribute__((target("avx2"))) inline __m256d stretchedQuad(__m128i v, __m256d mean, __m256d K)
 {
     const __m256d d = _mm256_sub_pd(_mm256_cvtepi32_pd(v), mean);
-    return _mm256_add_pd(mean, _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(_mm256_mul_pd(K, d))));
+    return _mm256_add_pd(
+        mean, _mm256_round_pd(_mm256_mul_pd(K, d), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
 }
 
-// trunc(x) + u limited to 0 .. top, for x first held within [below, above], where the limits
-// decide whatever the truncation gives; the sum is then small enough for 32-bit lanes.
+// trunc(x) + u limited to 0 .. top, as trunc(x held within [-u, top - u]) + u: below -u the
+// truncation gives -u or less (0 or less in all), above top - u it gives top - u or more, so
+// holding x first gives the same level; the sum then fits 32-bit lanes.
 __attribute__((target("avx2"))) inline __m128i levelQuad(__m256d x, __m256d below, __m256d above,
-                                                         __m128i u, __m128i top)
+                                                         __m128i u)
 {
     const __m256d limited = _mm256_min_pd(_mm256_max_pd(x, below), above);
-    const __m128i v = _mm_add_epi32(_mm256_cvttpd_epi32(limited), u);
-    return _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), top);
+    return _mm_add_epi32(_mm256_cvttpd_epi32(limited), u);
 }
 #endif
 
@@ -214,6 +216,23 @@ public:
             dst[i * step] = pixel(src[i]);
     }
 
+    // As run with step 1 or -1, the display pixels written past the caches (no line of the
+    // bitmap is read first) where the four-pixel path runs.
+    void runStreamed(const Rgb48Pixel* src, uint32_t* dst, int64_t n, int64_t step) const
+    {
+        int64_t i = 0;
+#if defined(__x86_64__)
+        if (quads_) {
+            // Up to the first four pixels that fill 16 aligned bytes.
+            auto blockStart = [&](int64_t at) { return step > 0 ? dst + at : dst - at - 3; };
+            for (; i < n && (reinterpret_cast<uintptr_t>(blockStart(i)) & 15) != 0; ++i)
+                dst[i * step] = pixel(src[i]);
+            i += runQuads<true>(src + i, dst + i * step, n - i, step);
+        }
+#endif
+        run(src + i, dst + i * step, n - i, step);
+    }
+
 private:
     int level(double x) const
     {
@@ -227,6 +246,9 @@ private:
     // count as the tables of pairs hold it and multiplied by the weight there; the three levels of
     // each pixel are then looked up in the byte tables one by one (no gathers: they are slow on
     // some processors).
+    // Streamed: step is 1 or -1, each four pixels fill 16 aligned bytes and are written past
+    // the caches.
+    template <bool Streamed = false>
     __attribute__((target("avx2"))) int64_t runQuads(const Rgb48Pixel* src, uint32_t* dst,
                                                    int64_t n, int64_t step) const
     {
@@ -247,8 +269,8 @@ private:
         const __m256d meanR = _mm256_set1_pd(means_[0]), meanG = _mm256_set1_pd(means_[1]);
         const __m256d meanB = _mm256_set1_pd(means_[2]);
         const double u = double(uLevels_), top = double(topLevel_);
-        const __m256d below = _mm256_set1_pd(-u - 2.0), above = _mm256_set1_pd(top - u + 2.0);
-        const __m128i uv = _mm_set1_epi32(int(uLevels_)), topv = _mm_set1_epi32(int(topLevel_));
+        const __m256d below = _mm256_set1_pd(-u), above = _mm256_set1_pd(top - u);
+        const __m128i uv = _mm_set1_epi32(int(uLevels_));
         const uint8_t* lr = lutR_;
         const uint8_t* lg = lutG_;
         const uint8_t* lb = lutB_;
@@ -278,13 +300,31 @@ private:
                 _mm256_sub_pd(_mm256_mul_pd(BY, cosT), _mm256_mul_pd(RY, sinT)), S);
             const __m256d GY2 = _mm256_sub_pd(_mm256_mul_pd(wRed, RY2), _mm256_mul_pd(wBlue, BY2));
 
-            alignas(16) int32_t k[3][4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(k[0]), levelQuad(_mm256_add_pd(Y, RY2), below, above, uv, topv));
-            _mm_store_si128(reinterpret_cast<__m128i*>(k[1]), levelQuad(_mm256_add_pd(Y, GY2), below, above, uv, topv));
-            _mm_store_si128(reinterpret_cast<__m128i*>(k[2]), levelQuad(_mm256_add_pd(Y, BY2), below, above, uv, topv));
-            for (int j = 0; j < 4; ++j)
-                dst[(i + j) * step] = uint32_t(lr[k[0][j]]) << 16 | uint32_t(lg[k[1][j]]) << 8 |
-                                      lb[k[2][j]];
+            // The levels (0 .. top) read back from memory as whole numbers, not taken from the
+            // register lane by lane (slower on some processors).
+            alignas(16) uint32_t k[3][4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(k[0]),
+                            levelQuad(_mm256_add_pd(Y, RY2), below, above, uv));
+            _mm_store_si128(reinterpret_cast<__m128i*>(k[1]),
+                            levelQuad(_mm256_add_pd(Y, GY2), below, above, uv));
+            _mm_store_si128(reinterpret_cast<__m128i*>(k[2]),
+                            levelQuad(_mm256_add_pd(Y, BY2), below, above, uv));
+            asm volatile("" : : "r"(k) : "memory");
+            auto shown = [&](int j) {
+                return uint32_t(lr[k[0][j]]) << 16 | uint32_t(lg[k[1][j]]) << 8 | lb[k[2][j]];
+            };
+            if constexpr (Streamed) {
+                if (step > 0)
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                                     _mm_setr_epi32(int(shown(0)), int(shown(1)), int(shown(2)),
+                                                    int(shown(3))));
+                else
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(dst - i - 3),
+                                     _mm_setr_epi32(int(shown(3)), int(shown(2)), int(shown(1)),
+                                                    int(shown(0))));
+            } else
+                for (int j = 0; j < 4; ++j)
+                    dst[(i + j) * step] = shown(j);
         }
         return i;
     }
@@ -365,12 +405,12 @@ private:
     bool vector_ = false;
 };
 
-// Display rows of odd codes are walked in tiles of 32 display rows by 128 display columns. Each
-// column of a tile is rendered from a run of 32 pixels along its camera row into a buffer that
-// stays in the first-level cache (16 KB), whose rows are then copied out whole: 512 bytes, whole
-// cache lines. The tiles go down a band of camera rows, each asking early for the lines of the
-// next.
-constexpr int64_t kTileRows = 32, kTileColumns = 128;
+// Display rows of odd codes are walked in tiles of 32 display rows by 64 display columns. Each
+// column of a tile, a run of 32 pixels along its camera row (three cache lines), is first copied
+// into a small buffer in display order (12 KB, in the first-level cache); each display row of the
+// tile is then rendered from that buffer straight into the bitmap. The tiles go down a band of
+// camera rows, each asking early for the lines of the tile below it.
+constexpr int64_t kTileRows = 32, kTileColumns = 64;
 
 }  // namespace
 
@@ -382,22 +422,30 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     cpu::clearUpperVectorState();
     const PixelRender render(g, in);
     const int64_t W = g.nWidth, H = g.nHeight, N = W * H;
+    // A bitmap beyond the second-level cache is written past the caches.
+    const bool streamed =
+        display::vectorPathAtLeast(display::VectorPath::Sse2) && N * 4 >= (int64_t(1) << 20);
     // Display row R shows the camera pixels from(R) .. from(R) + W - 1, backward with reverse.
     auto rows = [&](auto from, bool reverse) {
-        for (int64_t R = 0; R < H; ++R)
-            render.run(pRgb + from(R), pDisplayBits + W * R + (reverse ? W - 1 : 0), W,
-                       reverse ? -1 : 1);
+        for (int64_t R = 0; R < H; ++R) {
+            uint32_t* to = pDisplayBits + W * R + (reverse ? W - 1 : 0);
+            if (streamed)
+                render.runStreamed(pRgb + from(R), to, W, reverse ? -1 : 1);
+            else
+                render.run(pRgb + from(R), to, W, reverse ? -1 : 1);
+        }
     };
     // Display pixel (R, C) of an odd code shows camera pixel first(R) + C * step.
     auto tiles = [&](auto first, int64_t step) {
-        alignas(64) static thread_local uint32_t shown[kTileRows][kTileColumns];  // [R - R0][C - C0]
-        const int64_t along = first(1) - first(0);   // +1 or -1 along a camera row
-        for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
-            const int64_t nC = std::min(kTileColumns, W - C0);
+        // [R - R0][C - C0]
+        alignas(64) static thread_local Rgb48Pixel turned[kTileRows][kTileColumns];
+        const int64_t along = first(1) - first(0);  // +1 or -1 along a camera row
+        for (int64_t C0 = 0; C0 < W; C0 += kTileColumns)
             for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
+                const int64_t nC = std::min(kTileColumns, W - C0);
                 const int64_t nR = std::min(kTileRows, H - R0);
 #if defined(__SSE2__)
-                // The lines of the next tile down, asked for early.
+                // The lines of the tile below, asked for early.
                 if (R0 + 2 * kTileRows <= H) {
                     const int64_t next = along > 0 ? R0 + kTileRows : R0 + 2 * kTileRows - 1;
                     for (int64_t j = 0; j < nC; ++j) {
@@ -408,18 +456,23 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
                     }
                 }
 #endif
-                // Display column C0 + j shows its camera row forward from display row R0, or
-                // backward from display row R0 + nR - 1.
-                const int64_t start = along > 0 ? R0 : R0 + nR - 1;
-                for (int64_t j = 0; j < nC; ++j)
-                    render.run(pRgb + first(start) + (C0 + j) * step,
-                               along > 0 ? &shown[0][j] : &shown[nR - 1][j], nR,
-                               along > 0 ? kTileColumns : -kTileColumns);
-                for (int64_t i = 0; i < nR; ++i)
-                    std::memcpy(pDisplayBits + W * (R0 + i) + C0, shown[i],
-                                size_t(nC) * sizeof(uint32_t));
+                for (int64_t j = 0; j < nC; ++j) {
+                    const Rgb48Pixel* from = pRgb + first(R0) + (C0 + j) * step;
+                    if (along > 0)
+                        for (int64_t i = 0; i < nR; ++i)
+                            turned[i][j] = from[i];
+                    else
+                        for (int64_t i = 0; i < nR; ++i)
+                            turned[i][j] = from[-i];
+                }
+                for (int64_t i = 0; i < nR; ++i) {
+                    uint32_t* to = pDisplayBits + W * (R0 + i) + C0;
+                    if (streamed)
+                        render.runStreamed(turned[i], to, nC, 1);
+                    else
+                        render.run(turned[i], to, nC, 1);
+                }
             }
-        }
     };
     switch (g.nOrientation & 7) {
     default:
@@ -432,6 +485,10 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     case 5: tiles([&](int64_t R) { return H - 1 - R; }, H); break;
     case 7: tiles([&](int64_t R) { return H * (W - 1) + H - 1 - R; }, -H); break;
     }
+#if defined(__SSE2__)
+    if (streamed)
+        _mm_sfence();
+#endif
 }
 
 }  // namespace colour

@@ -74,25 +74,46 @@ inline void transpose8x8(const uint16_t* r0, const uint16_t* r1, const uint16_t*
 
 // Even codes: display row R shows camera row R (or H - 1 - R), read forward or backward. Where
 // the rows are read against the order they are written in, the next row is asked for early, a
-// line each 32 pixels.
+// line each 32 pixels. A row read backward is turned a line at a time into a small buffer first
+// (with vector shuffles where the processor has them), so that every lookup runs forward.
 template <bool FlipRows, bool FlipCols>
 void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, const uint32_t* table)
 {
     constexpr bool ahead = FlipRows != FlipCols;
+    constexpr int64_t kLine = 32;
+    [[maybe_unused]] const bool shuffles = display::vectorPathAtLeast(display::VectorPath::Sse2);
     for (int64_t R = 0; R < H; ++R) {
         const uint16_t* src = frame + W * (FlipRows ? H - 1 - R : R);
         const uint16_t* next = R + 1 < H ? frame + W * (FlipRows ? H - 2 - R : R + 1) : nullptr;
         uint32_t* dst = bits + W * R;
-        int64_t C0 = 0;
-        constexpr int64_t kLine = 32;
-        for (; C0 < W; C0 += kLine) {
+        for (int64_t C0 = 0; C0 < W; C0 += kLine) {
             const int64_t end = std::min(W, C0 + kLine);
 #if defined(__SSE2__)
             if (ahead && next)
                 _mm_prefetch(reinterpret_cast<const char*>(next + C0), _MM_HINT_T0);
+            // A row read backward: its lines some way ahead.
+            if (FlipCols && C0 + 8 * kLine < W)
+                _mm_prefetch(reinterpret_cast<const char*>(src + W - 1 - C0 - 8 * kLine), _MM_HINT_T0);
 #endif
             if constexpr (FlipCols) {
                 const uint16_t* back = src + W - 1;
+#if defined(__SSE2__)
+                if (shuffles && end - C0 == kLine) {
+                    // counts[k] := back[-(C0 + k)], eight at a time, reversed in the register.
+                    alignas(16) uint16_t counts[kLine];
+                    for (int64_t q = 0; q < kLine; q += 8) {
+                        __m128i v = _mm_loadu_si128(
+                            reinterpret_cast<const __m128i*>(src + W - 8 - C0 - q));
+                        v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+                        v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+                        v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+                        _mm_store_si128(reinterpret_cast<__m128i*>(counts + q), v);
+                    }
+                    for (int64_t k = 0; k < kLine; ++k)
+                        dst[C0 + k] = table[counts[k]];
+                    continue;
+                }
+#endif
                 for (int64_t C = C0; C < end; ++C)
                     dst[C] = table[back[-C]];
             } else {
@@ -104,83 +125,86 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
 }
 
 // Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
-// camera frame has W rows of H. Walked in tiles of 32 display rows by 256 display columns: each
-// tile is first turned into a small buffer, taking one cache line (32 counts) of each of its 256
-// camera rows (8 x 8 counts at a time with vector shuffles where the processor has them), then
-// each display row of the tile is looked up from that buffer and written 1 KB at a time. The
-// tiles go down a band of camera rows, each tile asking early for the next line of its rows
-// (into the second-level cache: camera rows a power of two apart share the first level's sets).
+// camera frame has W rows of H. Walked in tiles of 128 display rows by 64 display columns: each
+// tile is first turned into a small buffer, taking four cache lines (128 counts) of each of its
+// 64 camera rows (8 x 8 counts at a time with vector shuffles where the processor has them), then
+// each display row of the tile is looked up from that buffer and written, 256 bytes at a time,
+// past the caches where the processor can (no line of the bitmap is read first). Tiles go across
+// a strip of 1024 display columns (one 4 KB page of a bitmap row, which is then written whole
+// before the walk moves on) and down the strip, each tile asking early for the lines of the tile
+// below it (into the second-level cache: camera rows a power of two apart share the first
+// level's sets).
 template <bool FlipCameraRows, bool FlipCameraCols>
 void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
                       const uint32_t* table)
 {
-    constexpr int64_t kTileRows = 32, kTileColumns = 256, kAhead = 1;
+    constexpr int64_t kTileRows = 128, kTileColumns = 64, kStripColumns = 1024, kAhead = 1;
     alignas(64) static thread_local uint16_t turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
     auto cameraRow = [&](int64_t C) { return frame + H * (FlipCameraRows ? W - 1 - C : C); };
     auto cameraColumn = [&](int64_t R) { return FlipCameraCols ? H - 1 - R : R; };
     const bool shuffles = display::vectorPathAtLeast(display::VectorPath::Sse2);
-    const bool streaming = shuffles && W * H * 4 > (int64_t(32) << 20);
-    for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
-        const int64_t nC = std::min(kTileColumns, W - C0);
-        for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
-            const int64_t nR = std::min(kTileRows, H - R0);
+    const bool streaming = shuffles && W * H * 4 >= (int64_t(1) << 20);
+    for (int64_t strip = 0; strip < W; strip += kStripColumns)
+        for (int64_t R0 = 0; R0 < H; R0 += kTileRows)
+            for (int64_t C0 = strip; C0 < std::min(W, strip + kStripColumns); C0 += kTileColumns) {
+                const int64_t nC = std::min(kTileColumns, W - C0);
+                const int64_t nR = std::min(kTileRows, H - R0);
 #if defined(__SSE2__)
-            // The camera columns of the next tile down.
-            if (R0 + (kAhead + 1) * kTileRows <= H) {
-                const int64_t next = cameraColumn(
-                    FlipCameraCols ? R0 + (kAhead + 1) * kTileRows - 1 : R0 + kAhead * kTileRows);
-                for (int64_t j = 0; j < nC; ++j)
-                    for (int64_t k = 0; k < kTileRows; k += 32)
-                        _mm_prefetch(reinterpret_cast<const char*>(cameraRow(C0 + j) + next + k),
-                                     _MM_HINT_T1);
-            }
-#endif
-            int64_t j = 0;
-#if defined(__SSE2__)
-            for (; shuffles && j + 8 <= nC; j += 8) {
-                int64_t i = 0;
-                for (; i + 8 <= nR; i += 8) {
-                    // Camera columns of display rows R0 + i .. R0 + i + 7, in increasing order.
-                    const int64_t column = FlipCameraCols ? H - 8 - (R0 + i) : R0 + i;
-                    alignas(16) uint16_t block[8][8];
-                    const int64_t C = C0 + j;
-                    transpose8x8(cameraRow(C), cameraRow(C + 1), cameraRow(C + 2),
-                                 cameraRow(C + 3), cameraRow(C + 4), cameraRow(C + 5),
-                                 cameraRow(C + 6), cameraRow(C + 7), column, block);
-                    // block[k] holds camera column column + k for display columns C .. C + 7.
-                    for (int k = 0; k < 8; ++k)
-                        std::memcpy(&turned[FlipCameraCols ? i + 7 - k : i + k][j], block[k],
-                                    sizeof block[k]);
-                }
-                for (; i < nR; ++i)
-                    for (int64_t k = j; k < j + 8; ++k)
-                        turned[i][k] = cameraRow(C0 + k)[cameraColumn(R0 + i)];
-            }
-#endif
-            for (; j < nC; ++j) {
-                const uint16_t* row = cameraRow(C0 + j);
-                for (int64_t i = 0; i < nR; ++i)
-                    turned[i][j] = row[cameraColumn(R0 + i)];
-            }
-            for (int64_t i = 0; i < nR; ++i) {
-                uint32_t* dst = bits + W * (R0 + i) + C0;
-                const uint16_t* from = turned[i];
-                int64_t k = 0;
-#if defined(__SSE2__)
-                // A bitmap far beyond the caches is written past them: no line is read first.
-                if (streaming && (reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
-                    for (; k + 4 <= nC; k += 4)
-                        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k),
-                                         _mm_setr_epi32(int(table[from[k]]), int(table[from[k + 1]]),
-                                                        int(table[from[k + 2]]),
-                                                        int(table[from[k + 3]])));
+                // The camera columns of the next tile down.
+                if (R0 + (kAhead + 1) * kTileRows <= H) {
+                    const int64_t next = cameraColumn(
+                        FlipCameraCols ? R0 + (kAhead + 1) * kTileRows - 1 : R0 + kAhead * kTileRows);
+                    for (int64_t j = 0; j < nC; ++j)
+                        for (int64_t k = 0; k < kTileRows; k += 32)
+                            _mm_prefetch(reinterpret_cast<const char*>(cameraRow(C0 + j) + next + k),
+                                         _MM_HINT_T1);
                 }
 #endif
-                for (; k < nC; ++k)
-                    dst[k] = table[from[k]];
+                int64_t j = 0;
+#if defined(__SSE2__)
+                for (; shuffles && j + 8 <= nC; j += 8) {
+                    int64_t i = 0;
+                    for (; i + 8 <= nR; i += 8) {
+                        // Camera columns of display rows R0 + i .. R0 + i + 7, in increasing order.
+                        const int64_t column = FlipCameraCols ? H - 8 - (R0 + i) : R0 + i;
+                        alignas(16) uint16_t block[8][8];
+                        const int64_t C = C0 + j;
+                        transpose8x8(cameraRow(C), cameraRow(C + 1), cameraRow(C + 2),
+                                     cameraRow(C + 3), cameraRow(C + 4), cameraRow(C + 5),
+                                     cameraRow(C + 6), cameraRow(C + 7), column, block);
+                        // block[k] holds camera column column + k for display columns C .. C + 7.
+                        for (int k = 0; k < 8; ++k)
+                            std::memcpy(&turned[FlipCameraCols ? i + 7 - k : i + k][j], block[k],
+                                        sizeof block[k]);
+                    }
+                    for (; i < nR; ++i)
+                        for (int64_t k = j; k < j + 8; ++k)
+                            turned[i][k] = cameraRow(C0 + k)[cameraColumn(R0 + i)];
+                }
+#endif
+                for (; j < nC; ++j) {
+                    const uint16_t* row = cameraRow(C0 + j);
+                    for (int64_t i = 0; i < nR; ++i)
+                        turned[i][j] = row[cameraColumn(R0 + i)];
+                }
+                for (int64_t i = 0; i < nR; ++i) {
+                    uint32_t* dst = bits + W * (R0 + i) + C0;
+                    const uint16_t* from = turned[i];
+                    int64_t k = 0;
+#if defined(__SSE2__)
+                    // Written past the caches: no line of the bitmap is read first.
+                    if (streaming && (reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
+                        for (; k + 4 <= nC; k += 4)
+                            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k),
+                                             _mm_setr_epi32(int(table[from[k]]), int(table[from[k + 1]]),
+                                                            int(table[from[k + 2]]),
+                                                            int(table[from[k + 3]])));
+                    }
+#endif
+                    for (; k < nC; ++k)
+                        dst[k] = table[from[k]];
+                }
             }
-        }
-    }
 #if defined(__SSE2__)
     if (streaming)
         _mm_sfence();

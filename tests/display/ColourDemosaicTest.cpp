@@ -1,5 +1,6 @@
 // Mosaic interpolation: parity from the chip origin, mirrored edges, limits, histograms and means.
 #include "ColourReference.h"
+#include "VectorPathLimit.h"
 #include "display/ColourDemosaic.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,41 @@ TEST(ColourDemosaic, AgreesWithWindowModel)
                     EXPECT_EQ(run.means.nMeanRed, ref.mean[0]);
                     EXPECT_EQ(run.means.nMeanGreen, ref.mean[1]);
                     EXPECT_EQ(run.means.nMeanBlue, ref.mean[2]);
+                }
+}
+
+// Rows long enough for the eight-pixel blocks, counts over the whole 16-bit range (pair sums
+// beyond 16 bits) and blocks holding a value of L or more, on every vector path.
+TEST(ColourDemosaic, EveryVectorPathAgreesWithWindowModel)
+{
+    std::mt19937 rng(11);
+    for (int D : {9, 10, 17, 40, 101})
+        for (int R : {1, 2, 5})
+            for (int parity = 0; parity < 4; ++parity)
+                for (int L : {4096, 300, 65536}) {
+                    std::vector<uint16_t> frame(size_t(D) * R);
+                    for (auto& v : frame)
+                        v = uint16_t(L == 65536 ? rng() : rng() % 64 == 0 ? L + rng() % 50
+                                                                          : rng() % uint32_t(L));
+                    const colour_ref::Demosaiced ref =
+                        colour_ref::demosaic(frame, D, R, parity & 1, parity >> 1, L);
+                    for (display::VectorPath path : vectorPathsOfThisProcessor()) {
+                        const VectorPathLimit limit(path);
+                        const Interpolated run = demosaic(frame, D, R, parity & 1, parity >> 1, L);
+                        for (size_t i = 0; i < frame.size(); ++i) {
+                            ASSERT_EQ(run.rgb[i].red, ref.rgb[i].red)
+                                << D << "x" << R << " " << i << " " << vectorPathName(path);
+                            ASSERT_EQ(run.rgb[i].green, ref.rgb[i].green)
+                                << D << "x" << R << " " << i << " " << vectorPathName(path);
+                            ASSERT_EQ(run.rgb[i].blue, ref.rgb[i].blue)
+                                << D << "x" << R << " " << i << " " << vectorPathName(path);
+                        }
+                        for (int c = 0; c < 3; ++c)
+                            ASSERT_EQ(run.hist[c], ref.hist[c]) << vectorPathName(path);
+                        EXPECT_EQ(run.means.nMeanRed, ref.mean[0]);
+                        EXPECT_EQ(run.means.nMeanGreen, ref.mean[1]);
+                        EXPECT_EQ(run.means.nMeanBlue, ref.mean[2]);
+                    }
                 }
 }
 

@@ -421,7 +421,9 @@ TEST(ColourRender, ExtremeSettingsStayWithinTheLevels)
 TEST(ColourRender, EveryVectorPathGivesTheStepModelsBitmap)
 {
     struct Size { int W, H; };
-    const Size sizes[] = {{1, 1}, {3, 5}, {7, 2}, {129, 130}, {131, 37}};
+    // The last is beyond a megabyte of bitmap (written past the caches) and wider than a strip
+    // of transposed tiles, with every other bitmap row starting off a 16-byte boundary.
+    const Size sizes[] = {{1, 1}, {3, 5}, {7, 2}, {129, 130}, {131, 37}, {1030, 263}};
     std::mt19937 rng(31);
     for (const Size& size : sizes) {
         for (int L : {4096, 65536}) {
