@@ -126,6 +126,8 @@ bool CVantorDoc::WaitForExposure()
     int16_t status = 1;
     uint32_t bytes = 0;
     int percent = 0;
+    int shown = 0;          // the percentage the progress window shows
+    double nextMove = 0.0;  // when the progress window may move again
     bool quit = m_pApp->m_bQuitRequest != 0;
     while (!quit) {
         if (m_pApp->m_bStopRequest) {
@@ -148,8 +150,13 @@ bool CVantorDoc::WaitForExposure()
             else
                 percent = 99 + (expected > 0 ? int(bytes / expected) : 0);
             if (progress) {
-                if (percent > 0)
+                // The window moves on its own schedule, whatever else wakes the wait (input,
+                // other timers): a new percentage at most once a step.
+                if (percent > 0 && percent != shown && elapsed >= nextMove) {
                     progress->SetPos(percent);
+                    shown = percent;
+                    nextMove = elapsed + kProgressStep;
+                }
                 if (progress->CheckCancel())
                     m_pApp->SetStopRequest(true);
             }
@@ -168,8 +175,11 @@ bool CVantorDoc::WaitForExposure()
         // Rests until the data is due, the progress window is to move or the time runs out;
         // an event (Stop, Cancel, a click) ends the rest at once.
         double next = dueSeconds > elapsed ? dueSeconds : elapsed + overduePause(elapsed - dueSeconds);
-        if (progress && percent < 99)
-            next = std::min(next, std::max(elapsed + kProgressStep, (percent + 1) * total / 99.0));
+        if (progress && percent < 99) {
+            // A percentage not shown yet is due at the next step; else the next one's moment.
+            const double change = percent != shown ? elapsed : (percent + 1) * total / 99.0;
+            next = std::min(next, std::max(nextMove, change));
+        }
         if (m_pCamera->exposureMode == ExposureTimed && timeoutSeconds >= elapsed)
             next = std::min(next, timeoutSeconds + kShortestOverduePause);
         if (m_pApp->m_bStopRequest)
