@@ -10,6 +10,7 @@
 
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
+#include "camera/CameraReadout.h"
 #include "cameralib/CameraLibrary.h"
 #include "cameralib/SimCameraFile.h"
 #include "cameralib/SimCameraLibrary.h"
@@ -328,12 +329,20 @@ void BM_FocusMinute(benchmark::State& state)
         QTimer stop;
         stop.setSingleShot(true);
         QObject::connect(&stop, &QTimer::timeout, [] { g_app->dispatchCommand(cmd::Focus); });
-        stop.start(60000);
+        stop.start(std::getenv("QV_MINUTE_MS") ? std::atoi(std::getenv("QV_MINUTE_MS")) : 60000);
         const WaitSample before = WaitSample::now();
         const long first = g_app->m_nImageCounter;
+        const uint64_t madeBefore = g_sim->framesGenerated();
         g_app->dispatchCommand(cmd::Focus);
-        reportWindow(state, before, WaitSample::now());
-        state.counters["framesShown/s"] = double(g_app->m_nImageCounter - first) / 60.0;
+        const WaitSample after = WaitSample::now();
+        reportWindow(state, before, after);
+        const double seconds = std::chrono::duration<double>(after.at - before.at).count();
+        state.counters["framesShown/s"] = double(g_app->m_nImageCounter - first) / seconds;
+        state.counters["cameraFrames/s"] = double(g_sim->framesGenerated() - madeBefore) / seconds;
+        // The exposure the run ended with (the automatic exposure's choice when the half asks
+        // for it) and the frames a second the camera can give at it.
+        state.counters["exposure_s"] = g_app->m_camera.exposureTime;
+        state.counters["cameraCanGive/s"] = 1.0 / std::max(CamFrameSeconds(g_app->m_camera), 1e-9);
     }
     g_sim->setTimeScale(0.0);
 }

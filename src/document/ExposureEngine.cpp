@@ -22,8 +22,9 @@ namespace {
 // a tenth of a millisecond up to five, so that a late end is still seen at once.
 constexpr double kShortestOverduePause = 100e-6;
 constexpr double kLongestOverduePause = 5e-3;
-// The progress window moves at most this often.
-constexpr double kProgressStep = 0.05;
+// The progress window moves at most this often: each move is a repaint, and on a display
+// server that shares the window's memory, two more wake-ups for the server's reply.
+constexpr double kProgressStep = 0.1;
 
 double overduePause(double overdue)
 {
