@@ -329,7 +329,9 @@ void BM_FocusMinute(benchmark::State& state)
         QTimer stop;
         stop.setSingleShot(true);
         QObject::connect(&stop, &QTimer::timeout, [] { g_app->dispatchCommand(cmd::Focus); });
-        stop.start(std::getenv("QV_MINUTE_MS") ? std::atoi(std::getenv("QV_MINUTE_MS")) : 60000);
+        // A shorter run for a quick look: QV_FOCUS_RUN_MS milliseconds.
+        const char* length = std::getenv("QV_FOCUS_RUN_MS");
+        stop.start(length ? std::max(1000, std::atoi(length)) : 60000);
         const WaitSample before = WaitSample::now();
         const long first = g_app->m_nImageCounter;
         const uint64_t madeBefore = g_sim->framesGenerated();
