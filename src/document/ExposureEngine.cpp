@@ -176,11 +176,11 @@ bool CVantorDoc::WaitForExposure()
         // Rests until the data is due, the progress window is to move or the time runs out;
         // an event (Stop, Cancel, a click) ends the rest at once.
         double next = dueSeconds > elapsed ? dueSeconds : elapsed + overduePause(elapsed - dueSeconds);
-        if (progress && percent < 99) {
-            // A percentage not shown yet is due at the next step; else the next one's moment.
-            const double change = percent != shown ? elapsed : (percent + 1) * total / 99.0;
-            next = std::min(next, std::max(nextMove, change));
-        }
+        // A percentage not shown yet is due at the next step; else the next one's moment.
+        if (progress && percent != shown)
+            next = std::min(next, std::max(nextMove, elapsed));
+        else if (progress && percent < 99)
+            next = std::min(next, std::max(nextMove, (percent + 1) * total / 99.0));
         if (m_pCamera->exposureMode == ExposureTimed && timeoutSeconds >= elapsed)
             next = std::min(next, timeoutSeconds + kShortestOverduePause);
         if (m_pApp->m_bStopRequest)
