@@ -161,7 +161,7 @@ long focusRun(long frames)
     const long target = kFirstFrameNumber + frames;
     bool given = false;
     QObject::connect(&stop, &QTimer::timeout, [&] {
-        if (!given && g_app->m_nMode == ModeFocus && g_app->m_nImageCounter >= target) {
+        if (!given && g_app->Mode() == ModeFocus && g_app->m_nImageCounter >= target) {
             given = true;
             g_app->dispatchCommand(cmd::Focus);
         }
