@@ -263,11 +263,24 @@ bool MdiFrame::closeWindow()
 
 void MdiFrame::setOwnControlsEnabled(bool enabled)
 {
+    // Disabling takes the keyboard focus from the active image window, and Qt gives it back to
+    // the first window in the focus chain, which would become the active one.
+    if (!enabled && mdiArea_->isEnabled())
+        activeWhileDisabled_ = activeChild();
     if (QWidget* mb = menuWidget())
         mb->setEnabled(enabled);
     toolBar_->setEnabled(enabled);
     mdiArea_->setEnabled(enabled);
     statusBar_->setEnabled(enabled);
+    if (enabled) {
+        if (ChildFrame* child = activeWhileDisabled_; child && !child->isClosing()) {
+            if (mdiArea_->currentSubWindow() != child)
+                mdiArea_->setActiveSubWindow(child);
+            if (QWidget* w = child->widget())
+                w->setFocus(Qt::OtherFocusReason);
+        }
+        activeWhileDisabled_ = nullptr;
+    }
 }
 
 void MdiFrame::childFramesChanged()
