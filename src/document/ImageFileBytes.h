@@ -2,38 +2,15 @@
 // Reading a whole image file into memory, and the size limits every image reader applies.
 // Only regular files are read: a device, a FIFO or a folder under an image's name is refused
 // at once, never waited on.
+#include "cpu/PixelMemory.h"
+
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <string>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
-// An allocator that leaves new elements uninitialised, for buffers a reader fills whole: a
-// large image is then written once, not cleared first.
+// A buffer a reader fills whole: not cleared first, in memory for large pixel buffers.
 template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
-    UninitialisedAllocator() = default;
-    template <typename U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-template <typename T>
-using FillBuffer = std::vector<T, UninitialisedAllocator<T>>;
+using FillBuffer = cpu::FillVector<T>;
 
 // Limits on an image read from a file: each side at most 2^20 pixels, at most 2^28 pixels per
 // frame, at most 2^33 bytes of 16-bit frames in all.

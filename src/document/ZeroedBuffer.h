@@ -1,11 +1,10 @@
 #pragma once
 // A buffer of plain pixels that starts out as zero without being filled: the system hands its
 // memory out as zero pages, so the buffer costs resident memory only where it is written.
-#include <sys/mman.h>
+#include "cpu/PixelMemory.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <iterator>
 #include <new>
 #include <type_traits>
@@ -63,37 +62,13 @@ public:
     const T& front() const { return data_[0]; }
 
 private:
-    // Buffers from this size on are mapped on their own and given back whole when freed.
-    static constexpr std::size_t kMappedBytes = std::size_t(1) << 20;
-
     static T* allocate(std::size_t n)
     {
-        if (n == 0)
-            return nullptr;
         if (n > std::size_t(-1) / sizeof(T))
             throw std::bad_alloc();
-        const std::size_t bytes = n * sizeof(T);
-        void* p = nullptr;
-        if (bytes >= kMappedBytes) {
-            p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED)
-                throw std::bad_alloc();
-        } else {
-            p = std::calloc(n, sizeof(T));
-            if (!p)
-                throw std::bad_alloc();
-        }
-        return static_cast<T*>(p);
+        return static_cast<T*>(cpu::allocatePixelMemory(n * sizeof(T)));
     }
-    static void release(T* p, std::size_t n) noexcept
-    {
-        if (!p)
-            return;
-        if (n * sizeof(T) >= kMappedBytes)
-            munmap(p, n * sizeof(T));
-        else
-            std::free(p);
-    }
+    static void release(T* p, std::size_t n) noexcept { cpu::releasePixelMemory(p, n * sizeof(T)); }
 
     T* data_ = nullptr;
     std::size_t size_ = 0;
