@@ -1,7 +1,7 @@
+// The profile's one table of keys, and reading and writing it.
 #include "app/ProfileSettings.h"
 
 #include "app/ProfileRanges.h"
-
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "resources/AppStringIds.h"
@@ -10,21 +10,60 @@
 
 namespace {
 
-const std::string& section() { return fw::loadString(res::IDS_PROFILE_SECTION); }
+using S = ProfileSettings;
+using Cam = ProfileKey::CameraExperiment;
+constexpr int kSection = res::IDS_PROFILE_SECTION;   // "QV IMAGE PARAMETERS"
 
-std::string currentExperimentKey(int camera)
+int32_t fileType(int32_t v, int32_t d) { return fileTypeInRange(v, d); }
+int32_t ratio(int32_t v, int32_t d) { return ratioThousandthsInRange(v, d); }
+int32_t camera(int32_t v, int32_t) { return experimentCameraNumber(v); }
+int32_t experiment(int32_t v, int32_t) { return currentExperimentInRange(v); }
+int32_t darkNumber(int32_t v, int32_t) { return darkNumberInRange(v); }
+
+const ProfileKey kKeys[] = {
+    // section   key                         default  range       member
+    {kSection, "LAST OPEN FILETYPE", FileTypeTiff8, fileType, &S::m_nOpenFileType},
+    {kSection, "BAD PIXEL COUNT", 100, nullptr, &S::m_nBadPixelCount},
+    {kSection, "RED GREEN RATIO", 830, ratio, &S::m_dRedGreenRatio},
+    {kSection, "BLUE RED RATIO", 515, ratio, &S::m_dBlueRedRatio},
+    {kSection, "BLUE GREEN RATIO", 427, ratio, &S::m_dBlueGreenRatio},
+    {kSection, "LAST CAMERA", 0, camera, &S::m_nLastCamera},   // outside 0..7: camera 0
+    {kSection, "SUBTRACT TYPE", 1, nullptr, &S::m_nSubtractType},
+    {kSection, "SUBTRACT FILE", 0, nullptr, &S::m_strSubtractFile},
+    {kSection, "CAM0 CURRENT EXPERIMENT", kFirstExperimentId, experiment, Cam{0}},
+    {kSection, "CAM1 CURRENT EXPERIMENT", kFirstExperimentId, experiment, Cam{1}},
+    {kSection, "CAM2 CURRENT EXPERIMENT", kFirstExperimentId, experiment, Cam{2}},
+    {kSection, "CAM3 CURRENT EXPERIMENT", kFirstExperimentId, experiment, Cam{3}},
+    {kSection, "CAM4 CURRENT EXPERIMENT", kFirstExperimentId, experiment, Cam{4}},
+    {kSection, "CAM5 CURRENT EXPERIMENT", kFirstExperimentId, experiment, Cam{5}},
+    {kSection, "CAM6 CURRENT EXPERIMENT", kFirstExperimentId, experiment, Cam{6}},
+    {kSection, "CAM7 CURRENT EXPERIMENT", kFirstExperimentId, experiment, Cam{7}},
+    {kSection, "LAST DARK NUMBER", 0, darkNumber, &S::m_nLastDarkNumber},
+    {kSection, "LAST FILETYPE", FileTypeTiff16, fileType, &S::m_nSaveFileType},
+};
+static_assert(std::size(kKeys) == 10 + kExperimentCameras);
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+int32_t readInt(const ProfileKey& k)
 {
-    return "CAM" + std::to_string(camera) + " CURRENT EXPERIMENT";
+    const int32_t v = fw::Profile::getInt(fw::loadString(k.section), k.key, k.defaultValue);
+    return k.inRange ? k.inRange(v, k.defaultValue) : v;
 }
 
-double readRatio(const char* key, int defaultThousandths)
+bool writeInt(const ProfileKey& k, int32_t v)
 {
-    return ratioThousandthsInRange(fw::Profile::getInt(section(), key, defaultThousandths),
-                                   defaultThousandths) *
-           0.001;
+    return fw::Profile::writeInt(fw::loadString(k.section), k.key, v);
 }
 
 }  // namespace
+
+std::span<const ProfileKey> profileKeys() { return kKeys; }
 
 int32_t ratioToThousandths(double ratio)
 {
@@ -33,42 +72,38 @@ int32_t ratioToThousandths(double ratio)
 
 void ProfileSettings::Read()
 {
-    using fw::Profile;
-    const std::string& s = section();
-    openFileType = fileTypeInRange(Profile::getInt(s, "LAST OPEN FILETYPE", FileTypeTiff8),
-                                   FileTypeTiff8);
-    badPixelCount = Profile::getInt(s, "BAD PIXEL COUNT", 100);
-    redGreenRatio = readRatio("RED GREEN RATIO", 830);
-    blueRedRatio = readRatio("BLUE RED RATIO", 515);
-    blueGreenRatio = readRatio("BLUE GREEN RATIO", 427);
-    lastCamera = Profile::getInt(s, "LAST CAMERA", 0);
-    subtractType = Profile::getInt(s, "SUBTRACT TYPE", 1);
-    subtractFile = Profile::getString(s, "SUBTRACT FILE", "");
-    for (int c = 0; c < kExperimentCameras; ++c)
-        currentExperiment[c] = currentExperimentInRange(
-            Profile::getInt(s, currentExperimentKey(c), kFirstExperimentId));
-    lastDarkNumber = darkNumberInRange(Profile::getInt(s, "LAST DARK NUMBER", 0));
-    saveFileType = fileTypeInRange(Profile::getInt(s, "LAST FILETYPE", FileTypeTiff16),
-                                   FileTypeTiff16);
+    for (const ProfileKey& k : kKeys)
+        std::visit(Overloaded{
+                       [&](int32_t S::*m) { this->*m = readInt(k); },
+                       [&](ImageFileType S::*m) {
+                           this->*m = static_cast<ImageFileType>(readInt(k));
+                       },
+                       [&](double S::*m) { this->*m = readInt(k) * 0.001; },
+                       [&](std::string S::*m) {
+                           this->*m = fw::Profile::getString(fw::loadString(k.section), k.key, "");
+                       },
+                       [&](Cam c) { m_nCurrentExperiment[c.camera] = readInt(k); },
+                   },
+                   k.member);
 }
 
 bool ProfileSettings::Write() const
 {
-    using fw::Profile;
-    const std::string& s = section();
     bool ok = true;
-    ok &= Profile::writeInt(s, "LAST OPEN FILETYPE", openFileType);
-    ok &= Profile::writeInt(s, "BAD PIXEL COUNT", badPixelCount);
-    ok &= Profile::writeInt(s, "RED GREEN RATIO", ratioToThousandths(redGreenRatio));
-    ok &= Profile::writeInt(s, "BLUE RED RATIO", ratioToThousandths(blueRedRatio));
-    ok &= Profile::writeInt(s, "BLUE GREEN RATIO", ratioToThousandths(blueGreenRatio));
-    ok &= Profile::writeInt(s, "LAST CAMERA", lastCamera);
-    ok &= Profile::writeInt(s, "SUBTRACT TYPE", subtractType);
-    ok &= Profile::writeString(s, "SUBTRACT FILE", subtractFile);
-    for (int c = 0; c < kExperimentCameras; ++c)
-        ok &= Profile::writeInt(s, currentExperimentKey(c), currentExperiment[c]);
-    ok &= Profile::writeInt(s, "LAST DARK NUMBER", lastDarkNumber);
-    ok &= Profile::writeInt(s, "LAST FILETYPE", saveFileType);
-    Profile::flush();
+    for (const ProfileKey& k : kKeys)
+        ok &= std::visit(Overloaded{
+                             [&](int32_t S::*m) { return writeInt(k, this->*m); },
+                             [&](ImageFileType S::*m) { return writeInt(k, this->*m); },
+                             [&](double S::*m) {
+                                 return writeInt(k, ratioToThousandths(this->*m));
+                             },
+                             [&](std::string S::*m) {
+                                 return fw::Profile::writeString(fw::loadString(k.section), k.key,
+                                                                 this->*m);
+                             },
+                             [&](Cam c) { return writeInt(k, m_nCurrentExperiment[c.camera]); },
+                         },
+                         k.member);
+    fw::Profile::flush();
     return ok;
 }

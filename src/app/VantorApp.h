@@ -7,6 +7,7 @@
 #include "app/AppTypes.h"
 #include "app/ExperimentFile.h"
 #include "app/ExperimentRecord.h"
+#include "app/ProfileSettings.h"
 #include "app/RecentImageList.h"
 #include "camera/CameraRegion.h"
 #include "camera/Pixels.h"
@@ -27,7 +28,10 @@ class CMainFrame;
 class CVantorDoc;
 
 
-class CVantorApp : public fw::Application, public AppCommands {
+// The profile's members (m_nOpenFileType, m_nBadPixelCount, the ratios, m_nLastCamera,
+// m_nSubtractType, m_strSubtractFile, m_nCurrentExperiment, m_nLastDarkNumber, m_nSaveFileType)
+// are the application's own, held in its ProfileSettings.
+class CVantorApp : public fw::Application, public AppCommands, public ProfileSettings {
 public:
     CVantorApp();
     ~CVantorApp() override;
@@ -97,8 +101,19 @@ public:
     // The running mode ends (ModeIdle): a loop or wait that reads the mode sees it. The one way
     // the windows and documents change the mode; the commands set it through SetMode.
     void ReturnToIdle();
-    // The run flags and requests (0 or 1), and the change flags the property sheet raises and
-    // the loops take; written here only (app/RunState.cpp).
+    // The run state as everyone reads it: the operating mode, the run flags and requests (0 or
+    // 1), and the change flags the property sheet raises and the loops take.
+    OperatingMode Mode() const { return m_nMode; }
+    int32_t Ready() const { return m_bReady; }
+    int32_t StopRequest() const { return m_bStopRequest; }
+    int32_t QuitRequest() const { return m_bQuitRequest; }
+    int32_t Focusing() const { return m_bFocusing; }
+    int32_t Scanning() const { return m_bScanning; }
+    int32_t Video() const { return m_bVideo; }
+    uint8_t ExposureChanged() const { return m_bExposureChanged; }
+    uint8_t GainChanged() const { return m_bGainChanged; }
+    uint8_t SetpointChanged() const { return m_bSetpointChanged; }
+    // ... and changed, here only (app/RunState.cpp).
     void SetReady(bool ready);
     void SetStopRequest(bool on);
     void SetQuitRequest(bool on);
@@ -129,21 +144,13 @@ public:
     // --- Members
     int32_t m_nImageWidth = 0;          // size of the image about to be opened or created
     int32_t m_nImageHeight = 0;
-    OperatingMode m_nMode = ModeIdle;   // what the program is doing (uint8)
     double m_dDarkExposure = 0.0;       // exposure of the dark frame, seconds
     int32_t m_bAutoExposureOk = 0;      // result of the last automatic-exposure search
     int32_t m_bApplyCorrection = 0;     // the last Acquire, Focus or Scan used ImageNormal
-    int32_t m_bScanning = 0;            // a Scan run goes on
-    int32_t m_bFocusing = 0;            // a Focus run goes on
-    int32_t m_bReady = 0;               // no acquisition command in progress
     int32_t m_bLastPeakValid = 0;       // m_nLastPeak holds a measured peak
     int32_t m_bSeveralCameras = 0;      // more than one camera is attached
-    int32_t m_bStopRequest = 0;         // a running acquisition is to stop
-    int32_t m_bVideo = 0;               // the video loop runs
     int32_t m_nLastPeak = 0;            // peak of the image measured or shown last
-    int32_t m_nLastCamera = 0;          // remembered camera number ("LAST CAMERA")
     char m_cExperimentLetter = 0;       // letter of the current experiment file
-    ImageFileType m_nOpenFileType = FileTypeAny;     // type the next file is read by ("LAST OPEN FILETYPE")
     int32_t m_nImageCounter = 0;        // frame number shown by a running Focus, Scan or Video loop
     SettingsHalf m_nSettingsMode = SettingsAcquire;  // half the sheet edits; recorded by the runs
     CameraState m_camera{};             // the open camera's record
@@ -151,24 +158,11 @@ public:
     int32_t m_bCameraOpen = 0;          // a camera is open
     int32_t m_bLibraryReady = 0;        // InitLibrary succeeded
     int32_t m_bExposureReady = 0;       // InitExposure succeeded
-    int32_t m_nBadPixelCount = 0;       // pixels that define the peak and the display clip count
-    double m_dRedGreenRatio = 0.0;      // colour-balance ratios
-    double m_dBlueRedRatio = 0.0;
-    double m_dBlueGreenRatio = 0.0;
-    int32_t m_bQuitRequest = 0;         // the main window closes during an acquisition
-    int32_t m_nSubtractType = 0;        // "SUBTRACT TYPE", kept and written back
     int32_t m_bPrinting = 0;            // printing is in progress
-    uint8_t m_bExposureChanged = 0;     // the sheet's Apply changed the exposure
-    uint8_t m_bGainChanged = 0;         // ... the multiplication gain
-    uint8_t m_bSetpointChanged = 0;     // ... the set point
     std::vector<MonoPixel> m_pBias;     // bias frame; empty: none
     std::vector<MonoPixel> m_pDark;     // bias-subtracted dark frame; empty: none
-    int32_t m_nLastDarkNumber = 0;      // number of the last dark file written ("LAST DARK NUMBER")
-    ImageFileType m_nSaveFileType = FileTypeAny;     // type of the last Save As ("LAST FILETYPE")
-    std::string m_strSubtractFile;      // "SUBTRACT FILE", kept and written back
     StoredRegion m_biasRegion{};        // region the bias frame covers
     StoredRegion m_darkRegion{};        // region the dark frame covers
-    int32_t m_nCurrentExperiment[kExperimentCameras] = {};  // per camera: menu id of its current experiment, 0 none
     ExperimentSlots m_experiments{};    // the experiment table, slots 0 to 25
     ExperimentRecord m_activeExperiment{};  // the working copy every part reads
     int32_t m_nExperiments = 0;         // slots in use, 0 to 26
@@ -177,6 +171,19 @@ public:
 private:
     // Every change of the operating mode of the commands (app/RunState.cpp).
     void SetMode(OperatingMode mode);
+    friend struct RunStateTestAccess;   // tests that start in a mode (tests/support)
+
+    // The run state, written only in app/RunState.cpp.
+    OperatingMode m_nMode = ModeIdle;   // what the program is doing (uint8)
+    int32_t m_bScanning = 0;            // a Scan run goes on
+    int32_t m_bFocusing = 0;            // a Focus run goes on
+    int32_t m_bReady = 0;               // no acquisition command in progress
+    int32_t m_bStopRequest = 0;         // a running acquisition is to stop
+    int32_t m_bVideo = 0;               // the video loop runs
+    int32_t m_bQuitRequest = 0;         // the main window closes during an acquisition
+    uint8_t m_bExposureChanged = 0;     // the sheet's Apply changed the exposure
+    uint8_t m_bGainChanged = 0;         // ... the multiplication gain
+    uint8_t m_bSetpointChanged = 0;     // ... the set point
 
     // Run commands active on the stack (the outer command and any nested stop press).
     int m_nRunDepth = 0;

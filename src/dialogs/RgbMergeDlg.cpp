@@ -146,7 +146,7 @@ void CRgbMergeDlg::OnOK()
             merged->updateAllViews();
         }
     }
-    if (app.m_nMode == ModeNewImage)   // ModeNewImage ends with the new image
+    if (app.Mode() == ModeNewImage)   // ModeNewImage ends with the new image
         app.ReturnToIdle();
     endDialog(fw::IdOk);
 }

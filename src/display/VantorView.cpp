@@ -133,7 +133,7 @@ void CVantorView::OnInitialUpdate()
     }
 
     // A Focus image without correction is shown grey.
-    if (app.m_bFocusing && !app.m_bApplyCorrection)
+    if (app.Focusing() && !app.m_bApplyCorrection)
         m_bColor = 0;
 
     // No frame: no bitmap, nothing drawn.

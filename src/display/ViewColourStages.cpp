@@ -105,7 +105,7 @@ void CVantorView::AutoScaleColor()
     state.dRedGreenRatio = app.m_dRedGreenRatio;
     state.dBlueRedRatio = app.m_dBlueRedRatio;
     state.dBlueGreenRatio = app.m_dBlueGreenRatio;
-    state.nMode = app.m_nMode;
+    state.nMode = app.Mode();
     const colour::ColourHalfSettings hs = ColourHalfNow();
     const DisplaySettings& halfDisplay = half(app.m_activeExperiment.display, m_pDoc->m_nHalf);
     const colour::AutoColourLevels lv = colour::autoScaleColour(

@@ -19,7 +19,7 @@ namespace {
 // A run is in progress: an acquisition command has not finished yet.
 bool runInProgress(const CVantorApp* app)
 {
-    return app && (app->m_nMode != ModeIdle || !app->m_bReady);
+    return app && (app->Mode() != ModeIdle || !app->Ready());
 }
 
 // Painters that draw at once into pixels or a page; any other may keep what it is given.

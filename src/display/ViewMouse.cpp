@@ -210,7 +210,7 @@ void CVantorView::StoreDraggedRegion(const fw::EdgeRect& band)
 void CVantorView::OnRButtonDown(unsigned, QPoint)
 {
     // Image Information on the image; during an acquisition a right click does nothing.
-    if (m_pDoc && m_pApp && m_pApp->m_nMode == ModeIdle)
+    if (m_pDoc && m_pApp && m_pApp->Mode() == ModeIdle)
         m_pDoc->OnImageInfo();
 }
 

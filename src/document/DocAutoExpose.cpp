@@ -12,7 +12,7 @@ namespace {
 
 SettingsHalf searchHalf(const CVantorApp& app)
 {
-    return app.m_nMode == ModeFocus ? SettingsFocus : SettingsAcquire;
+    return app.Mode() == ModeFocus ? SettingsFocus : SettingsAcquire;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ void CVantorDoc::ComputeHistogram()
     m_pApp->m_bLastPeakValid = 1;
     m_pApp->m_nLastPeak = m_nPeak;
     m_bSaturated = s.saturated ? 1 : 0;
-    if (m_pApp->m_nMode == ModeFocus)
+    if (m_pApp->Mode() == ModeFocus)
         m_nPeakFocus = m_nPeak;
     else
         m_nPeakAcquire = m_nPeak;
@@ -134,7 +134,7 @@ bool CVantorDoc::AutoExpose(bool allocate)
     while (trials < kAutoExposureMaxTrials && m_nAutoExposureState == AutoExpSearching) {
         if (!StartExposure() || !WaitForExposure())
             break;
-        if (m_pApp->m_bStopRequest) {
+        if (m_pApp->StopRequest()) {
             m_pApp->SetStopRequest(false);
             break;
         }

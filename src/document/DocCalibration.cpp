@@ -101,7 +101,7 @@ bool takeBiasFrame(CVantorDoc& doc, bool oneFrame)
     cameraLibrary().SetShutterOpenMode(
         doc.m_pCamera->handle, int16_t(half(app.m_activeExperiment.shutterOpenMode, doc.m_nHalf)));
     // A frame cut short by a stop is no bias frame.
-    if (!ok || app.m_bStopRequest)
+    if (!ok || app.StopRequest())
         return false;
     if (!copyFrame(doc.m_pFrame, int64_t(doc.CameraRowLength()) * doc.CameraRows(), app.m_pBias))
         return false;
@@ -137,7 +137,7 @@ void CVantorDoc::AcquireDark()
     if (!m_pApp->IsBiasValid())
         AcquireCheckBias();
     // Without a bias frame of this region the dark frame could not be made usable.
-    if (!m_pApp->IsBiasValid() || m_pApp->m_bStopRequest)
+    if (!m_pApp->IsBiasValid() || m_pApp->StopRequest())
         return;
 
     m_bFailureShown = 0;
@@ -150,7 +150,7 @@ void CVantorDoc::AcquireDark()
     cameraLibrary().SetShutterOpenMode(
         m_pCamera->handle, int16_t(half(m_pApp->m_activeExperiment.shutterOpenMode, m_nHalf)));
     // A failed or stopped dark exposure leaves no dark frame and no file.
-    if (!ok || m_pApp->m_bStopRequest)
+    if (!ok || m_pApp->StopRequest())
         return;
 
     m_nAdcOffset = m_pCamera->adcOffset;

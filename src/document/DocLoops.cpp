@@ -42,7 +42,7 @@ bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
 {
     CameraLibrary& lib = cameraLibrary();
     const ExperimentRecord& exp = m_pApp->m_activeExperiment;
-    if (m_pApp->m_bSetpointChanged) {
+    if (m_pApp->SetpointChanged()) {
         m_pApp->SetSetpointChanged(false);
         if (m_pApp->HasCameraPropertySheet()) {
             camera.pause();
@@ -57,7 +57,7 @@ bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
                 return false;
         }
     }
-    if (m_pApp->m_bGainChanged) {
+    if (m_pApp->GainChanged()) {
         m_pApp->SetGainChanged(false);
         if (m_pApp->HasCameraPropertySheet()) {
             camera.pause();
@@ -77,7 +77,7 @@ bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
         if (!camera.setUpAgain(LoopChange::ReusedWindowTime))
             return false;
     }
-    if (m_pApp->m_bExposureChanged) {
+    if (m_pApp->ExposureChanged()) {
         m_pApp->CopyHalfExposureTime(h);
         m_pCamera->exposureMode = int16_t(half(exp.exposureMode, h));
         camera.pause();
@@ -104,7 +104,7 @@ void CVantorDoc::RunContinuous()
 bool CVantorDoc::RunContinuousFrames()
 {
     const ExperimentRecord& exp = m_pApp->m_activeExperiment;
-    const SettingsHalf runHalf = m_pApp->m_nMode == ModeFocus ? SettingsFocus : SettingsAcquire;
+    const SettingsHalf runHalf = m_pApp->Mode() == ModeFocus ? SettingsFocus : SettingsAcquire;
     if (half(exp.autoExposure, runHalf) && !m_pApp->m_bAutoExposureOk)
         AutoExpose(false);
     else if (!SetupExposure(false))
@@ -132,11 +132,11 @@ bool CVantorDoc::RunContinuousFrames()
     };
 
     for (bool firstPass = true;; firstPass = false) {
-        if (m_pApp->m_nMode != ModeScan && m_pApp->m_nMode != ModeFocus) {
+        if (m_pApp->Mode() != ModeScan && m_pApp->Mode() != ModeFocus) {
             m_pApp->SetReady(true);
             return true;
         }
-        if (m_pApp->m_bStopRequest)
+        if (m_pApp->StopRequest())
             return false;
         m_nState = DocAcquiring;
         std::fill(m_pCorrected.begin(), m_pCorrected.end(), uint8_t(0));
@@ -147,7 +147,7 @@ bool CVantorDoc::RunContinuousFrames()
         updateAllViews();
 
         ++m_pApp->m_nImageCounter;
-        SetRunStatusText(fw::loadString(m_pApp->m_nMode == ModeFocus ? res::IDS_FOCUS_STATUS
+        SetRunStatusText(fw::loadString(m_pApp->Mode() == ModeFocus ? res::IDS_FOCUS_STATUS
                                                                      : res::IDS_SCAN_STATUS)
                              .c_str());
         // A wait that found its frame complete at once dispatched nothing; one waiting event
@@ -156,8 +156,8 @@ bool CVantorDoc::RunContinuousFrames()
         fw::pumpOne();
 
         const SettingsHalf modeHalf =
-            m_pApp->m_nMode == ModeFocus ? SettingsFocus : SettingsAcquire;
-        if (!TakeChangesBetweenFrames(modeHalf, firstPass, camera) || m_pApp->m_bStopRequest)
+            m_pApp->Mode() == ModeFocus ? SettingsFocus : SettingsAcquire;
+        if (!TakeChangesBetweenFrames(modeHalf, firstPass, camera) || m_pApp->StopRequest())
             return false;
     }
 }
@@ -204,10 +204,10 @@ void CVantorDoc::RunFocusCircular()
     camera.pause = [&] { lib.StopContinuous(m_pCamera->handle, ShutterStateClose); };
     camera.setUpAgain = [&](LoopChange) { return restart(); };
 
-    if (!hasActiveImageView(m_pApp) || m_pApp->m_nMode != ModeFocus || !bufferStart)
+    if (!hasActiveImageView(m_pApp) || m_pApp->Mode() != ModeFocus || !bufferStart)
         return normalEnd();
 
-    while (m_pApp->m_nMode == ModeFocus) {
+    while (m_pApp->Mode() == ModeFocus) {
         // The newest complete frame, as the camera reports it; an address outside the buffer
         // (or inside a frame) is never shown.
         void* newest = nullptr;
@@ -282,12 +282,12 @@ void CVantorDoc::RunVideo()
     m_pCamera->region = videoRegion(m_pCamera->ccdWidth, m_pCamera->ccdHeight);
     m_nFrames = 1;
     if (SetupExposure(true)) {
-        while (m_pApp->m_nMode == ModeVideo) {
+        while (m_pApp->Mode() == ModeVideo) {
             if (!StartExposure() || !WaitForExposure())
                 break;
             ++m_pApp->m_nImageCounter;
             SetRunStatusText(fw::loadString(res::IDS_VIDEO_STATUS).c_str());
-            if (m_pApp->m_bStopRequest) {
+            if (m_pApp->StopRequest()) {
                 m_pApp->SetStopRequest(false);
                 break;
             }

@@ -116,7 +116,7 @@ bool CVantorDoc::OnSaveDocument(const std::string& path)
 
 void CVantorDoc::NoteSaved(const std::string& path)
 {
-    if (m_pApp->m_nMode != ModeBias && m_pApp->m_pImageMRU)
+    if (m_pApp->Mode() != ModeBias && m_pApp->m_pImageMRU)
         m_pApp->m_pImageMRU->add(path);
     setModified(false);
 }

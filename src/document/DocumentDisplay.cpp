@@ -11,7 +11,7 @@ void CVantorDoc::UpdateDisplay()
 {
     CVantorApp* app = m_pApp ? m_pApp : dynamic_cast<CVantorApp*>(fw::app());
     // A stopped run shows nothing more.
-    if (!app || app->m_bStopRequest) {
+    if (!app || app->StopRequest()) {
         m_nState = DocIdle;
         return;
     }

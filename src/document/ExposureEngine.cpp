@@ -107,7 +107,7 @@ bool CVantorDoc::WaitForExposure()
     fw::WaitCursor wait;
     CameraLibrary& lib = cameraLibrary();
     const int16_t handle = m_pCamera->handle;
-    const bool focusing = m_pApp->m_nMode == ModeFocus;
+    const bool focusing = m_pApp->Mode() == ModeFocus;
     const int32_t frames = std::max(m_nFrames, 1);
     const double total = frames * m_pCamera->exposureTime;
     const double expected = 2.0 * double(CameraRowLength()) * CameraRows() * frames;
@@ -126,9 +126,9 @@ bool CVantorDoc::WaitForExposure()
     int16_t status = 1;
     uint32_t bytes = 0;
     int percent = 0;
-    bool quit = m_pApp->m_bQuitRequest != 0;
+    bool quit = m_pApp->QuitRequest() != 0;
     while (!quit) {
-        if (m_pApp->m_bStopRequest) {
+        if (m_pApp->StopRequest()) {
             lib.AbortExposure(handle, ShutterStateClose);
             return true;
         }
@@ -172,10 +172,10 @@ bool CVantorDoc::WaitForExposure()
             next = std::min(next, std::max(elapsed + kProgressStep, (percent + 1) * total / 99.0));
         if (m_pCamera->exposureMode == ExposureTimed && timeoutSeconds >= elapsed)
             next = std::min(next, timeoutSeconds + kShortestOverduePause);
-        if (m_pApp->m_bStopRequest)
+        if (m_pApp->StopRequest())
             next = elapsed;
         fw::pumpOrRest(next - secondsSince(start));
-        quit = m_pApp->m_bQuitRequest != 0;
+        quit = m_pApp->QuitRequest() != 0;
     }
 
     if (quit) {
@@ -244,7 +244,7 @@ void CVantorDoc::AcquireImage(bool noDisplay)
     acquireWithHalf(*this, SettingsAcquire, noDisplay);
     // A reused window returns the program to idle also after a failure, so that the next
     // Acquire starts a run instead of being taken for a second press.
-    if (!noDisplay && m_pApp->m_nMode == ModeAcquire) {
+    if (!noDisplay && m_pApp->Mode() == ModeAcquire) {
         m_pApp->SetReady(true);
         m_pApp->ReturnToIdle();
         ReturnOpModeToIdle();

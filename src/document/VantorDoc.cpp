@@ -46,7 +46,7 @@ CVantorDoc::CVantorDoc()
     }
 
     m_bColor = m_pApp->HasColorCamera() ? 1 : 0;
-    if (m_pApp->m_bFocusing && !m_pApp->m_bApplyCorrection)
+    if (m_pApp->Focusing() && !m_pApp->m_bApplyCorrection)
         m_bColor = 0;
 
     m_pAutoExposureDlg = std::make_unique<CAutoExposureDlg>(nullptr);
@@ -54,7 +54,7 @@ CVantorDoc::CVantorDoc()
     SetCreatedNow();
 
     const ExperimentRecord& exp = m_pApp->m_activeExperiment;
-    switch (m_pApp->m_nMode) {
+    switch (m_pApp->Mode()) {
     case ModeIdle:
         setModified(true);
         break;
@@ -181,7 +181,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
         }
     }
 
-    m_nHalf = m_pApp->m_bFocusing ? SettingsFocus : SettingsAcquire;
+    m_nHalf = m_pApp->Focusing() ? SettingsFocus : SettingsAcquire;
     // What the pixels are is for the caller that fills them to say.
     m_bColourOnly = 0;
     m_bEightBitCounts = 0;
@@ -239,7 +239,7 @@ void CVantorDoc::CreateBlankImage()
     updateAllViews();
 }
 
-bool CVantorDoc::IsContinuous() const { return m_pApp->m_nMode == ModeFocus && m_nFrames > 1; }
+bool CVantorDoc::IsContinuous() const { return m_pApp->Mode() == ModeFocus && m_nFrames > 1; }
 
 void CVantorDoc::ReturnOpModeToIdle() { m_pApp->SetOpModeWindow(ModeIdle); }
 

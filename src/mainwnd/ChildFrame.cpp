@@ -59,7 +59,7 @@ QSize CChildFrame::PreCreateWindow(const QSize& workspace)
     const int ch = workspace.height();
     // The zoomed image of the edited half; a bias frame's window is small.
     int w = 16, h = 16;
-    if (app.m_nMode != ModeBias) {
+    if (app.Mode() != ModeBias) {
         const SettingsHalf edited = app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
         const double zoom = clampedZoom(half(app.m_activeExperiment.zoom, edited));
         w = int(app.m_nImageWidth * zoom);
@@ -96,7 +96,7 @@ void CChildFrame::ActivateFrame(bool firstTime)
     // A new image is rendered into this window's view.
     doc->UpdateDisplay();
     // Focus and Scan run their loop inside this activation.
-    switch (app.m_nMode) {
+    switch (app.Mode()) {
     case ModeFocus: {
         m_bRunningLoop = true;
         LoopDocumentMark looping(doc);
@@ -167,7 +167,7 @@ void CChildFrame::OnClose()
     }
     CVantorApp& app = *m_pApp;
     // A close during a run is a stop request; the window stays.
-    if (app.m_nMode != ModeIdle) {
+    if (app.Mode() != ModeIdle) {
         app.ReturnToIdle();
         app.SetScanning(false);
         app.SetFocusing(false);

@@ -24,7 +24,7 @@ bool refuse(int textId)
 bool CMainFrame::ApplyCameraSettings(SettingsHalf half)
 {
     CVantorApp& app = *m_pApp;
-    if (!app.m_bCameraOpen || app.m_nMode != ModeIdle)
+    if (!app.m_bCameraOpen || app.Mode() != ModeIdle)
         return true;
 
     CameraLibrary& lib = cameraLibrary();

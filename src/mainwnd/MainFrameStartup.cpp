@@ -156,7 +156,7 @@ void CMainFrame::SelectCamera(int chosen)
 void CMainFrame::OnClose()
 {
     CVantorApp& app = *m_pApp;
-    if (app.m_nMode != ModeIdle) {
+    if (app.Mode() != ModeIdle) {
         app.ReturnToIdle();
         app.SetQuitRequest(true);
         app.SetReady(true);

@@ -15,7 +15,7 @@
 namespace {
 
 // No run goes on: nothing may start another one while this is false.
-bool idle(const CVantorApp& app) { return app.m_nMode == ModeIdle && app.m_bReady; }
+bool idle(const CVantorApp& app) { return app.Mode() == ModeIdle && app.Ready(); }
 
 // A toggle that needs an image window: without one it is switched off and disabled; `allowed`
 // is what else it needs.
@@ -34,36 +34,36 @@ void CMainFrame::OnUpdateFocus(fw::CommandUi& ui)
 {
     const CVantorApp& app = *m_pApp;
     // While another run goes on, Focus may not start; while Focus runs, it stops it.
-    ui.enable(app.m_bCameraOpen && !app.m_bVideo && !app.m_bScanning &&
-              (app.m_bFocusing || idle(app)));
-    ui.check(app.m_bFocusing != 0);
+    ui.enable(app.m_bCameraOpen && !app.Video() && !app.Scanning() &&
+              (app.Focusing() || idle(app)));
+    ui.check(app.Focusing() != 0);
 }
 
 void CMainFrame::OnUpdateAcquire(fw::CommandUi& ui)
 {
     const CVantorApp& app = *m_pApp;
     // A second Acquire during an acquisition stops it, so it stays available in ModeAcquire.
-    ui.enable(app.m_bCameraOpen && !app.m_bVideo && !app.m_bScanning && !app.m_bFocusing &&
-              (app.m_bReady || app.m_nMode == ModeAcquire));
-    if (app.m_bReady)
-        ui.check(app.m_nMode != ModeIdle);
+    ui.enable(app.m_bCameraOpen && !app.Video() && !app.Scanning() && !app.Focusing() &&
+              (app.Ready() || app.Mode() == ModeAcquire));
+    if (app.Ready())
+        ui.check(app.Mode() != ModeIdle);
 }
 
 void CMainFrame::OnUpdateScan(fw::CommandUi& ui)
 {
     const CVantorApp& app = *m_pApp;
-    ui.enable(app.m_bCameraOpen && !app.m_bVideo && !app.m_bFocusing &&
-              (app.m_bScanning || idle(app)));
-    ui.check(app.m_bScanning != 0);
+    ui.enable(app.m_bCameraOpen && !app.Video() && !app.Focusing() &&
+              (app.Scanning() || idle(app)));
+    ui.check(app.Scanning() != 0);
 }
 
 void CMainFrame::OnUpdateVideo(fw::CommandUi& ui)
 {
     const CVantorApp& app = *m_pApp;
-    const bool on = app.m_bCameraOpen && !app.m_bScanning && !app.m_bFocusing &&
-                    (app.m_bVideo || idle(app));
+    const bool on = app.m_bCameraOpen && !app.Scanning() && !app.Focusing() &&
+                    (app.Video() || idle(app));
     ui.enable(on);
-    ui.check(on && app.m_bVideo);
+    ui.check(on && app.Video());
 }
 
 void CMainFrame::OnUpdateCalibrate(fw::CommandUi& ui)
@@ -181,7 +181,7 @@ void CMainFrame::OnUpdatePixelPane(fw::CommandUi& ui)
 void CMainFrame::OnUpdateLevelsPane(fw::CommandUi& ui)
 {
     const CVantorApp& app = *m_pApp;
-    const bool running = app.m_nMode != ModeIdle;
+    const bool running = app.Mode() != ModeIdle;
     const CVantorView* view = ActiveImageFrame() ? ActiveImageView() : nullptr;
     const CVantorDoc* doc = ActiveImageDocument();
     const bool overImage = view && doc && view->m_bMouseInside;

@@ -47,9 +47,9 @@ bool COpModeDlg::OnInitDialog()
     }
     SetMode(ModeIdle);
     // A window made while a run goes on shows that run, so that its Stop can end it.
-    if (m_pApp->m_nMode == ModeAcquire || m_pApp->m_nMode == ModeFocus ||
-        m_pApp->m_nMode == ModeScan || m_pApp->m_nMode == ModeVideo)
-        SetMode(m_pApp->m_nMode);
+    if (m_pApp->Mode() == ModeAcquire || m_pApp->Mode() == ModeFocus ||
+        m_pApp->Mode() == ModeScan || m_pApp->Mode() == ModeVideo)
+        SetMode(m_pApp->Mode());
     else if (m_btnAcquire)
         m_btnAcquire->setEnabled(true);
     return true;

@@ -71,27 +71,13 @@ bool CVantorApp::InitInstance()
     m_pImageMRU = std::make_unique<RecentImageList>();
     m_pImageMRU->Read();
 
-    ProfileSettings profile;
-    profile.Read();
+    ProfileSettings::Read();
     if (fw::Profile::fileRefused()) {
         char text[1024];
         std::snprintf(text, sizeof text, fw::loadString(res::IDS_PROFILE_TOO_LARGE).c_str(),
                       fw::Profile::filePath().c_str());
         fw::messageBox(text, fw::MsgIcon::Warning);
     }
-    m_nOpenFileType = static_cast<ImageFileType>(profile.openFileType);
-    m_nBadPixelCount = profile.badPixelCount;
-    m_dRedGreenRatio = profile.redGreenRatio;
-    m_dBlueRedRatio = profile.blueRedRatio;
-    m_dBlueGreenRatio = profile.blueGreenRatio;
-    // A remembered camera outside 0..7 stands for camera 0.
-    m_nLastCamera = experimentCameraNumber(profile.lastCamera);
-    m_nSubtractType = profile.subtractType;
-    m_strSubtractFile = profile.subtractFile;
-    for (int c = 0; c < kExperimentCameras; ++c)
-        m_nCurrentExperiment[c] = profile.currentExperiment[c];
-    m_nLastDarkNumber = profile.lastDarkNumber;
-    m_nSaveFileType = static_cast<ImageFileType>(profile.saveFileType);
     m_pBias.clear();
     m_pDark.clear();
 
@@ -151,20 +137,7 @@ int CVantorApp::ExitInstance()
     if (m_pImageMRU)
         m_pImageMRU->Write();
 
-    ProfileSettings profile;
-    profile.openFileType = m_nOpenFileType;
-    profile.badPixelCount = m_nBadPixelCount;
-    profile.redGreenRatio = m_dRedGreenRatio;
-    profile.blueRedRatio = m_dBlueRedRatio;
-    profile.blueGreenRatio = m_dBlueGreenRatio;
-    profile.lastCamera = m_nLastCamera;
-    profile.subtractType = m_nSubtractType;
-    profile.subtractFile = m_strSubtractFile;
-    for (int c = 0; c < kExperimentCameras; ++c)
-        profile.currentExperiment[c] = m_nCurrentExperiment[c];
-    profile.lastDarkNumber = m_nLastDarkNumber;
-    profile.saveFileType = m_nSaveFileType;
-    profile.Write();
+    ProfileSettings::Write();
 
     SaveExperiments(m_nLastCamera, m_cExperimentLetter);
 

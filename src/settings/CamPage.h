@@ -3,8 +3,12 @@
 // controls with the failed field reported back (Apply stops at a refused value).
 #include "app/AppTypes.h"
 #include "framework/PropertySheet.h"
+#include "settings/PageFields.h"
+
+#include <vector>
 
 class CVantorApp;
+struct ExperimentRecord;
 
 class CCamPage : public fw::PropertyPage {
     Q_OBJECT
@@ -17,6 +21,19 @@ public:
     // The same before Apply stores the page: the controls are read, then the page's own checks
     // of what may be stored run (applyChecks).
     bool ReadPageForApply(int* failedId = nullptr);
+
+    // Show: the half's values into the members, by the page's table and its own rules (the
+    // sheet has made the page active first, unless LoadsBeforeActivation).
+    virtual void LoadFromHalf(ExperimentRecord& exp, SettingsHalf h) = 0;
+    // Show, after the load: the members into the controls.
+    virtual void ShowLoaded() = 0;
+    // Apply: the members, just read from the controls, into the half.
+    virtual void StoreIntoHalf(ExperimentRecord& exp, SettingsHalf h) = 0;
+    // The experiment fields the page's table names, for a half.
+    virtual std::vector<fields::Place> RecordFields(SettingsHalf h) const = 0;
+    // A page whose first activation already shows its members is loaded before it is made
+    // active.
+    virtual bool LoadsBeforeActivation() const { return false; }
 
     bool m_bInitialized = false;   // the controls have been loaded at least once
     SettingsHalf m_nHalf = SettingsAcquire;   // the half the sheet shows (set at every show)

@@ -13,6 +13,7 @@
 #include "settings/CamPropFrm.h"
 #include "settings/CameraWindowLink.h"
 
+#include <algorithm>
 #include <cstring>
 
 void EnableApply()
@@ -27,17 +28,42 @@ CCamPropSht::CCamPropSht(QWidget* parent) : fw::PropertySheet(parent)
 {
     setObjectName("camera_property_sheet");
     setWindowTitle(QString::fromStdString(fw::loadString(res::IDS_PROPERTY_SHEET)));
-    for (fw::PropertyPage* p : std::initializer_list<fw::PropertyPage*>{
-             &m_exposure, &m_region, &m_speed, &m_shutter, &m_parms, &m_rgb, &m_pref})
-        addPage(p);
+    m_pages = {{&m_exposure, 6}, {&m_region, 2}, {&m_speed, 3}, {&m_shutter, 4},
+               {&m_parms, 5},    {&m_rgb, 7},    {&m_pref, 1}};
+    for (const PageEntry& e : m_pages)
+        addPage(e.page);
+}
+
+std::vector<CCamPage*> CCamPropSht::PagesInApplyOrder() const
+{
+    std::vector<PageEntry> sorted = m_pages;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const PageEntry& a, const PageEntry& b) { return a.applyStep < b.applyStep; });
+    std::vector<CCamPage*> pages;
+    for (const PageEntry& e : sorted)
+        pages.push_back(e.page);
+    return pages;
 }
 
 void CCamPropSht::SetShownHalf(SettingsHalf h)
 {
     m_nShownHalf = h == SettingsFocus ? SettingsFocus : SettingsAcquire;
-    for (CCamPage* p : std::initializer_list<CCamPage*>{&m_exposure, &m_region, &m_speed,
-                                                        &m_shutter, &m_parms, &m_rgb, &m_pref})
-        p->m_nHalf = m_nShownHalf;
+    for (const PageEntry& e : m_pages)
+        e.page->m_nHalf = m_nShownHalf;
+}
+
+void CCamPropSht::LoadPages(ExperimentRecord& exp, SettingsHalf h)
+{
+    for (const PageEntry& e : m_pages) {
+        CCamPage& page = *e.page;
+        const bool before = page.LoadsBeforeActivation();
+        if (before)
+            page.LoadFromHalf(exp, h);
+        setActivePage(indexOf(&page));
+        if (!before)
+            page.LoadFromHalf(exp, h);
+        page.ShowLoaded();
+    }
 }
 
 void CCamPropSht::onInitSheet()
@@ -69,7 +95,7 @@ void CCamPropSht::onTimer(int) { RefreshTemperature(); }
 std::optional<double> CCamPropSht::ReadTemperature()
 {
     CVantorApp& app = theApp();
-    if (!app.m_bCameraOpen || app.m_nMode != ModeIdle)
+    if (!app.m_bCameraOpen || app.Mode() != ModeIdle)
         return std::nullopt;
     int16_t t = 0;
     if (!cameraLibrary().GetTemperature(app.m_camera.handle, &t))

@@ -11,6 +11,10 @@
 #include "settings/PropSpeed.h"
 #include "settings/RGBAdjust.h"
 
+#include <vector>
+
+struct ExperimentRecord;
+
 class CCamPropSht : public fw::PropertySheet {
     Q_OBJECT
 public:
@@ -36,6 +40,17 @@ public:
     SettingsHalf m_nShownHalf = SettingsAcquire;
     void SetShownHalf(SettingsHalf h);
 
+    // The one list of the pages, in tab order (their indexes, the Page values above), each with
+    // its step in Apply's order (1 first). Adding a page is its member and its entry here.
+    struct PageEntry {
+        CCamPage* page;
+        int applyStep;
+    };
+    const std::vector<PageEntry>& Pages() const { return m_pages; }
+    // Show: every page made active in turn (made and initialised the first time) and loaded
+    // from half h of the experiment, in tab order.
+    void LoadPages(ExperimentRecord& exp, SettingsHalf h);
+
     void OnApply();
     void OnCloseButton();
     // Puts the camera's current temperature on the CCD Parameters page; reads no other field.
@@ -51,12 +66,8 @@ protected:
     void onTimer(int id) override;
 
 private:
+    std::vector<CCamPage*> PagesInApplyOrder() const;
     bool ReadPages();
-    void StorePreferences(SettingsHalf m);
-    void StoreRegion(SettingsHalf m);
-    void StoreSpeed(SettingsHalf m);
-    void StoreShutter(SettingsHalf m);
-    void StoreParms(SettingsHalf m);
-    void StoreExposure(SettingsHalf m);
-    void StoreColor(SettingsHalf m);
+
+    std::vector<PageEntry> m_pages;
 };

@@ -11,6 +11,12 @@ public:
 
     bool onInitDialog() override;
     void doDataExchange(fw::DataExchange& dx) override;
+
+    // The page and the half (its table of fields: PreferenceFields.cpp).
+    void LoadFromHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    void ShowLoaded() override;
+    void StoreIntoHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    std::vector<fields::Place> RecordFields(SettingsHalf h) const override;
     // Loads the controls from the members.
     void Refresh();
 

@@ -15,6 +15,12 @@ public:
 
     bool onInitDialog() override;
     void doDataExchange(fw::DataExchange& dx) override;
+
+    // The page and the half (its table of fields: ParmsFields.cpp).
+    void LoadFromHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    void ShowLoaded() override;
+    void StoreIntoHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    std::vector<fields::Place> RecordFields(SettingsHalf h) const override;
     void onSetActive() override;
     // Takes the camera record's present settings as the values and starting values. At the
     // page's creation and at a camera switch.

@@ -14,6 +14,12 @@ public:
     bool onInitDialog() override;
     void doDataExchange(fw::DataExchange& dx) override;
 
+    // The page and the half (its table of fields: RegionFields.cpp).
+    void LoadFromHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    void ShowLoaded() override;
+    void StoreIntoHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    std::vector<fields::Place> RecordFields(SettingsHalf h) const override;
+
     // Fills the preset tables from the open camera's chip and the half's region, and shows the
     // half's preset. At the page's creation and at a camera switch.
     void LoadRegion();

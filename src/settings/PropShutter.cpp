@@ -16,7 +16,7 @@ constexpr int OpenModes = 5;
 bool cameraIdle()
 {
     const CVantorApp& app = theApp();
-    return app.m_bCameraOpen && app.m_nMode == ModeIdle;
+    return app.m_bCameraOpen && app.Mode() == ModeIdle;
 }
 }  // namespace
 

@@ -12,6 +12,12 @@ public:
     bool onInitDialog() override;
     void doDataExchange(fw::DataExchange& dx) override;
 
+    // The page and the half (its table of fields: ShutterFields.cpp).
+    void LoadFromHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    void ShowLoaded() override;
+    void StoreIntoHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    std::vector<fields::Place> RecordFields(SettingsHalf h) const override;
+
     // Takes the camera's shutter settings as the values and starting values and closes the
     // shutter (with an open camera and nothing running).
     void LoadShutter();

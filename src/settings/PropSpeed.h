@@ -15,6 +15,12 @@ public:
 
     bool onInitDialog() override;
     void doDataExchange(fw::DataExchange& dx) override;
+
+    // The page and the half (its table of fields: SpeedFields.cpp).
+    void LoadFromHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    void ShowLoaded() override;
+    void StoreIntoHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    std::vector<fields::Place> RecordFields(SettingsHalf h) const override;
     // Fills the lists and selects the page's port, speed and gain (brought into the lists).
     void LoadSpeeds();
 

@@ -20,6 +20,14 @@ public:
     bool onInitDialog() override;
     void doDataExchange(fw::DataExchange& dx) override;
 
+    // The page and the half (its table of fields: ColorFields.cpp).
+    void LoadFromHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    void ShowLoaded() override;
+    void StoreIntoHalf(ExperimentRecord& exp, SettingsHalf h) override;
+    std::vector<fields::Place> RecordFields(SettingsHalf h) const override;
+    // Its first activation shows m_settings: the page is loaded before it.
+    bool LoadsBeforeActivation() const override { return true; }
+
     // Re-initialises the page from m_settings and takes the loaded copy.
     void Refresh();
     // Shows m_settings in the sliders and the percentage members (the caller shows the members).

@@ -67,10 +67,10 @@ protected:
 
     void expectIdle()
     {
-        EXPECT_EQ(vantor().m_nMode, ModeIdle);
-        EXPECT_EQ(vantor().m_bReady, 1);
-        EXPECT_EQ(vantor().m_bStopRequest, 0);
-        EXPECT_EQ(vantor().m_bQuitRequest, 0);
+        EXPECT_EQ(vantor().Mode(), ModeIdle);
+        EXPECT_EQ(vantor().Ready(), 1);
+        EXPECT_EQ(vantor().StopRequest(), 0);
+        EXPECT_EQ(vantor().QuitRequest(), 0);
         EXPECT_FALSE(vantor().IsRunInProgress());
     }
 };
@@ -342,7 +342,7 @@ TEST_F(LongExposureTest, SecondAcquireDuringTheExposureStopsIt)
     bool pressed = false;
     int modeAtPress = -1;
     QTimer::singleShot(50, [&] {
-        modeAtPress = vantor().m_nMode;
+        modeAtPress = vantor().Mode();
         vantor().OnAcquire();   // the toolbar button, pressed again
         pressed = true;
     });
@@ -375,15 +375,15 @@ TEST_F(LongExposureTest, NoOtherRunStartsWhileAnAcquisitionWaits)
     QTimer::singleShot(50, [&] {
         docsDuring = documentCount(vantor());
         vantor().OnFocus();
-        focusing = vantor().m_bFocusing;
+        focusing = vantor().Focusing();
         vantor().OnScan();
-        scanning = vantor().m_bScanning;
+        scanning = vantor().Scanning();
         vantor().OnVideo();
-        video = vantor().m_bVideo;
+        video = vantor().Video();
         vantor().NewImage(8, 8);
         vantor().dispatchCommand(cmd::Calibrate);   // would ask to block the light
         EXPECT_EQ(documentCount(vantor()), docsDuring);
-        EXPECT_EQ(vantor().m_nMode, ModeAcquire);
+        EXPECT_EQ(vantor().Mode(), ModeAcquire);
         vantor().OnAcquire();   // stop
     });
     messages().expect("Exposure aborted by user.");

@@ -160,8 +160,8 @@ TEST_F(AppLifecycleTest, StartUpLeavesTheRunStateIdle)
 {
     fw::testing::GTestMessageRecorder boxes;
     auto app = startRun();
-    EXPECT_EQ(app->m_nMode, ModeIdle);
-    EXPECT_EQ(app->m_bReady, 1);
+    EXPECT_EQ(app->Mode(), ModeIdle);
+    EXPECT_EQ(app->Ready(), 1);
     EXPECT_DOUBLE_EQ(app->m_dDarkExposure, 10.0);
     EXPECT_EQ(app->m_nSettingsMode, SettingsNone);
     EXPECT_EQ(app->m_cExperimentLetter, 'A');

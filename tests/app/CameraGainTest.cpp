@@ -41,7 +41,7 @@ TEST_F(CameraGainTest, AcquireWorksAfterOpeningACameraWhoseProbeLeftAnotherGain)
     ASSERT_TRUE(runCommand(cmd::Acquire));
     ASSERT_NE(activeDocument(), nullptr);
     EXPECT_EQ(activeDocument()->m_nState, DocIdle);
-    EXPECT_EQ(vantor.m_nMode, ModeIdle);
+    EXPECT_EQ(vantor.Mode(), ModeIdle);
 }
 
 }  // namespace

@@ -134,12 +134,12 @@ TEST_F(VideoDuringRunTest, VideoGivenDuringFocusReturnsTheModeToIdle)
         given = true;
         docsDuring = openDocuments(*app()).size();
         app()->OnVideo();
-        modeAfterVideo = app()->m_nMode;
+        modeAfterVideo = app()->Mode();
         videoButtonEnabled = mainFrame()->m_wndToolBar->isButtonEnabled(cmd::Video);
-        EXPECT_EQ(app()->m_bVideo, 0);
-        EXPECT_EQ(app()->m_bReady, 0);   // the Focus run has not ended yet
+        EXPECT_EQ(app()->Video(), 0);
+        EXPECT_EQ(app()->Ready(), 0);   // the Focus run has not ended yet
         EXPECT_EQ(openDocuments(*app()).size(), docsDuring);
-        if (app()->m_nMode == ModeFocus)
+        if (app()->Mode() == ModeFocus)
             app()->dispatchCommand(cmd::Focus);   // ends the run all the same
     });
     timer.start(1);

@@ -111,7 +111,7 @@ TEST_F(HostileStartupTest, ExperimentFileWithoutRecordsGivesWorkingDefaults)
         e.exposureTime[0] = 0.01;
         e.autoExposure[0] = 0;
         ASSERT_TRUE(runCommand(cmd::Acquire));
-        EXPECT_TRUE(pumpUntil([&] { return app()->m_bReady != 0; }));
+        EXPECT_TRUE(pumpUntil([&] { return app()->Ready() != 0; }));
         EXPECT_NE(activeDocument(), nullptr);
         app()->SaveExperiments(app()->m_nLastCamera, app()->m_cExperimentLetter);
         EXPECT_EQ(std::filesystem::file_size(programPath("QVI0A.xpm")),
@@ -189,8 +189,8 @@ TEST_F(LargeProfileTest, TwentyMegabytesOfJunkAreReadOnceAndQuickly)
     EXPECT_LT(seconds, 1.0);
     std::printf("profile of %ju bytes read in %.3f s of thread CPU time\n",
                 uintmax_t(std::filesystem::file_size(profilePath())), seconds);
-    EXPECT_EQ(read.lastDarkNumber, 321);
-    EXPECT_EQ(read.badPixelCount, 77);
+    EXPECT_EQ(read.m_nLastDarkNumber, 321);
+    EXPECT_EQ(read.m_nBadPixelCount, 77);
 
     // The program starts on it with its keys, and writes them back at exit.
     ASSERT_TRUE(start());
@@ -203,8 +203,8 @@ TEST_F(LargeProfileTest, TwentyMegabytesOfJunkAreReadOnceAndQuickly)
     fw::Profile::setRegistryKey(kProfileRegistryKey);   // read the file again
     ProfileSettings written;
     written.Read();
-    EXPECT_EQ(written.badPixelCount, 78);
-    EXPECT_EQ(written.lastDarkNumber, 321);
+    EXPECT_EQ(written.m_nBadPixelCount, 78);
+    EXPECT_EQ(written.m_nLastDarkNumber, 321);
     // The rest of the file is left as it was.
     EXPECT_GE(std::filesystem::file_size(profilePath()), 20u << 20);
 }

@@ -2,6 +2,7 @@
 // dropped files, Save and Save As in every format with the Select TIFF Format dialog, the
 // save question, and hostile files refused without a window.
 #include "support/ProgramFixture.h"
+#include "support/RunStateTestAccess.h"
 #include "support/FileSizeLimit.h"
 #include "support/ShellSupport.h"
 
@@ -97,7 +98,7 @@ protected:
         const size_t before = documentCount();
         if (!runCommand(cmd::Acquire))
             return nullptr;
-        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+        pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
         pump();
         return documentCount() == before + 1 ? activeDocument() : nullptr;
     }
@@ -495,11 +496,11 @@ TEST_F(ImageFiles, DroppedFilesAreProbedByTheirOwnType)
     messages().verify();
     EXPECT_EQ(documentCount(), 2u);
     // Nothing is opened while a run goes on.
-    app()->m_nMode = ModeFocus;
-    app()->m_bReady = 0;
+    qvtest::setMode(*app(), ModeFocus);
+    app()->SetReady(false);
     mainFrame()->onDropFiles({path("d.jpg")});
-    app()->m_nMode = ModeIdle;
-    app()->m_bReady = 1;
+    app()->ReturnToIdle();
+    app()->SetReady(true);
     EXPECT_EQ(documentCount(), 2u);
 }
 
@@ -863,7 +864,7 @@ TEST_F(ImageFiles, ClosingTheMainWindowAsksForEachUnsavedImage)
     messages().verify();
     EXPECT_TRUE(mainFrame()->isVisible());
     EXPECT_EQ(documentCount(), 2u);
-    EXPECT_EQ(app()->m_bQuitRequest, 0);
+    EXPECT_EQ(app()->QuitRequest(), 0);
     // Close All with No on both closes both without saving.
     messages().expect(q1, fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel, fw::MsgAnswer::No);
     messages().expect(q2, fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel, fw::MsgAnswer::No);
@@ -939,7 +940,7 @@ TEST_F(ImageFiles, SequenceShownInSequenceControlIsSavedAsOnePagePerFrame)
     e.reuseWindow[0] = 0;
     e.saveOnClose[0] = 0;
     ASSERT_TRUE(runCommand(cmd::Acquire));
-    pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
     CVantorDoc* doc = activeDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->m_nFrames, 3);
@@ -1092,7 +1093,7 @@ TEST_F(ImageFiles, SequenceSavedAsTiffWritesEveryFrameAndKeepsTheCurrentOne)
     e.autoExposure[0] = 0;
     e.reuseWindow[0] = 0;
     ASSERT_TRUE(runCommand(cmd::Acquire));
-    pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
     CVantorDoc* doc = activeDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->m_nFrames, 3);
@@ -1150,7 +1151,7 @@ TEST_F(ColourImageFiles, ColourSequenceSurvivesSequenceControlAndASecondSave)
     e.autoExposure[0] = 0;
     e.reuseWindow[0] = 0;
     ASSERT_TRUE(runCommand(cmd::Acquire));
-    pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
     CVantorDoc* doc = activeDocument();
     ASSERT_TRUE(doc && doc->m_nFrames == 3 && doc->m_bColor);
     ASSERT_TRUE(saveAs(doc, path("seq48.tif"), 1, 4));
@@ -1235,7 +1236,7 @@ TEST_F(ImageFiles, RotatedImageIsWrittenAsShown)
     e.rotation[0] = 1;
     e.imageType[0] = ImageRaw;
     ASSERT_TRUE(runCommand(cmd::Acquire));
-    pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+    pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
     doc = activeDocument();
     ASSERT_NE(doc, nullptr);
     CVantorView* view = viewOf(doc);
@@ -1314,9 +1315,9 @@ TEST_F(ImageFiles, BlankImageForAMergeHoldsNoMonoPixels)
 {
     app()->m_nImageWidth = 8;
     app()->m_nImageHeight = 4;
-    app()->m_nMode = ModeNewImage;
+    qvtest::setMode(*app(), ModeNewImage);
     auto* doc = dynamic_cast<CVantorDoc*>(app()->newDocument());
-    app()->m_nMode = ModeIdle;
+    app()->ReturnToIdle();
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->m_bAllocated);
     EXPECT_FALSE(doc->HasMonoPixels());

@@ -42,7 +42,7 @@ TEST_F(ProfileRangeTest, CurrentExperimentOutsideTheMenuIdsBecomesTheFirst)
     for (const RangeCase& c : cases)
         for (int cam : {0, 7}) {
             const std::string key = "CAM" + std::to_string(cam) + " CURRENT EXPERIMENT";
-            EXPECT_EQ(readWith(key, c.stored).currentExperiment[cam], c.read)
+            EXPECT_EQ(readWith(key, c.stored).m_nCurrentExperiment[cam], c.read)
                 << key << " = " << c.stored;
         }
 }
@@ -52,17 +52,17 @@ TEST_F(ProfileRangeTest, LastDarkNumberOutsideZeroTo999BecomesZero)
     const RangeCase cases[] = {{0, 0},   {7, 7},       {999, 999},    {1000, 0},
                                {-1, 0},  {123456, 0},  {INT_MIN, 0},  {INT_MAX, 0}};
     for (const RangeCase& c : cases)
-        EXPECT_EQ(readWith("LAST DARK NUMBER", c.stored).lastDarkNumber, c.read) << c.stored;
+        EXPECT_EQ(readWith("LAST DARK NUMBER", c.stored).m_nLastDarkNumber, c.read) << c.stored;
 }
 
 TEST_F(ProfileRangeTest, FileTypesOutsideTheKnownTypesTakeTheirDefaults)
 {
     const RangeCase open[] = {{0, 0}, {7, 7}, {3, 3}, {8, 1}, {-1, 1}, {INT_MIN, 1}};
     for (const RangeCase& c : open)
-        EXPECT_EQ(readWith("LAST OPEN FILETYPE", c.stored).openFileType, c.read) << c.stored;
+        EXPECT_EQ(readWith("LAST OPEN FILETYPE", c.stored).m_nOpenFileType, c.read) << c.stored;
     const RangeCase save[] = {{0, 0}, {7, 7}, {5, 5}, {8, 2}, {-100, 2}, {INT_MAX, 2}};
     for (const RangeCase& c : save)
-        EXPECT_EQ(readWith("LAST FILETYPE", c.stored).saveFileType, c.read) << c.stored;
+        EXPECT_EQ(readWith("LAST FILETYPE", c.stored).m_nSaveFileType, c.read) << c.stored;
 }
 
 TEST_F(ProfileRangeTest, RatiosOfZeroOrBelowOrBeyondTheSlidersTakeTheirDefaults)
@@ -72,9 +72,9 @@ TEST_F(ProfileRangeTest, RatiosOfZeroOrBelowOrBeyondTheSlidersTakeTheirDefaults)
         double ProfileSettings::*member;
         double defaultRatio;
     };
-    const Ratio ratios[] = {{"RED GREEN RATIO", &ProfileSettings::redGreenRatio, 0.830},
-                            {"BLUE RED RATIO", &ProfileSettings::blueRedRatio, 0.515},
-                            {"BLUE GREEN RATIO", &ProfileSettings::blueGreenRatio, 0.427}};
+    const Ratio ratios[] = {{"RED GREEN RATIO", &ProfileSettings::m_dRedGreenRatio, 0.830},
+                            {"BLUE RED RATIO", &ProfileSettings::m_dBlueRedRatio, 0.515},
+                            {"BLUE GREEN RATIO", &ProfileSettings::m_dBlueGreenRatio, 0.427}};
     for (const Ratio& r : ratios) {
         EXPECT_DOUBLE_EQ(readWith(r.key, 1).*r.member, 0.001) << r.key;
         EXPECT_DOUBLE_EQ(readWith(r.key, 1000000).*r.member, 1000.0) << r.key;

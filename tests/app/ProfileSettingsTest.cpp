@@ -24,7 +24,8 @@ protected:
 TEST_F(ProfileTest, WithoutProfileEveryKeyIsWrittenWithItsDefault)
 {
     ProfileSettings s;
-    s.openFileType = s.badPixelCount = s.lastCamera = -3;  // Read must replace them
+    s.m_nBadPixelCount = s.m_nLastCamera = -3;  // Read must replace them
+    s.m_nOpenFileType = static_cast<ImageFileType>(-3);
     s.Read();
     ASSERT_TRUE(s.Write());
 
@@ -41,13 +42,13 @@ TEST_F(ProfileTest, WithoutProfileEveryKeyIsWrittenWithItsDefault)
         EXPECT_EQ(stored(e.key), e.value) << e.key;
     EXPECT_EQ(fw::Profile::getString(kSection, "SUBTRACT FILE", "<missing>"), "");
 
-    EXPECT_EQ(s.openFileType, 1);
-    EXPECT_EQ(s.badPixelCount, 100);
-    EXPECT_DOUBLE_EQ(s.redGreenRatio, 0.830);
-    EXPECT_DOUBLE_EQ(s.blueRedRatio, 0.515);
-    EXPECT_DOUBLE_EQ(s.blueGreenRatio, 0.427);
-    EXPECT_EQ(s.lastCamera, 0);
-    EXPECT_EQ(s.saveFileType, 2);
+    EXPECT_EQ(s.m_nOpenFileType, 1);
+    EXPECT_EQ(s.m_nBadPixelCount, 100);
+    EXPECT_DOUBLE_EQ(s.m_dRedGreenRatio, 0.830);
+    EXPECT_DOUBLE_EQ(s.m_dBlueRedRatio, 0.515);
+    EXPECT_DOUBLE_EQ(s.m_dBlueGreenRatio, 0.427);
+    EXPECT_EQ(s.m_nLastCamera, 0);
+    EXPECT_EQ(s.m_nSaveFileType, 2);
 }
 
 TEST_F(ProfileTest, RatiosStayUnchangedRunAfterRun)
@@ -58,9 +59,9 @@ TEST_F(ProfileTest, RatiosStayUnchangedRunAfterRun)
     for (int run = 0; run < 2; ++run) {
         ProfileSettings s;
         s.Read();
-        EXPECT_DOUBLE_EQ(s.blueGreenRatio, 0.427);
-        EXPECT_DOUBLE_EQ(s.redGreenRatio, 0.830);
-        EXPECT_DOUBLE_EQ(s.blueRedRatio, 0.515);
+        EXPECT_DOUBLE_EQ(s.m_dBlueGreenRatio, 0.427);
+        EXPECT_DOUBLE_EQ(s.m_dRedGreenRatio, 0.830);
+        EXPECT_DOUBLE_EQ(s.m_dBlueRedRatio, 0.515);
         ASSERT_TRUE(s.Write());
         EXPECT_EQ(stored("BLUE GREEN RATIO"), 427) << run;
         EXPECT_EQ(stored("RED GREEN RATIO"), 830) << run;
@@ -82,26 +83,26 @@ TEST_F(ProfileTest, StoredValuesAreReadAndWrittenBack)
 
     ProfileSettings s;
     s.Read();
-    EXPECT_EQ(s.openFileType, 7);
-    EXPECT_EQ(s.badPixelCount, 25);
-    EXPECT_EQ(s.lastCamera, 3);
-    EXPECT_EQ(s.subtractType, 0);
-    EXPECT_EQ(s.subtractFile, "/data/sub.img");
-    EXPECT_EQ(s.currentExperiment[5], 10104);
-    EXPECT_EQ(s.currentExperiment[7], 0);
-    EXPECT_EQ(s.currentExperiment[4], 10101);
-    EXPECT_EQ(s.lastDarkNumber, 998);
-    EXPECT_EQ(s.saveFileType, 5);
+    EXPECT_EQ(s.m_nOpenFileType, 7);
+    EXPECT_EQ(s.m_nBadPixelCount, 25);
+    EXPECT_EQ(s.m_nLastCamera, 3);
+    EXPECT_EQ(s.m_nSubtractType, 0);
+    EXPECT_EQ(s.m_strSubtractFile, "/data/sub.img");
+    EXPECT_EQ(s.m_nCurrentExperiment[5], 10104);
+    EXPECT_EQ(s.m_nCurrentExperiment[7], 0);
+    EXPECT_EQ(s.m_nCurrentExperiment[4], 10101);
+    EXPECT_EQ(s.m_nLastDarkNumber, 998);
+    EXPECT_EQ(s.m_nSaveFileType, 5);
 
-    s.lastDarkNumber = 999;
-    s.currentExperiment[0] = 10126;
+    s.m_nLastDarkNumber = 999;
+    s.m_nCurrentExperiment[0] = 10126;
     ASSERT_TRUE(s.Write());
     ProfileSettings t;
     t.Read();
-    EXPECT_EQ(t.lastDarkNumber, 999);
-    EXPECT_EQ(t.currentExperiment[0], 10126);
-    EXPECT_EQ(t.currentExperiment[5], 10104);
-    EXPECT_EQ(t.subtractFile, "/data/sub.img");
+    EXPECT_EQ(t.m_nLastDarkNumber, 999);
+    EXPECT_EQ(t.m_nCurrentExperiment[0], 10126);
+    EXPECT_EQ(t.m_nCurrentExperiment[5], 10104);
+    EXPECT_EQ(t.m_strSubtractFile, "/data/sub.img");
 }
 
 TEST(ProfileRatio, WrittenInThousandthsRoundedToNearest)

@@ -51,7 +51,7 @@ protected:
         }
         ASSERT_TRUE(runCommand(command)) << command;
         timer.stop();
-        EXPECT_EQ(vantor().m_nMode, ModeIdle);
+        EXPECT_EQ(vantor().Mode(), ModeIdle);
         if (command != cmd::Acquire) {
             EXPECT_TRUE(stopped) << command;
         }

@@ -28,13 +28,13 @@ inline void useQuickRawImages(ExperimentRecord& e)
 // The run is over and nothing of it is left behind: idle, ready, no request, toolbar reset.
 inline void expectRunEnded(const CVantorApp& app, CMainFrame* frame)
 {
-    EXPECT_EQ(app.m_nMode, ModeIdle);
-    EXPECT_EQ(app.m_bReady, 1);
-    EXPECT_EQ(app.m_bFocusing, 0);
-    EXPECT_EQ(app.m_bScanning, 0);
-    EXPECT_EQ(app.m_bVideo, 0);
-    EXPECT_EQ(app.m_bStopRequest, 0);
-    EXPECT_EQ(app.m_bQuitRequest, 0);
+    EXPECT_EQ(app.Mode(), ModeIdle);
+    EXPECT_EQ(app.Ready(), 1);
+    EXPECT_EQ(app.Focusing(), 0);
+    EXPECT_EQ(app.Scanning(), 0);
+    EXPECT_EQ(app.Video(), 0);
+    EXPECT_EQ(app.StopRequest(), 0);
+    EXPECT_EQ(app.QuitRequest(), 0);
     fw::ToolBar* bar = frame->m_wndToolBar;
     for (int button : {cmd::Focus, cmd::Acquire, cmd::Scan, cmd::Video}) {
         EXPECT_TRUE(bar->isButtonEnabled(button)) << button;

@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(documentCount(vantor()), before + 1);
         ASSERT_NE(activeDocument(), nullptr);
         EXPECT_EQ(activeDocument()->m_nState, DocIdle);
-        EXPECT_EQ(vantor().m_nMode, ModeIdle);
+        EXPECT_EQ(vantor().Mode(), ModeIdle);
     }
 };
 
@@ -93,9 +93,9 @@ TEST_P(FocusRunTest, CountsFramesUntilTheSecondPress)
     Watch watch;
     bool pressedDuring = false;
     stopWhen(timer, watch, cmd::Focus, [&] { return vantor().m_nImageCounter >= 5; }, [&] {
-        EXPECT_EQ(vantor().m_nMode, ModeFocus);
-        EXPECT_EQ(vantor().m_bFocusing, 1);
-        EXPECT_EQ(vantor().m_bReady, 0);
+        EXPECT_EQ(vantor().Mode(), ModeFocus);
+        EXPECT_EQ(vantor().Focusing(), 1);
+        EXPECT_EQ(vantor().Ready(), 0);
         EXPECT_TRUE(mainFrame()->m_wndToolBar->isButtonChecked(cmd::Focus));
         EXPECT_FALSE(mainFrame()->m_wndToolBar->isButtonEnabled(cmd::Acquire));
         pressedDuring = true;
@@ -171,13 +171,13 @@ TEST_F(RunTest, NoOtherRunStartsWhileFocusRuns)
     stopWhen(timer, watch, cmd::Focus, [&] { return vantor().m_nImageCounter >= 2; }, [&] {
         docsDuring = documentCount(vantor());
         vantor().OnScan();
-        EXPECT_EQ(vantor().m_bScanning, 0);
+        EXPECT_EQ(vantor().Scanning(), 0);
         vantor().OnAcquire();
         vantor().NewImage(8, 8);
         vantor().dispatchCommand(cmd::Calibrate);
         vantor().dispatchCommand(cmd::FileOpen);
         EXPECT_EQ(documentCount(vantor()), docsDuring);
-        EXPECT_EQ(vantor().m_nMode, ModeFocus);
+        EXPECT_EQ(vantor().Mode(), ModeFocus);
     });
     ASSERT_TRUE(runCommand(cmd::Focus));
     timer.stop();
@@ -253,7 +253,7 @@ TEST_F(RunTest, NewImageMakesABlankWindowOfThatSize)
     ASSERT_NE(activeDocument(), nullptr);
     EXPECT_EQ(activeDocument()->m_nWidth, 640);
     EXPECT_EQ(activeDocument()->m_nHeight, 480);
-    EXPECT_EQ(vantor().m_nMode, ModeIdle);
+    EXPECT_EQ(vantor().Mode(), ModeIdle);
 }
 
 }  // namespace

@@ -119,11 +119,11 @@ protected:
         EXPECT_EQ(documentCount(vantor()), before + 1);
         ASSERT_NE(activeDocument(), nullptr);
         EXPECT_EQ(activeDocument()->m_nState, DocIdle);
-        EXPECT_EQ(vantor().m_nMode, ModeIdle);
+        EXPECT_EQ(vantor().Mode(), ModeIdle);
         EXPECT_EQ(sim().callCount("StartSequence"), 1);
         EXPECT_EQ(sim().callCount("AbortExposure"), 0);
-        EXPECT_EQ(vantor().m_bStopRequest, 0);
-        EXPECT_EQ(vantor().m_bQuitRequest, 0);
+        EXPECT_EQ(vantor().StopRequest(), 0);
+        EXPECT_EQ(vantor().QuitRequest(), 0);
     }
 };
 
@@ -178,7 +178,7 @@ TEST_P(ScanCancelTest, CancelEndsTheScanAfterTheCurrentFrame)
     long counterAtCancel = 0;
     Ticker tick([&] {
         advanceClock(0.05);
-        if (vantor().m_nMode != ModeScan)
+        if (vantor().Mode() != ModeScan)
             return;
         if (!cancelled && vantor().m_nImageCounter == cancelAt) {
             if (fw::Dialog* w = progressWindow()) {
@@ -190,7 +190,7 @@ TEST_P(ScanCancelTest, CancelEndsTheScanAfterTheCurrentFrame)
             }
         } else if (cancelled && vantor().m_nImageCounter > counterAtCancel + 3) {
             runaway = true;   // the Cancel was lost: end the run so that the test can fail
-            vantor().m_nMode = ModeIdle;
+            vantor().ReturnToIdle();
         }
     });
     ASSERT_TRUE(runCommand(cmd::Scan));
@@ -218,7 +218,7 @@ TEST_F(LongScanTest, ClosingTheMainWindowAbortsTheExposureBeingWaitedFor)
     long counterAtStart = 0;
     Ticker tick([&] {
         advanceClock(0.05);
-        if (vantor().m_nMode != ModeScan || closed)
+        if (vantor().Mode() != ModeScan || closed)
             return;
         if (counterAtStart == 0 && vantor().m_nImageCounter == 2) {
             counterAtStart = 2;   // the first frame of the loop is counted
@@ -278,12 +278,12 @@ TEST_P(ExposureChangeTest, TakenBeforeTheNextFrame)
         // What the property sheet's Apply does for a new exposure.
         half(experiment().exposureTime, h) = kNewTime;
         half(experiment().exposureMode, h) = c.mode;
-        vantor().m_bExposureChanged = 1;
+        vantor().SetExposureChanged(true);
     }));
 
     EXPECT_DOUBLE_EQ(vantor().m_camera.exposureTime, kNewTime);
     EXPECT_EQ(vantor().m_camera.exposureMode, c.mode);
-    EXPECT_EQ(vantor().m_bExposureChanged, 0);
+    EXPECT_EQ(vantor().ExposureChanged(), 0);
     const int64_t units = std::llround(kNewTime * vantor().m_camera.unitsPerSecond);
     const std::vector<camlib::SimCall>& log = sim().callLog();
     // The first call after the change that delivers a frame comes after the new time reached
@@ -361,11 +361,11 @@ protected:
         if (w == CameraWrite::Setpoint) {
             sheet.m_parms.m_dSetpoint = -12.34;
             half(experiment().setPoint, h) = -12.34;
-            vantor().m_bSetpointChanged = 1;
+            vantor().SetSetpointChanged(true);
         } else {
             sheet.m_exposure.m_nMultGain = 3;
             half(experiment().multiplicationGain, h) = 3;
-            vantor().m_bGainChanged = 1;
+            vantor().SetGainChanged(true);
         }
     }
 };
@@ -375,8 +375,8 @@ TEST_P(CameraWriteChangeTest, AcceptedChangeReachesTheCameraAndTheRunGoesOn)
     const WriteCase c = GetParam();
     useRun(c.run);
     ASSERT_TRUE(runWithChange(c.run, [&] { applyChange(c.write, runHalf(c.run)); }));
-    EXPECT_EQ(vantor().m_bSetpointChanged, 0);
-    EXPECT_EQ(vantor().m_bGainChanged, 0);
+    EXPECT_EQ(vantor().SetpointChanged(), 0);
+    EXPECT_EQ(vantor().GainChanged(), 0);
 
     const std::vector<camlib::SimCall>& log = sim().callLog();
     size_t write = log.size();
@@ -455,7 +455,7 @@ protected:
         bool ended = false, runaway = false;
         long counterAtEnd = 0;
         Ticker tick([&] {
-            if (vantor().m_nMode == ModeIdle)
+            if (vantor().Mode() == ModeIdle)
                 return;
             if (!ended && vantor().m_nImageCounter >= 3) {
                 ended = true;
@@ -463,7 +463,7 @@ protected:
                 end();
             } else if (ended && vantor().m_nImageCounter > counterAtEnd + lastFramesAllowed) {
                 runaway = true;
-                vantor().m_nMode = ModeIdle;
+                vantor().ReturnToIdle();
             }
         });
         EXPECT_TRUE(runCommand(runCommandId(GetParam())));
@@ -497,8 +497,8 @@ TEST_P(RunEndTest, ClosingTheMainWindowEndsTheRunAndKeepsTheProgram)
     int32_t quitRaised = 0;
     runAndEnd([&] {
         mainFrame()->close();
-        quitRaised = vantor().m_bQuitRequest;
-        EXPECT_EQ(vantor().m_nMode, ModeIdle);
+        quitRaised = vantor().QuitRequest();
+        EXPECT_EQ(vantor().Mode(), ModeIdle);
     });
     EXPECT_EQ(quitRaised, 1);
     EXPECT_TRUE(mainFrame()->isVisible());

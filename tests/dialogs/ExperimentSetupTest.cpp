@@ -525,7 +525,7 @@ TEST_F(ExperimentSetupTest, AfterADefinitionWasTriedTheNextRunProgramsTheCameraA
 {
     auto acquire = [this] {
         ASSERT_TRUE(runCommand(cmd::Acquire));
-        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+        pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
     };
     acquire();
     ASSERT_EQ(mainFrame()->m_nProgrammedHalf, SettingsAcquire);

@@ -98,7 +98,7 @@ protected:
         prepareAcquireHalf(exposure);
         if (!runCommand(cmd::Acquire))
             return nullptr;
-        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+        pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
         CVantorDoc* doc = activeDocument();
         if (!doc || doc->views().empty())
             return nullptr;

@@ -1,6 +1,7 @@
 // RGB Merge end to end: three acquired mono images make a colour image whose channels are the
 // planes' counts pixel for pixel; planes of different sizes are refused; not while a run goes on.
 #include "ImageDialogFixture.h"
+#include "support/RunStateTestAccess.h"
 
 #include "dialogs/RgbMergeDlg.h"
 #include "framework/DocTemplate.h"
@@ -79,7 +80,7 @@ TEST_F(RgbMergeTest, ThreeMonoImagesMakeAColourImageOfTheirCounts)
     EXPECT_EQ(hook1.runs(), 1);
     ASSERT_TRUE(shown);
     EXPECT_EQ(mainFrame()->m_bMergeOpen, 0);
-    EXPECT_EQ(app()->m_nMode, ModeIdle);
+    EXPECT_EQ(app()->Mode(), ModeIdle);
 
     CVantorDoc* merged = activeDocument();
     ASSERT_NE(merged, nullptr);
@@ -194,18 +195,18 @@ TEST_F(RgbMergeTest, NotOfferedWhileARunGoesOn)
     ASSERT_TRUE(commandEnabled(cmd::MergeRgb));
     CVantorApp& a = *app();
     // A Scan run as its command leaves the application while the loop runs.
-    a.m_nMode = ModeScan;
-    a.m_bScanning = 1;
-    a.m_bReady = 0;
+    qvtest::setMode(a, ModeScan);
+    a.SetScanning(true);
+    a.SetReady(false);
     EXPECT_FALSE(commandEnabled(cmd::MergeRgb));
     EXPECT_FALSE(runCommand(cmd::MergeRgb));
     // The command itself refuses too (a key that reaches it without the update).
     mainFrame()->OnMergeRgb();   // no modal dialog: the harness would fail on one
     EXPECT_EQ(mainFrame()->m_bMergeOpen, 0);
-    EXPECT_EQ(a.m_nMode, ModeScan);
-    a.m_nMode = ModeIdle;
-    a.m_bScanning = 0;
-    a.m_bReady = 1;
+    EXPECT_EQ(a.Mode(), ModeScan);
+    a.ReturnToIdle();
+    a.SetScanning(false);
+    a.SetReady(true);
     EXPECT_TRUE(commandEnabled(cmd::MergeRgb));
 }
 

@@ -85,7 +85,7 @@ protected:
         e.shutterOpenMode[0] = 1;   // open for the exposure
         if (!runCommand(cmd::Acquire))
             return nullptr;
-        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+        pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
         CVantorDoc* doc = activeDocument();
         if (!doc || doc->views().empty())
             return nullptr;
@@ -203,7 +203,7 @@ protected:
         EXPECT_TRUE(runCommand(command));
         timer.stop();
         EXPECT_TRUE(stopped);
-        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+        pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
         CVantorDoc* doc = activeDocument();
         if (!doc || doc->views().empty())
             return nullptr;

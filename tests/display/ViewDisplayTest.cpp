@@ -237,11 +237,11 @@ TEST_F(ViewWorld, DisplayUpdateUnderAStopRequestDrawsNothing)
     const std::vector<uint32_t> before = view->m_pDisplayBits;
     doc->m_pFrame[0] = 200;
     doc->m_nState = DocAcquired;
-    app->m_bStopRequest = 1;
+    app->SetStopRequest(true);
     doc->UpdateDisplay();
     EXPECT_EQ(doc->m_nState, DocIdle);
     EXPECT_EQ(view->m_pDisplayBits, before);
-    app->m_bStopRequest = 0;
+    app->SetStopRequest(false);
     doc->m_nState = DocAcquired;
     doc->UpdateDisplay();
     EXPECT_EQ(view->m_pDisplayBits[0], grey(200));

@@ -3,6 +3,7 @@
 // plain MDI main window, and the image template with the program's document, frame and view.
 // Documents are made with a frame already in place, as an acquisition leaves them.
 #include "app/VantorApp.h"
+#include "support/RunStateTestAccess.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/ChildFrame.h"
@@ -46,7 +47,7 @@ public:
     {
         const FrameSpec& s = nextFrame();
         if (s.pixels.empty()) {
-            m_pApp->m_nMode = s.modeAfter;
+            qvtest::setMode(*m_pApp, s.modeAfter);
             return;
         }
         m_bColor = s.color;
@@ -56,7 +57,7 @@ public:
         m_nSerialOrigin = s.acquired.serialOrigin;
         m_nParallelOrigin = s.acquired.parallelOrigin;
         m_nState = s.state;
-        m_pApp->m_nMode = s.modeAfter;
+        qvtest::setMode(*m_pApp, s.modeAfter);
     }
 };
 
@@ -70,8 +71,8 @@ protected:
         main->show();
         app->setMainWindow(main);
         app->setDocTemplate(fw::DocTemplate::make<PreparedDoc, CChildFrame, CVantorView>("Image"));
-        app->m_nMode = ModeIdle;
-        app->m_bReady = 1;
+        app->ReturnToIdle();
+        app->SetReady(true);
         app->m_camera.levels[0] = 4096;
         app->m_camera.ports[0].speeds[0].bitDepth = 12;
         app->m_nBadPixelCount = 100;

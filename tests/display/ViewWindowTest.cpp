@@ -1,6 +1,7 @@
 // The image window: its size from the image and the zoom, the first activation that shows the
 // image, the close guard, painting and the printed page.
 #include "ViewTestFixture.h"
+#include "support/RunStateTestAccess.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -63,7 +64,7 @@ TEST_F(ViewWorld, NewWindowSizeComesFromTheImageTheZoomAndTheRealDecorations)
         app->m_nImageWidth = c.imageW;
         app->m_nImageHeight = c.imageH;
         app->m_activeExperiment.zoom[0] = c.zoom;
-        app->m_nMode = c.mode;
+        qvtest::setMode(*app, c.mode);
         auto* frame = new CChildFrame;
         main->mdiArea()->addSubWindow(frame);   // the decorations of a real image window
         const QSize deco = frame->decorationSize();
@@ -76,14 +77,14 @@ TEST_F(ViewWorld, NewWindowSizeComesFromTheImageTheZoomAndTheRealDecorations)
         EXPECT_EQ(frame->PreCreateWindow(QSize(c.workspaceW, c.workspaceH)), expected);
         delete frame;
     }
-    app->m_nMode = ModeIdle;
+    app->ReturnToIdle();
 }
 
 TEST_F(ViewWorld, NewWindowIsSizedAndRenderedAtItsFirstActivationOnce)
 {
     // The application's image size is set by the allocation (40 x 30 here) before the window.
     app->m_activeExperiment.zoom[0] = 2.0;
-    app->m_bReady = 0;
+    app->SetReady(false);
     FrameSpec acquired = flatFrame(40, 30, 1000);
     acquired.modeAfter = ModeAcquire;
     CVantorDoc* doc = openImage(acquired);
@@ -97,8 +98,8 @@ TEST_F(ViewWorld, NewWindowIsSizedAndRenderedAtItsFirstActivationOnce)
 
     // Shown: the document is idle, the run is over, the bitmap holds the frame.
     EXPECT_EQ(doc->m_nState, DocIdle);
-    EXPECT_EQ(app->m_nMode, ModeIdle);
-    EXPECT_EQ(app->m_bReady, 1);
+    EXPECT_EQ(app->Mode(), ModeIdle);
+    EXPECT_EQ(app->Ready(), 1);
     ASSERT_EQ(view->m_pDisplayBits.size(), 1200u);
     const uint32_t shown = view->m_pDisplayBits[0];
     EXPECT_EQ(doc->isModified(), doc->m_bUnsaved != 0);
@@ -116,12 +117,12 @@ TEST_F(ViewWorld, CloseIsRefusedWhileTheDocumentIsBusy)
     ASSERT_NE(frame, nullptr);
 
     // A run in progress: the close is a stop request and the window stays.
-    app->m_nMode = ModeFocus;
-    app->m_bFocusing = 1;
+    qvtest::setMode(*app, ModeFocus);
+    app->SetFocusing(true);
     doc->m_nState = DocAcquiring;
     frame->OnClose();
-    EXPECT_EQ(app->m_nMode, ModeIdle);
-    EXPECT_EQ(app->m_bFocusing, 0);
+    EXPECT_EQ(app->Mode(), ModeIdle);
+    EXPECT_EQ(app->Focusing(), 0);
     EXPECT_FALSE(frame->isClosing());
 
     // The acquisition still runs on the document: refused without a message.
@@ -155,13 +156,13 @@ TEST_F(ViewWorld, PaintingKeepsTheStateOfARunningAcquisition)
     for (const PaintCase& c : cases) {
         SCOPED_TRACE(int(c.state) * 10 + c.ready);
         doc->m_nState = c.state;
-        app->m_bReady = c.ready;
-        app->m_nMode = c.mode;
+        app->SetReady(c.ready);
+        qvtest::setMode(*app, c.mode);
         view->viewport()->grab();   // paints the view
         EXPECT_EQ(doc->m_nState, c.after);
     }
-    app->m_nMode = ModeIdle;
-    app->m_bReady = 1;
+    app->ReturnToIdle();
+    app->SetReady(true);
 }
 
 TEST_F(ViewWorld, ADocumentWithoutFrameDrawsNothingAndKeepsItsState)

@@ -1,5 +1,6 @@
 // Dark files and the bias subtraction of dark frames, and a dark frame taken on the camera.
 #include "DocTestSupport.h"
+#include "support/RunStateTestAccess.h"
 
 #include "cameralib/SimCameraLibrary.h"
 #include "document/RawImageFile.h"
@@ -83,13 +84,13 @@ TEST_F(InstantCalibrationTest, DarkFrameWrittenAsNumberedFileAndStoredWithoutBia
 {
     app()->m_dDarkExposure = 2.5005;
     app()->m_nLastDarkNumber = 999;
-    app()->m_nMode = ModeDark;
+    qvtest::setMode(*app(), ModeDark);
     messages().expect("Please restore light to the camera.");
     auto doc = std::make_unique<CVantorDoc>();
     messages().verify();
 
     EXPECT_EQ(doc->m_nState, DocAcquired);
-    EXPECT_EQ(app()->m_nMode, ModeIdle);
+    EXPECT_EQ(app()->Mode(), ModeIdle);
     EXPECT_EQ(app()->m_nLastDarkNumber, 0);
     EXPECT_EQ(doc->m_nExposureMs, 2500);
     EXPECT_EQ(doc->m_nFileType, FileTypeImg);
@@ -120,7 +121,7 @@ TEST_F(InstantCalibrationTest, OutOfRangeDarkNumberGivesTwoDistinctFiles)
     app()->m_dDarkExposure = 1.0;
     app()->m_nLastDarkNumber = 1500;
     for (int i = 0; i < 2; ++i) {
-        app()->m_nMode = ModeDark;
+        qvtest::setMode(*app(), ModeDark);
         messages().expect("Please restore light to the camera.");
         auto doc = std::make_unique<CVantorDoc>();
         messages().verify();
@@ -142,7 +143,7 @@ TEST_F(InstantCalibrationTest, TwoProgramsOnOneFolderCalibrateIntoTwoDarkFiles)
         SCOPED_TRACE(instance);
         // The number each program read from the profile at its start.
         app()->m_nLastDarkNumber = atStart;
-        app()->m_nMode = ModeDark;
+        qvtest::setMode(*app(), ModeDark);
         messages().expect("Please restore light to the camera.");
         auto doc = std::make_unique<CVantorDoc>();
         messages().verify();
@@ -168,7 +169,7 @@ TEST_F(InstantCalibrationTest, UnwritableProgramFolderIsReportedAndTheNumberKept
     const std::string programDir = app()->m_strProgramDir;
     app()->m_strProgramDir += "/missing-folder";
     const std::string path = app()->m_strProgramDir + "/zDrkA007.img";
-    app()->m_nMode = ModeDark;
+    qvtest::setMode(*app(), ModeDark);
     messages().expect("Cannot create the file " + path + ".");
     messages().expect("Please restore light to the camera.");
     auto doc = std::make_unique<CVantorDoc>();
@@ -178,7 +179,7 @@ TEST_F(InstantCalibrationTest, UnwritableProgramFolderIsReportedAndTheNumberKept
     EXPECT_EQ(app()->m_nLastDarkNumber, 7);
     EXPECT_EQ(app()->m_pDark.size(), size_t(64 * 48));
     EXPECT_EQ(doc->m_nState, DocAcquired);
-    EXPECT_EQ(app()->m_nMode, ModeIdle);
+    EXPECT_EQ(app()->Mode(), ModeIdle);
     app()->m_strProgramDir = programDir;   // the experiments are saved there at exit
 }
 
@@ -186,10 +187,10 @@ TEST_F(InstantCalibrationTest, FailedDarkFrameLeavesNoFrameAndNoFile)
 {
     app()->m_dDarkExposure = 0.0;
     app()->m_nLastDarkNumber = 5;
-    app()->m_nMode = ModeCameraCheck;
+    qvtest::setMode(*app(), ModeCameraCheck);
     { auto check = std::make_unique<CVantorDoc>(); }   // a bias frame first
     ASSERT_FALSE(app()->m_pBias.empty());
-    app()->m_nMode = ModeDark;
+    qvtest::setMode(*app(), ModeDark);
     sim().failCall("StartSequence", 3100);
     messages().expect("Cannot start exposure\n\nZETRA error code = 3100", fw::MsgIcon::Error);
     auto doc = std::make_unique<CVantorDoc>();
@@ -201,27 +202,27 @@ TEST_F(InstantCalibrationTest, FailedDarkFrameLeavesNoFrameAndNoFile)
     EXPECT_EQ(doc->m_nState, DocAcquiring);
     // The shutter mode of the half is set again after the closed-shutter exposure.
     EXPECT_GE(sim().callCount("SetShutterOpenMode"), 2);
-    app()->m_nMode = ModeIdle;
+    app()->ReturnToIdle();
 }
 
 TEST_F(InstantCalibrationTest, StoppedBiasFrameIsNotKept)
 {
-    app()->m_nMode = ModeBias;
-    app()->m_bStopRequest = 1;
+    qvtest::setMode(*app(), ModeBias);
+    app()->SetStopRequest(true);
     auto doc = std::make_unique<CVantorDoc>();
     EXPECT_TRUE(app()->m_pBias.empty());
     EXPECT_NE(doc->m_nState, DocAcquired);
-    app()->m_bStopRequest = 0;
-    app()->m_nMode = ModeIdle;
+    app()->SetStopRequest(false);
+    app()->ReturnToIdle();
 }
 
 TEST_F(InstantCalibrationTest, BiasFrameKeptWithItsRegion)
 {
     app()->m_camera.region = CameraRegion{4, 32, 2, 6, 24, 2};
-    app()->m_nMode = ModeBias;
+    qvtest::setMode(*app(), ModeBias);
     auto doc = std::make_unique<CVantorDoc>();
     EXPECT_EQ(doc->m_nState, DocAcquired);
-    EXPECT_EQ(app()->m_nMode, ModeIdle);
+    EXPECT_EQ(app()->Mode(), ModeIdle);
     EXPECT_EQ(app()->m_pBias.size(), size_t(16 * 12));
     EXPECT_EQ(app()->m_biasRegion.serialOrigin, 4);
     EXPECT_EQ(app()->m_biasRegion.serialBinning, 2);

@@ -1,5 +1,6 @@
 // The Video loop on the simulated camera, the video window, and the automatic exposure search.
 #include "DocTestSupport.h"
+#include "support/RunStateTestAccess.h"
 
 #include "cameralib/SimCameraLibrary.h"
 #include "framework/Dialog.h"
@@ -42,16 +43,16 @@ TEST_F(InstantLoopTest, VideoCountsFramesAndRestoresTheCameraRecord)
 {
     app()->m_camera.exposureTime = 0.0;
     app()->m_nImageCounter = 0;
-    app()->m_bStopRequest = 1;   // left over: must not end the run at once
+    app()->SetStopRequest(true);   // left over: must not end the run at once
     const CameraState before = app()->m_camera;
     CameraRegion during{};
     EveryPump tick([&] {
-        if (app()->m_nMode == ModeVideo && app()->m_nImageCounter >= 5) {
+        if (app()->Mode() == ModeVideo && app()->m_nImageCounter >= 5) {
             during = app()->m_camera.region;
-            app()->m_nMode = ModeIdle;
+            app()->ReturnToIdle();
         }
     });
-    app()->m_nMode = ModeVideo;
+    qvtest::setMode(*app(), ModeVideo);
     auto doc = std::make_unique<CVantorDoc>();
     EXPECT_GE(app()->m_nImageCounter, 5);
     EXPECT_EQ(during.serialSize, 660);
@@ -61,8 +62,8 @@ TEST_F(InstantLoopTest, VideoCountsFramesAndRestoresTheCameraRecord)
     EXPECT_EQ(doc->m_nHeight, 500);
     EXPECT_EQ(doc->m_nState, DocAcquiring);
     EXPECT_EQ(std::memcmp(&app()->m_camera, &before, sizeof before), 0);
-    EXPECT_EQ(app()->m_bStopRequest, 0);
-    EXPECT_EQ(app()->m_bQuitRequest, 0);
+    EXPECT_EQ(app()->StopRequest(), 0);
+    EXPECT_EQ(app()->QuitRequest(), 0);
 }
 
 TEST_F(InstantLoopTest, FailedVideoSetUpLeavesTheRecordAsItWas)
@@ -70,11 +71,11 @@ TEST_F(InstantLoopTest, FailedVideoSetUpLeavesTheRecordAsItWas)
     const CameraState before = app()->m_camera;
     sim().failCall("SetupSequence", 3200);
     messages().expect("Cannot setup exposure\n\nZETRA error code = 3200", fw::MsgIcon::Error);
-    app()->m_nMode = ModeVideo;
+    qvtest::setMode(*app(), ModeVideo);
     auto doc = std::make_unique<CVantorDoc>();
     messages().verify();
     sim().clearFaults();
-    app()->m_nMode = ModeIdle;
+    app()->ReturnToIdle();
     EXPECT_EQ(std::memcmp(&app()->m_camera, &before, sizeof before), 0);
 }
 

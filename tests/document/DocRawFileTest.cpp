@@ -1,5 +1,6 @@
 // Saving and opening documents as raw image files, checked by an independent reader.
 #include "DocTestSupport.h"
+#include "support/RunStateTestAccess.h"
 
 #include "app/RecentImageList.h"
 #include "document/RawImageFile.h"
@@ -147,9 +148,9 @@ TEST_F(RawDocumentTest, SaveDuringBiasAcquisitionStaysOutOfRecentList)
 {
     auto doc = makeImage();
     const std::string p = path("bias.img");
-    app()->m_nMode = ModeBias;
+    qvtest::setMode(*app(), ModeBias);
     ASSERT_TRUE(doc->OnSaveDocument(p));
-    app()->m_nMode = ModeIdle;
+    app()->ReturnToIdle();
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(app()->m_pImageMRU->entry(i), p);
 }

@@ -2,6 +2,7 @@
 // Helpers for the document tests: the running program with the simulated camera, a document
 // made directly on it, and a timer that acts while the document's wait dispatches events.
 #include "app/VantorApp.h"
+#include "support/RunStateTestAccess.h"
 #include "document/VantorDoc.h"
 #include "support/ProgramFixture.h"
 
@@ -28,7 +29,7 @@ protected:
         qvtest::ProgramFixture::SetUp();
         ASSERT_NE(app(), nullptr);
         ASSERT_TRUE(app()->m_bCameraOpen);
-        app()->m_nMode = ModeIdle;
+        app()->ReturnToIdle();
         // A small region keeps every frame quick.
         app()->m_camera.region = CameraRegion{0, 64, 1, 0, 48, 1};
         half(app()->m_activeExperiment.rotation, SettingsAcquire) = 0;
@@ -38,10 +39,10 @@ protected:
     // A document of the idle mode: nothing acquired yet.
     std::unique_ptr<CVantorDoc> makeDocument()
     {
-        const OperatingMode mode = app()->m_nMode;
-        app()->m_nMode = ModeIdle;
+        const OperatingMode mode = app()->Mode();
+        app()->ReturnToIdle();
         auto doc = std::make_unique<CVantorDoc>();
-        app()->m_nMode = mode;
+        qvtest::setMode(*app(), mode);
         return doc;
     }
     // Seconds on the driven clock.

@@ -1,6 +1,7 @@
 // The document's buffers and construction: allocation by region and rotation, the circular
 // Focus buffer, camera byte counts larger than the image, histogram sizes.
 #include "DocTestSupport.h"
+#include "support/RunStateTestAccess.h"
 
 #include "cameralib/SimCameraLibrary.h"
 
@@ -144,11 +145,11 @@ TEST_F(DocumentBufferTest, HistogramSizeFollowsCameraLevels)
 
 TEST_F(DocumentBufferTest, FocusWithoutCorrectionIsGrey)
 {
-    app()->m_bFocusing = 1;
+    app()->SetFocusing(true);
     app()->m_bApplyCorrection = 0;
     auto doc = makeDocument();
     EXPECT_EQ(doc->m_bColor, 0);
-    app()->m_bFocusing = 0;
+    app()->SetFocusing(false);
 }
 
 TEST_F(DocumentBufferTest, DocumentStartsEmptyAndIdle)
@@ -167,10 +168,10 @@ TEST_F(DocumentBufferTest, AcquisitionRecordsItsRegionAndStartsAtFirstFrame)
     app()->m_camera.region = CameraRegion{16, 64, 2, 8, 40, 2};
     half(app()->m_activeExperiment.exposureTime, SettingsAcquire) = 0.0;
     half(app()->m_activeExperiment.exposureMode, SettingsAcquire) = ExposureTimed;
-    app()->m_nMode = ModeAcquire;
+    qvtest::setMode(*app(), ModeAcquire);
     auto doc = makeDocument();
     doc->AcquireImage(true);
-    app()->m_nMode = ModeIdle;
+    app()->ReturnToIdle();
     EXPECT_EQ(doc->m_nState, DocAcquired);
     EXPECT_EQ(doc->m_nWidth, 32);
     EXPECT_EQ(doc->m_nHeight, 20);

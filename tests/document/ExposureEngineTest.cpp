@@ -1,6 +1,7 @@
 // The exposure wait on the simulated camera with the clock moved by the test: progress window,
 // timeout, stop, quit and Cancel, and the failure texts with the library's codes.
 #include "DocTestSupport.h"
+#include "support/RunStateTestAccess.h"
 
 #include "cameralib/SimCameraLibrary.h"
 #include "framework/MdiFrame.h"
@@ -62,7 +63,7 @@ TEST_F(ExposureWaitTest, SingleSecondShowsNoProgressWindow)
         windowSeen = windowSeen || progressWindow() != nullptr;
         advanceClock(0.05);
         if (now() >= 0.9)
-            app()->m_bStopRequest = 1;
+            app()->SetStopRequest(true);
     });
     EXPECT_TRUE(doc->WaitForExposure());
     EXPECT_FALSE(windowSeen);
@@ -85,7 +86,7 @@ TEST_F(ExposureWaitTest, ThreeHalfSecondFramesShowProgressAt49PercentAfterThreeQ
             advanceClock(0.05);
         } else if (progressText(w) == "49%") {
             seen = progressText(w);
-            app()->m_bStopRequest = 1;
+            app()->SetStopRequest(true);
         }
     });
     EXPECT_TRUE(doc->WaitForExposure());
@@ -127,11 +128,11 @@ TEST_F(ExposureWaitTest, UntimedModesWaitWithoutLimit)
         EveryPump tick([&] {
             advanceClock(1.0);
             if (now() - start > 120.0)
-                app()->m_bStopRequest = 1;
+                app()->SetStopRequest(true);
         });
         EXPECT_TRUE(doc->WaitForExposure());
         EXPECT_GT(now() - start, 120.0);
-        app()->m_bStopRequest = 0;
+        app()->SetStopRequest(false);
     }
 }
 
@@ -141,11 +142,11 @@ TEST_F(ExposureWaitTest, QuitRequestAbortsAndIsConsumed)
     EveryPump tick([&] {
         advanceClock(0.5);
         if (now() >= 3.0)
-            app()->m_bQuitRequest = 1;
+            app()->SetQuitRequest(true);
     });
     const int aborts = sim().callCount("AbortExposure");
     EXPECT_FALSE(doc->WaitForExposure());
-    EXPECT_EQ(app()->m_bQuitRequest, 0);
+    EXPECT_EQ(app()->QuitRequest(), 0);
     EXPECT_EQ(sim().callCount("AbortExposure"), aborts + 1);
     EXPECT_LT(now(), 10.0);
 }
@@ -166,7 +167,7 @@ TEST_F(ExposureWaitTest, CancelDuringLongAcquisitionLeavesTheImageAcquired)
 {
     half(app()->m_activeExperiment.exposureTime, SettingsAcquire) = 30.0;
     half(app()->m_activeExperiment.exposureMode, SettingsAcquire) = ExposureTimed;
-    app()->m_nMode = ModeAcquire;
+    qvtest::setMode(*app(), ModeAcquire);
     doc->m_nFrames = 1;
     bool clicked = false;
     EveryPump tick([&] {
@@ -183,11 +184,11 @@ TEST_F(ExposureWaitTest, CancelDuringLongAcquisitionLeavesTheImageAcquired)
     doc->AcquireImage(true);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(doc->m_nState, DocAcquired);
-    EXPECT_EQ(app()->m_bStopRequest, 1);   // the command reports the abort and clears it
+    EXPECT_EQ(app()->StopRequest(), 1);   // the command reports the abort and clears it
     EXPECT_LT(now(), 30.0);
     EXPECT_EQ(progressWindow(), nullptr);
-    app()->m_bStopRequest = 0;
-    app()->m_nMode = ModeIdle;
+    app()->SetStopRequest(false);
+    app()->ReturnToIdle();
 }
 
 // Each failing library step is shown once with its text and the library's code.
@@ -212,7 +213,7 @@ TEST_P(ExposureFailureTest, ShowsTextWithLibraryCode)
     EXPECT_FALSE(ok);
     EXPECT_EQ(doc->m_bFailureShown, 1);
     // Not taken for a stop, so that no second report follows.
-    EXPECT_EQ(app()->m_bStopRequest, 0);
+    EXPECT_EQ(app()->StopRequest(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ExposureFailureTest,

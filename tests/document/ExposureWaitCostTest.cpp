@@ -1,6 +1,7 @@
 // What waiting on the camera costs, and the order of the progress window and the error box
 // when a wait ends in failure.
 #include "DocTestSupport.h"
+#include "support/RunStateTestAccess.h"
 
 #include "cameralib/SimCameraLibrary.h"
 #include "framework/Pump.h"
@@ -46,7 +47,7 @@ protected:
         qvtest::ProgramFixture::SetUp();
         ASSERT_NE(app(), nullptr);
         ASSERT_TRUE(app()->m_bCameraOpen);
-        app()->m_nMode = ModeIdle;
+        app()->ReturnToIdle();
         app()->m_camera.region = CameraRegion{0, 64, 1, 0, 48, 1};
     }
 };
@@ -98,7 +99,7 @@ TEST_F(StopDuringRestTest, StopEndsTheRestOfALongExposureAtOnce)
 {
     auto doc = makeDocument();
     // Focus shows no progress window, so nothing else wakes the wait.
-    app()->m_nMode = ModeFocus;
+    qvtest::setMode(*app(), ModeFocus);
     doc->m_nFrames = 1;
     app()->m_camera.exposureMode = ExposureTimed;
     app()->m_camera.exposureTime = 30.0;
@@ -109,15 +110,15 @@ TEST_F(StopDuringRestTest, StopEndsTheRestOfALongExposureAtOnce)
     int pollsAtStop = -1;
     QTimer::singleShot(30, [&] {
         pollsAtStop = sim().callCount("PollStatus");
-        app()->m_bStopRequest = 1;   // as the operating-mode window's Stop does
+        app()->SetStopRequest(true);   // as the operating-mode window's Stop does
     });
     const double startedAt = now();
     const auto wallStart = std::chrono::steady_clock::now();
     EXPECT_TRUE(doc->WaitForExposure());
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    app()->m_bStopRequest = 0;
-    app()->m_nMode = ModeIdle;
+    app()->SetStopRequest(false);
+    app()->ReturnToIdle();
 
     EXPECT_GE(pollsAtStop, 1);
     // Seen at the start of the next pass, before any further poll, and aborted.

@@ -45,7 +45,7 @@ TEST_F(CircularFocusTest, CountsOnlyNewFramesAndEndsWithTheMode)
     int32_t counterAtStart = -1;
     EveryPump tick([&] {
         advanceClock(0.02);
-        if (app()->m_nMode != ModeFocus)
+        if (app()->Mode() != ModeFocus)
             return;
         CVantorDoc* doc = activeDocument();
         if (!doc || doc->m_nFrames != 3 || !doc->m_bAllocated)
@@ -60,10 +60,10 @@ TEST_F(CircularFocusTest, CountsOnlyNewFramesAndEndsWithTheMode)
             ++changes;
         }
         if (passesInLoop >= 60)
-            app()->m_nMode = ModeIdle;   // as the second press of Focus does
+            app()->ReturnToIdle();   // as the second press of Focus does
     });
     ASSERT_TRUE(runCommand(cmd::Focus));
-    ASSERT_TRUE(pumpUntil([&] { return app()->m_nMode == ModeIdle && passesInLoop >= 60; }));
+    ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && passesInLoop >= 60; }));
     ASSERT_NE(running, nullptr);
     // About one frame in five passes: passes without a new frame are neither shown nor counted.
     const int32_t counted = app()->m_nImageCounter - counterAtStart;
@@ -79,8 +79,8 @@ TEST_F(CircularFocusTest, CountsOnlyNewFramesAndEndsWithTheMode)
     }
     EXPECT_EQ(running->m_pFrame, running->m_pPixels.data());
     EXPECT_GE(sim().callCount("StopContinuous"), 1);
-    EXPECT_EQ(app()->m_bStopRequest, 0);
-    EXPECT_EQ(app()->m_bQuitRequest, 0);
+    EXPECT_EQ(app()->StopRequest(), 0);
+    EXPECT_EQ(app()->QuitRequest(), 0);
 }
 
 TEST_F(CircularFocusTest, ShowsTheNewestFrameOnlyAndCountsItOnce)
@@ -95,7 +95,7 @@ TEST_F(CircularFocusTest, ShowsTheNewestFrameOnlyAndCountsItOnce)
     std::vector<Pass> passes;
     EveryPump tick([&] {
         advanceClock(0.02);
-        if (app()->m_nMode != ModeFocus)
+        if (app()->Mode() != ModeFocus)
             return;
         CVantorDoc* doc = activeDocument();
         if (!doc || doc->m_nFrames != 3 || !doc->m_bAllocated || doc->m_nAcquireBytes == 0)
@@ -104,10 +104,10 @@ TEST_F(CircularFocusTest, ShowsTheNewestFrameOnlyAndCountsItOnce)
         passes.push_back({long(doc->m_pFrame - doc->m_pPixels.data()) / frameLength,
                           app()->m_nImageCounter, sim().framesGenerated()});
         if (passes.size() >= 80)
-            app()->m_nMode = ModeIdle;
+            app()->ReturnToIdle();
     });
     ASSERT_TRUE(runCommand(cmd::Focus));
-    ASSERT_TRUE(pumpUntil([&] { return app()->m_nMode == ModeIdle && passes.size() >= 80; }));
+    ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && passes.size() >= 80; }));
 
     int changes = 0;
     for (size_t i = 1; i < passes.size(); ++i) {
@@ -140,7 +140,7 @@ TEST_F(CircularFocusTest, RendersOncePerNewFrame)
     uint64_t madeAtStart = 0;
     EveryPump tick([&] {
         advanceClock(0.02);
-        if (app()->m_nMode != ModeFocus)
+        if (app()->Mode() != ModeFocus)
             return;
         CVantorDoc* doc = activeDocument();
         auto* view = doc ? dynamic_cast<CVantorView*>(mainFrame()->activeView()) : nullptr;
@@ -156,10 +156,10 @@ TEST_F(CircularFocusTest, RendersOncePerNewFrame)
         }
         view->m_pDisplayBits[0] = kMark;
         if (passes >= 100)
-            app()->m_nMode = ModeIdle;
+            app()->ReturnToIdle();
     });
     ASSERT_TRUE(runCommand(cmd::Focus));
-    ASSERT_TRUE(pumpUntil([&] { return app()->m_nMode == ModeIdle && passes >= 100; }));
+    ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && passes >= 100; }));
     const int32_t counted = app()->m_nImageCounter - counterAtStart;
     // 100 passes of 0.02 s at a frame every 0.1 s: about 20 new frames, each rendered once.
     EXPECT_GE(counted, 15);

@@ -1,5 +1,6 @@
 // Programming the camera from an experiment half, checked against the simulator's call log.
 #include "support/ProgramFixture.h"
+#include "support/RunStateTestAccess.h"
 
 #include "app/ExperimentRecord.h"
 #include "app/VantorApp.h"
@@ -71,7 +72,7 @@ protected:
 TEST_F(CameraProgrammingTest, AcquireHalfIsSentInOrderAndRecorded)
 {
     CMainFrame* frame = mainFrame();
-    app()->m_bGainChanged = 1;
+    app()->SetGainChanged(true);
     const int16_t cameraOffset = app()->m_camera.adcOffset;
     ASSERT_TRUE(frame->ApplyCameraSettings(SettingsAcquire));
 
@@ -105,7 +106,7 @@ TEST_F(CameraProgrammingTest, AcquireHalfIsSentInOrderAndRecorded)
     EXPECT_EQ(cam.currentPort, 1);
     EXPECT_EQ(cam.speedIndex[1], 0);
     EXPECT_EQ(cam.gainIndex[1], 2);
-    EXPECT_EQ(app()->m_bGainChanged, 0);
+    EXPECT_EQ(app()->GainChanged(), 0);
     // The camera now holds the Acquire half; the half the sheet edits is left alone.
     EXPECT_TRUE(frame->CameraHoldsHalf(SettingsAcquire));
     EXPECT_FALSE(frame->CameraHoldsHalf(SettingsFocus));
@@ -163,9 +164,9 @@ TEST_F(CameraProgrammingTest, RefusedMultiplicationGainIsReported)
 {
     sim().failCall("SetParam", 3006, 2);   // the port goes through, the gain does not
     messages().expect("Error setting avalanche gain.");
-    app()->m_bGainChanged = 1;
+    app()->SetGainChanged(true);
     EXPECT_FALSE(mainFrame()->ApplyCameraSettings(SettingsAcquire));
-    EXPECT_EQ(app()->m_bGainChanged, 1);
+    EXPECT_EQ(app()->GainChanged(), 1);
 }
 
 TEST_F(CameraProgrammingTest, RefusedPortIsNotReported)
@@ -195,9 +196,9 @@ TEST_F(CameraProgrammingTest, Error2014OnTheAdcOffsetPassesSilently)
 
 TEST_F(CameraProgrammingTest, NothingIsSentWhileARunGoesOn)
 {
-    app()->m_nMode = ModeFocus;
+    qvtest::setMode(*app(), ModeFocus);
     EXPECT_TRUE(mainFrame()->ApplyCameraSettings(SettingsAcquire));
-    app()->m_nMode = ModeIdle;
+    app()->ReturnToIdle();
     EXPECT_TRUE(sim().callLog().empty());
     EXPECT_FALSE(mainFrame()->CameraHoldsHalf(SettingsAcquire));
 }

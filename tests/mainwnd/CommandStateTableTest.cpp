@@ -1,6 +1,7 @@
 // The enabled and checked state of every main-frame command, in the menus and on the toolbar,
 // for each run, camera and window state: one row of the table per state.
 #include "support/ProgramFixture.h"
+#include "support/RunStateTestAccess.h"
 
 #include "app/ExperimentRecord.h"
 #include "app/RecentImageList.h"
@@ -120,26 +121,28 @@ protected:
         f.m_bOpModeShown = f.m_bExposureShown = f.m_bColorControlShown = shown;
         f.m_bScalingShown = f.m_bMergeOpen = f.m_bRoiMode = shown;
         f.m_bFullCcdMode = r.tools == Tools::FullCcd;
-        a.m_bFocusing = r.run == Run::Focus;
-        a.m_bScanning = r.run == Run::Scan;
-        a.m_bVideo = r.run == Run::Video;
-        a.m_bReady = r.run == Run::Idle;
+        a.SetFocusing(r.run == Run::Focus);
+        a.SetScanning(r.run == Run::Scan);
+        a.SetVideo(r.run == Run::Video);
+        a.SetReady(r.run == Run::Idle);
         switch (r.run) {
-        case Run::Idle: a.m_nMode = ModeIdle; break;
-        case Run::Focus: a.m_nMode = ModeFocus; break;
-        case Run::Scan: a.m_nMode = ModeScan; break;
-        case Run::Video: a.m_nMode = ModeVideo; break;
-        case Run::Acquire: a.m_nMode = ModeAcquire; break;
-        case Run::Calibrate: a.m_nMode = ModeDark; break;
+        case Run::Idle: a.ReturnToIdle(); break;
+        case Run::Focus: qvtest::setMode(a, ModeFocus); break;
+        case Run::Scan: qvtest::setMode(a, ModeScan); break;
+        case Run::Video: qvtest::setMode(a, ModeVideo); break;
+        case Run::Acquire: qvtest::setMode(a, ModeAcquire); break;
+        case Run::Calibrate: qvtest::setMode(a, ModeDark); break;
         }
     }
 
     void leave()
     {
         CVantorApp& a = *app();
-        a.m_nMode = ModeIdle;
-        a.m_bReady = 1;
-        a.m_bFocusing = a.m_bScanning = a.m_bVideo = 0;
+        a.ReturnToIdle();
+        a.SetReady(true);
+        a.SetFocusing(false);
+        a.SetScanning(false);
+        a.SetVideo(false);
         a.m_bCameraOpen = 1;
         if (doc_) {
             doc_->m_nFrames = savedFrames_;

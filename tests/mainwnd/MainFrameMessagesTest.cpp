@@ -1,6 +1,7 @@
 // The main frame's private messages, its status panes, the zoom commands and the run rules of
 // the commands that start runs of their own.
 #include "support/ProgramFixture.h"
+#include "support/RunStateTestAccess.h"
 
 #include "app/ExperimentRecord.h"
 #include "app/VantorApp.h"
@@ -251,11 +252,11 @@ TEST_P(RunRefusalTest, NothingStartsWhileAnotherRunGoesOn)
     ASSERT_TRUE(runCommand(cmd::Acquire));   // an image window, so that Merge is offered
     CVantorApp& a = *app();
     const size_t windows = size_t(frame().m_nImageWindows);
-    a.m_nMode = r.mode;
-    a.m_bReady = 0;
-    a.m_bFocusing = r.focusing;
-    a.m_bScanning = r.scanning;
-    a.m_bVideo = r.video;
+    qvtest::setMode(a, r.mode);
+    a.SetReady(false);
+    a.SetFocusing(r.focusing);
+    a.SetScanning(r.scanning);
+    a.SetVideo(r.video);
     sim().clearCallLog();
 
     const bool focusOwn = r.focusing != 0, scanOwn = r.scanning != 0;
@@ -276,16 +277,18 @@ TEST_P(RunRefusalTest, NothingStartsWhileAnotherRunGoesOn)
         a.OnScan();
     frame().OnMergeRgb();
     EXPECT_EQ(size_t(frame().m_nImageWindows), windows) << r.name;
-    EXPECT_EQ(a.m_nMode, r.mode) << r.name;
+    EXPECT_EQ(a.Mode(), r.mode) << r.name;
     EXPECT_EQ(frame().m_bMergeOpen, 0) << r.name;
     for (const camlib::SimCall& c : sim().callLog()) {
         EXPECT_NE(c.name, "StartSequence") << r.name;
         EXPECT_NE(c.name, "StartContinuous") << r.name;
     }
 
-    a.m_nMode = ModeIdle;
-    a.m_bReady = 1;
-    a.m_bFocusing = a.m_bScanning = a.m_bVideo = 0;
+    a.ReturnToIdle();
+    a.SetReady(true);
+    a.SetFocusing(false);
+    a.SetScanning(false);
+    a.SetVideo(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -307,7 +310,7 @@ TEST_F(MainFrameMessagesTest, RunTextStaysInTheLevelsPaneWithOrWithoutACurrentEx
     const int32_t current = a.m_nCurrentExperiment[cam];
     for (int32_t experiment : {current, int32_t(0)}) {
         a.m_nCurrentExperiment[cam] = experiment;
-        a.m_nMode = ModeFocus;
+        qvtest::setMode(a, ModeFocus);
         frame().SetLevelsPaneText("Focus Mode: Image #7");
         runIdle();
         EXPECT_TRUE(bar().paneEnabled(PaneLevels)) << experiment;
@@ -317,7 +320,7 @@ TEST_F(MainFrameMessagesTest, RunTextStaysInTheLevelsPaneWithOrWithoutACurrentEx
         runIdle();
         EXPECT_EQ(bar().paneShownText(PaneLevels).rfind("Min: ", 0), 0u) << experiment;
         view().m_bMouseInside = 0;
-        a.m_nMode = ModeIdle;
+        a.ReturnToIdle();
     }
     a.m_nCurrentExperiment[cam] = current;
 }

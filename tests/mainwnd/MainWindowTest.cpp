@@ -1,5 +1,6 @@
 // The experiment menu, the operating-mode window's buttons and the run commands' update rules.
 #include "support/ProgramFixture.h"
+#include "support/RunStateTestAccess.h"
 
 #include "app/ExperimentRecord.h"
 #include "app/VantorApp.h"
@@ -194,13 +195,13 @@ TEST_F(MainWindowTest, OperatingModeWindowMadeDuringARunShowsThatRun)
 {
     COpModeDlg& dlg = *mainFrame()->m_pOpModeDlg;
     dlg.destroyWindow();
-    app()->m_nMode = ModeScan;
+    qvtest::setMode(*app(), ModeScan);
     ASSERT_TRUE(dlg.Create());
     auto* scan = dlg.window()->controlAs<QPushButton>(COpModeDlg::IdScanButton);
     EXPECT_TRUE(scan->isChecked());
     EXPECT_EQ(scan->text().toStdString(), "Stop");
     EXPECT_FALSE(dlg.window()->controlAs<QPushButton>(COpModeDlg::IdAcquireButton)->isEnabled());
-    app()->m_nMode = ModeIdle;
+    app()->ReturnToIdle();
 }
 
 TEST_F(MainWindowTest, ReleasingAPressedButtonStopsItsRun)
@@ -217,12 +218,12 @@ TEST_F(MainWindowTest, ReleasingAPressedButtonStopsItsRun)
                           Case{COpModeDlg::IdAcquireButton, ModeAcquire, 1},
                           Case{COpModeDlg::IdVideoButton, ModeVideo, 0}}) {
         dlg.SetMode(c.mode);
-        app()->m_nMode = c.mode;
-        app()->m_bStopRequest = 0;
+        qvtest::setMode(*app(), c.mode);
+        app()->SetStopRequest(false);
         auto* b = dlg.window()->controlAs<QPushButton>(c.button);
         b->click();   // toggles to released, then the handler runs
-        EXPECT_EQ(app()->m_nMode, ModeIdle) << c.button;
-        EXPECT_EQ(app()->m_bStopRequest, c.expectedStop) << c.button;
+        EXPECT_EQ(app()->Mode(), ModeIdle) << c.button;
+        EXPECT_EQ(app()->StopRequest(), c.expectedStop) << c.button;
         EXPECT_FALSE(b->isEnabled()) << c.button;
         dlg.SetMode(ModeIdle);
     }
@@ -241,11 +242,11 @@ TEST_P(RunUpdateTest, ModesExcludeEachOther)
     const RunFlags f = GetParam();
     CVantorApp& a = *app();
     a.m_bCameraOpen = f.cameraOpen;
-    a.m_bVideo = f.video;
-    a.m_bScanning = f.scanning;
-    a.m_bFocusing = f.focusing;
-    a.m_bReady = f.ready;
-    a.m_nMode = f.mode;
+    a.SetVideo(f.video);
+    a.SetScanning(f.scanning);
+    a.SetFocusing(f.focusing);
+    a.SetReady(f.ready);
+    qvtest::setMode(a, f.mode);
     EXPECT_EQ(commandEnabled(cmd::Focus), f.focus);
     EXPECT_EQ(commandEnabled(cmd::Acquire), f.acquire);
     EXPECT_EQ(commandEnabled(cmd::Scan), f.scan);
@@ -257,9 +258,11 @@ TEST_P(RunUpdateTest, ModesExcludeEachOther)
     const bool idle = f.mode == ModeIdle && f.ready;
     EXPECT_EQ(commandEnabled(cmd::Calibrate), f.cameraOpen && idle);
     a.m_bCameraOpen = 1;
-    a.m_bVideo = a.m_bScanning = a.m_bFocusing = 0;
-    a.m_bReady = 1;
-    a.m_nMode = ModeIdle;
+    a.SetVideo(false);
+    a.SetScanning(false);
+    a.SetFocusing(false);
+    a.SetReady(true);
+    a.ReturnToIdle();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,21 +283,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, AcquireCheckFollowsTheModeOnlyWhileReady)
 {
     CVantorApp& a = *app();
-    a.m_nMode = ModeAcquire;
+    qvtest::setMode(a, ModeAcquire);
     EXPECT_TRUE(commandChecked(cmd::Acquire));
-    a.m_bReady = 0;
+    a.SetReady(false);
     EXPECT_FALSE(mainFrame()->commandState(cmd::Acquire).checkSet());
-    a.m_bReady = 1;
-    a.m_nMode = ModeIdle;
+    a.SetReady(true);
+    a.ReturnToIdle();
     EXPECT_FALSE(commandChecked(cmd::Acquire));
 }
 
 TEST_F(MainWindowTest, CloseDuringARunStopsItAndKeepsTheWindow)
 {
     CVantorApp& a = *app();
-    a.m_nMode = ModeFocus;
-    a.m_bFocusing = 1;
-    a.m_bReady = 0;
+    qvtest::setMode(a, ModeFocus);
+    a.SetFocusing(true);
+    a.SetReady(false);
     fw::ToolBar* bar = mainFrame()->m_wndToolBar;
     for (int id : {cmd::Scan, cmd::Focus, cmd::Acquire}) {
         bar->setButtonEnabled(id, false);
@@ -304,10 +307,10 @@ TEST_F(MainWindowTest, CloseDuringARunStopsItAndKeepsTheWindow)
     mainFrame()->m_pOpModeDlg->SetMode(ModeFocus);
     mainFrame()->close();
     EXPECT_TRUE(mainFrame()->isVisible());
-    EXPECT_EQ(a.m_nMode, ModeIdle);
-    EXPECT_EQ(a.m_bQuitRequest, 1);
-    EXPECT_EQ(a.m_bReady, 1);
-    EXPECT_EQ(a.m_bFocusing, 0);
+    EXPECT_EQ(a.Mode(), ModeIdle);
+    EXPECT_EQ(a.QuitRequest(), 1);
+    EXPECT_EQ(a.Ready(), 1);
+    EXPECT_EQ(a.Focusing(), 0);
     for (int id : {cmd::Scan, cmd::Focus, cmd::Acquire}) {
         EXPECT_TRUE(bar->isButtonEnabled(id)) << id;
         EXPECT_FALSE(bar->isButtonChecked(id)) << id;
@@ -315,7 +318,7 @@ TEST_F(MainWindowTest, CloseDuringARunStopsItAndKeepsTheWindow)
     EXPECT_FALSE(bar->isButtonEnabled(cmd::Video));
     auto* focus = mainFrame()->m_pOpModeDlg->window()->controlAs<QPushButton>(COpModeDlg::IdFocusButton);
     EXPECT_EQ(focus->text().toStdString(), "&Focus");
-    a.m_bQuitRequest = 0;
+    a.SetQuitRequest(false);
     // Idle now: the next close closes.
     mainFrame()->close();
     EXPECT_FALSE(mainFrame()->isVisible());
@@ -433,11 +436,11 @@ TEST_F(MainWindowTest, ImageWindowTogglesAreOffAndDisabledWithoutAnImageWindow)
     }
     // Merge RGB Planes also waits for a run to end.
     f->m_nImageWindows = 1;
-    app()->m_nMode = ModeFocus;
+    qvtest::setMode(*app(), ModeFocus);
     fw::CommandUi merge(cmd::MergeRgb);
     f->OnUpdateMergeRgb(merge);
     EXPECT_FALSE(merge.enabled());
-    app()->m_nMode = ModeIdle;
+    app()->ReturnToIdle();
     f->m_nImageWindows = 0;
 }
 

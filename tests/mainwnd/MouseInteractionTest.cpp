@@ -497,7 +497,7 @@ TEST_F(MouseInteractionTest, RightClickOpensImageInformationOnlyWhileIdle)
     timer.stop();
     EXPECT_TRUE(clicked);
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(vantor().m_nMode, ModeIdle);
+    EXPECT_EQ(vantor().Mode(), ModeIdle);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ protected:
     RunFlags flags() const
     {
         const CVantorApp& a = *app();
-        return {a.m_bStopRequest, a.m_bReady, a.m_bFocusing, a.m_bScanning, a.m_bVideo, a.m_nMode};
+        return {a.StopRequest(), a.Ready(), a.Focusing(), a.Scanning(), a.Video(), a.Mode()};
     }
 
     // What a user sees and can do at one moment of the calibration: the buttons offered, and
@@ -100,7 +100,7 @@ TEST_F(OpModeDuringCalibrateTest, ButtonsAreOffAndPressesChangeNothingWhileTheDa
     std::vector<Look> during;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (app()->m_nMode == ModeDark && during.empty())
+        if (app()->Mode() == ModeDark && during.empty())
             during.push_back(lookAndPress());
     });
     tick.start(0);
@@ -134,9 +134,9 @@ TEST_F(OpModeDuringCalibrateTest, AnAcquireThatCalibratesFirstShowsItsRunAgainAf
     bool acquireOffered = false, heldDuringDark = false;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (app()->m_nMode == ModeDark)
+        if (app()->Mode() == ModeDark)
             heldDuringDark |= !button(COpModeDlg::IdAcquireButton)->isEnabled();
-        if (app()->m_nMode == ModeAcquire)
+        if (app()->Mode() == ModeAcquire)
             acquireOffered |= button(COpModeDlg::IdAcquireButton)->isEnabled() &&
                               button(COpModeDlg::IdAcquireButton)->isChecked();
     });

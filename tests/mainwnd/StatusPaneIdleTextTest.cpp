@@ -116,9 +116,9 @@ TEST_F(StatusPaneIdleTextTest, AcquireThatCalibratesFirstShowsItsOwnTextThroughT
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const std::string text = bar().paneText(PaneLevels);
-        if (app()->m_nMode == ModeDark)
+        if (app()->Mode() == ModeDark)
             duringCalibration.insert(text);
-        else if (app()->m_nMode == ModeAcquire)
+        else if (app()->Mode() == ModeAcquire)
             duringAcquisition.insert(text);
     });
     tick.start(0);

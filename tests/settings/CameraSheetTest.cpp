@@ -227,7 +227,9 @@ TEST_F(CameraSheetTest, EditingEveryFieldAndApplyingStoresTheRecordByteForByte)
     }
 
     ASSERT_TRUE(applyEnabled());
-    app()->m_bExposureChanged = app()->m_bGainChanged = app()->m_bSetpointChanged = 0;
+    app()->SetExposureChanged(false);
+    app()->SetGainChanged(false);
+    app()->SetSetpointChanged(false);
     pressApply();
 
     // The expected record, written at the file's offsets into the bytes it had before.
@@ -277,9 +279,9 @@ TEST_F(CameraSheetTest, EditingEveryFieldAndApplyingStoresTheRecordByteForByte)
     EXPECT_EQ(cr.parallelBinning, 3);
     EXPECT_EQ(app()->m_dDarkExposure, 7.5) << "the dark time is not the half's";
 
-    EXPECT_EQ(app()->m_bExposureChanged, 1);
-    EXPECT_EQ(app()->m_bGainChanged, 1);
-    EXPECT_EQ(app()->m_bSetpointChanged, 0);
+    EXPECT_EQ(app()->ExposureChanged(), 1);
+    EXPECT_EQ(app()->GainChanged(), 1);
+    EXPECT_EQ(app()->SetpointChanged(), 0);
     EXPECT_FALSE(applyEnabled());
     EXPECT_EQ(app()->m_nSettingsMode, SettingsNone) << "idle: the next run programs the camera";
     EXPECT_EQ(mainFrame()->m_nProgrammedHalf, SettingsNone);
@@ -366,7 +368,9 @@ TEST_F(CameraSheetTest, RefusedInputStopsApplyWithTheFrameworksMessage)
         click(prefs(), IDC_PREF_SHARPEN);
         click(e, c.id == IDC_EXP_TARGET ? IDC_EXP_AUTOMATIC : IDC_EXP_MANUAL);
         e.setItemText(c.id, c.text);
-        app()->m_bExposureChanged = app()->m_bGainChanged = app()->m_bSetpointChanged = 0;
+        app()->SetExposureChanged(false);
+        app()->SetGainChanged(false);
+        app()->SetSetpointChanged(false);
         messages().expect(c.message).whileShown([&] {
             EXPECT_EQ(sheet().activeIndex(), CCamPropSht::PageExposure) << "the message on its page";
         });
@@ -376,7 +380,7 @@ TEST_F(CameraSheetTest, RefusedInputStopsApplyWithTheFrameworksMessage)
         EXPECT_EQ(window()->focusWidget(), e.control(c.id));
         EXPECT_EQ(bytesOf(app()->m_activeExperiment), before) << "nothing stored";
         EXPECT_TRUE(applyEnabled());
-        EXPECT_EQ(app()->m_bExposureChanged + app()->m_bGainChanged + app()->m_bSetpointChanged, 0);
+        EXPECT_EQ(app()->ExposureChanged() + app()->GainChanged() + app()->SetpointChanged(), 0);
         EXPECT_EQ(app()->m_nSettingsMode, SettingsAcquire);
         deliverPosted();
         EXPECT_TRUE(posted.empty());
@@ -444,7 +448,7 @@ TEST_F(CameraSheetTest, WithoutMultiplicationGainTheControlsAreOffAndTheGainKept
     type(e, IDC_EXP_SEQUENCE, "2");
     pressApply();
     EXPECT_EQ(app()->m_activeExperiment.multiplicationGain[0], 7);
-    EXPECT_EQ(app()->m_bGainChanged, 0);
+    EXPECT_EQ(app()->GainChanged(), 0);
 }
 
 TEST_F(CameraSheetTest, CloseAndTheCaptionCloseBoxBothHideAndStopTheRefresh)
@@ -539,7 +543,7 @@ TEST_F(CameraSheetTest, CloseUndoesPreviewsOfTheEditedHalfWithoutMarkingTheImage
     app()->m_camera.multGainAvailable = 0;   // the camera as it is, for programming it
     app()->m_activeExperiment.imageType[0] = ImageRaw;
     ASSERT_TRUE(runCommand(cmd::Acquire));
-    ASSERT_TRUE(pumpUntil([&] { return app()->m_nMode == ModeIdle && activeDocument(); }));
+    ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && activeDocument(); }));
     CVantorDoc* doc = activeDocument();
     ASSERT_EQ(doc->m_nHalf, SettingsAcquire);
     doc->m_bUnsaved = 0;
@@ -569,7 +573,7 @@ TEST_F(CameraSheetTest, GainAndSetPointAreBroughtIntoTheCamerasRangeWhenStored)
     const ExperimentRecord& e = app()->m_activeExperiment;
     EXPECT_EQ(e.multiplicationGain[0], 4095);
     EXPECT_EQ(e.setPoint[0], lower);
-    EXPECT_EQ(app()->m_bSetpointChanged, 1);
+    EXPECT_EQ(app()->SetpointChanged(), 1);
     // Both boxes show what was stored.
     EXPECT_EQ(exposure().itemText(IDC_EXP_GAIN), "4095");
     EXPECT_EQ(parms.itemText(IDC_PARMS_SETPOINT), fw::formatDouble(lower));

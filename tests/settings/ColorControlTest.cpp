@@ -88,7 +88,7 @@ protected:
         e.serialBinning[0] = e.parallelBinning[0] = 1;
         if (!runCommand(cmd::Acquire))
             return nullptr;
-        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+        pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
         deliverPosted();
         CVantorDoc* doc = activeDocument();
         if (!doc || doc->views().empty())

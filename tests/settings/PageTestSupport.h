@@ -137,7 +137,7 @@ protected:
     {
         if (!runCommand(cmd::Acquire))
             return nullptr;
-        if (!pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; }))
+        if (!pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); }))
             return nullptr;
         return activeDocument();
     }

@@ -1,6 +1,7 @@
 // The CCD Parameters page: the range text and the set-point limit rule on a -50 to 25 range,
 // the temperature shown, what enables Apply and what Apply stores.
 #include "PageTestSupport.h"
+#include "support/RunStateTestAccess.h"
 
 #include "framework/TabRows.h"
 #include "resources/templates/ParmsTemplate.h"
@@ -129,13 +130,13 @@ TEST_F(ParmsPageTest, TheTemperatureIsShownOnlyWhenItCouldBeRead)
     EXPECT_EQ(p.itemText(IDC_PARMS_TEMPERATURE), "-20");
     // While a run goes on the camera is not asked.
     sim().clearFaults();
-    app()->m_nMode = ModeFocus;
+    qvtest::setMode(*app(), ModeFocus);
     const size_t from = sim().callLog().size();
     sheet().RefreshTemperature();
     sheet().tabBar()->setCurrentIndex(CCamPropSht::PageShutter);
     sheet().tabBar()->setCurrentIndex(CCamPropSht::PageParms);
     EXPECT_TRUE(callsSince(from, "GetTemperature").empty());
-    app()->m_nMode = ModeIdle;
+    app()->ReturnToIdle();
 }
 
 TEST_F(ParmsPageTest, WhatEnablesApplyAndWhatApplyStores)
@@ -144,7 +145,7 @@ TEST_F(ParmsPageTest, WhatEnablesApplyAndWhatApplyStores)
     showParms();
     baselineApply();
     CPropParms& p = parmsPage();
-    app()->m_bSetpointChanged = 0;
+    app()->SetSetpointChanged(false);
     // The same values left or chosen again are no change.
     leave(p, IDC_PARMS_CLEAR_COUNT);
     leave(p, IDC_PARMS_SETPOINT);
@@ -156,7 +157,7 @@ TEST_F(ParmsPageTest, WhatEnablesApplyAndWhatApplyStores)
     choose(p, IDC_PARMS_CLEARING, 2);
     EXPECT_TRUE(applyEnabled()) << "choosing the starting mode again leaves it enabled";
     pressApply();
-    EXPECT_EQ(app()->m_bSetpointChanged, 0) << "the set point did not change";
+    EXPECT_EQ(app()->SetpointChanged(), 0) << "the set point did not change";
 
     type(p, IDC_PARMS_CLEAR_COUNT, "9");
     choose(p, IDC_PARMS_CLEARING, 4);
@@ -173,7 +174,7 @@ TEST_F(ParmsPageTest, WhatEnablesApplyAndWhatApplyStores)
     for (size_t i = 0; i < after.size(); ++i)
         ASSERT_EQ(uint8_t(after[i]), uint8_t(expected[i])) << "byte " << i;
     EXPECT_EQ(cameraBytes(app()->m_camera), cameraBefore);
-    EXPECT_EQ(app()->m_bSetpointChanged, 1);
+    EXPECT_EQ(app()->SetpointChanged(), 1);
     // The applied values are the new starting values.
     EXPECT_EQ(p.m_dStartSetpoint, -35.5);
     EXPECT_EQ(p.m_nStartClearCount, 9);

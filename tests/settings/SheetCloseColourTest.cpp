@@ -42,7 +42,7 @@ protected:
         std::copy(std::begin(swap), std::end(swap), std::begin(e.colorMatrix));
         if (!runCommand(cmd::Acquire))
             return nullptr;
-        pumpUntil([&] { return app()->m_nMode == ModeIdle && app()->m_bReady; });
+        pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
         CVantorDoc* doc = activeDocument();
         return doc && !doc->views().empty() ? dynamic_cast<CVantorView*>(doc->views().front())
                                             : nullptr;

@@ -70,7 +70,7 @@ protected:
     void applyWithType(int type)
     {
         choose(exposure(), IDC_EXP_IMAGE_TYPE, type);
-        app()->m_bExposureChanged = 0;
+        app()->SetExposureChanged(false);
         EnableApply();
         pressApply();
     }
@@ -91,7 +91,7 @@ TEST_F(SheetDarkTimeTest, ApplyAfterCalibrateKeepsItsDarkTimeWithEveryImageType)
         SCOPED_TRACE(type);
         applyWithType(type);
         EXPECT_EQ(app()->m_dDarkExposure, 10.0);
-        EXPECT_EQ(app()->m_bExposureChanged, 0) << "no time changed";
+        EXPECT_EQ(app()->ExposureChanged(), 0) << "no time changed";
         EXPECT_EQ(app()->m_activeExperiment.exposureTime[0], 1.0);
         EXPECT_EQ(app()->m_activeExperiment.imageType[0], type);
     }
@@ -101,10 +101,10 @@ TEST_F(SheetDarkTimeTest, ApplyAfterCalibrateKeepsItsDarkTimeWithEveryImageType)
     choose(exposure(), IDC_EXP_IMAGE_TYPE, ImageDark);
     EXPECT_EQ(exposure().itemText(IDC_EXP_TIME), "10") << "the page holds the time Calibrate set";
     type(exposure(), IDC_EXP_TIME, "12");
-    app()->m_bExposureChanged = 0;
+    app()->SetExposureChanged(false);
     pressApply();
     EXPECT_EQ(app()->m_dDarkExposure, 12.0);
-    EXPECT_EQ(app()->m_bExposureChanged, 1);
+    EXPECT_EQ(app()->ExposureChanged(), 1);
     EXPECT_EQ(app()->m_activeExperiment.exposureTime[0], 1.0) << "the half keeps its own time";
 }
 
@@ -125,7 +125,7 @@ TEST_F(SheetDarkTimeTest, ApplyAfterADarkFileWasLoadedKeepsTheFilesDarkTime)
         SCOPED_TRACE(type);
         applyWithType(type);
         EXPECT_EQ(app()->m_dDarkExposure, 10.0);
-        EXPECT_EQ(app()->m_bExposureChanged, 0);
+        EXPECT_EQ(app()->ExposureChanged(), 0);
     }
     EXPECT_EQ(correctedImage(), closed);
 }

@@ -35,7 +35,7 @@ protected:
     void prepareRun()
     {
         ExperimentRecord& e = app()->m_activeExperiment;
-        app()->m_nMode = ModeIdle;
+        app()->ReturnToIdle();
         app()->m_camera.region = CameraRegion{0, 64, 1, 0, 48, 1};
         for (int i = 0; i < 2; ++i) {
             e.serialOrigin[i] = 0;
@@ -62,7 +62,7 @@ protected:
         int32_t counterAtAction = 0;
         EveryPump tick([&] {
             advanceClock(0.02);
-            if (app()->m_nMode != ModeFocus || !activeDocument() || !activeDocument()->m_bAllocated)
+            if (app()->Mode() != ModeFocus || !activeDocument() || !activeDocument()->m_bAllocated)
                 return;
             if (stage == 0 && app()->m_nImageCounter >= 2) {
                 stage = 1;
@@ -74,11 +74,11 @@ protected:
             } else if (stage == 1 && app()->m_nImageCounter >= counterAtAction + framesAfter) {
                 stage = 2;
                 regionAtEnd = app()->m_camera.region;
-                app()->m_nMode = ModeIdle;   // as the second press of Focus does
+                app()->ReturnToIdle();   // as the second press of Focus does
             }
         });
         ASSERT_TRUE(runCommand(cmd::Focus));
-        ASSERT_TRUE(pumpUntil([&] { return stage == 2 && app()->m_nMode == ModeIdle; },
+        ASSERT_TRUE(pumpUntil([&] { return stage == 2 && app()->Mode() == ModeIdle; },
                               std::chrono::milliseconds(20000)));
     }
 
@@ -109,7 +109,7 @@ TEST_F(SheetDuringFocusTest, AnAppliedExposureReachesTheCameraOnTheNextFrame)
         logAtApply = sim().callLog().size();
         pressApply();
         EXPECT_EQ(app()->m_nSettingsMode, SettingsFocus) << "a run goes on: the half stays";
-        EXPECT_EQ(app()->m_bExposureChanged, 1);
+        EXPECT_EQ(app()->ExposureChanged(), 1);
     });
     // The first set-up after the Apply already has the new time.
     const auto& log = sim().callLog();
@@ -132,7 +132,7 @@ TEST_F(SheetDuringFocusTest, AnAppliedSetPointIsWrittenBeforeTheNextFrame)
         logAtApply = sim().callLog().size();
         EnableApply();   // what the page's own change handler does
         pressApply();
-        EXPECT_EQ(app()->m_bSetpointChanged, 1);
+        EXPECT_EQ(app()->SetpointChanged(), 1);
     });
     const auto& log = sim().callLog();
     bool written = false;
@@ -146,7 +146,7 @@ TEST_F(SheetDuringFocusTest, AnAppliedSetPointIsWrittenBeforeTheNextFrame)
         EXPECT_NE(log[i].name, "SetupSequence") << "written before the next frame";
     }
     EXPECT_TRUE(written);
-    EXPECT_EQ(app()->m_bSetpointChanged, 0) << "the loop took the change";
+    EXPECT_EQ(app()->SetpointChanged(), 0) << "the loop took the change";
 }
 
 TEST_F(SheetDuringFocusTest, AnAppliedMultiplicationGainIsSetBeforeTheNextFrame)
@@ -163,7 +163,7 @@ TEST_F(SheetDuringFocusTest, AnAppliedMultiplicationGainIsSetBeforeTheNextFrame)
         leave(exposure(), IDC_EXP_GAIN);
         logAtApply = sim().callLog().size();
         pressApply();
-        EXPECT_EQ(app()->m_bGainChanged, 1);
+        EXPECT_EQ(app()->GainChanged(), 1);
     });
     const auto& log = sim().callLog();
     bool set = false;

@@ -210,7 +210,7 @@ TEST_F(ShutterDuringRunTest, TheButtonsDoNothingWhileARunGoesOn)
     tick.setInterval(0);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         advanceClock(0.02);
-        if (app()->m_nMode != ModeFocus || app()->m_nImageCounter < 2)
+        if (app()->Mode() != ModeFocus || app()->m_nImageCounter < 2)
             return;
         if (stage == 0) {
             stage = 1;
@@ -218,13 +218,13 @@ TEST_F(ShutterDuringRunTest, TheButtonsDoNothingWhileARunGoesOn)
             static_cast<QAbstractButton*>(s.control(IDC_SHUTTER_OPEN))->click();
             static_cast<QAbstractButton*>(s.control(IDC_SHUTTER_CLOSE))->click();
             abortsDuring = callsSince(from, "AbortExposure").size();
-            app()->m_nMode = ModeIdle;   // as the second press of Focus does
+            app()->ReturnToIdle();   // as the second press of Focus does
             stage = 2;
         }
     });
     tick.start();
     ASSERT_TRUE(runCommand(cmd::Focus));
-    ASSERT_TRUE(pumpUntil([&] { return stage == 2 && app()->m_nMode == ModeIdle && app()->m_bReady; },
+    ASSERT_TRUE(pumpUntil([&] { return stage == 2 && app()->Mode() == ModeIdle && app()->Ready(); },
                           std::chrono::milliseconds(20000)));
     tick.stop();
     EXPECT_EQ(abortsDuring, 0u) << "no shutter call during the run";
