@@ -54,7 +54,7 @@ TEST_F(ActiveWindowDuringRunTest, ScanFramesAfterAProgressWindowStayInTheScanWin
     bool progressShown = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (app()->m_nMode != ModeScan || app()->m_nImageCounter < 2)
+        if (app()->Mode() != ModeScan || app()->m_nImageCounter < 2)
             return;
         activeDuringLoop.insert(activeDocument());
         // As a window manager does: a new progress window takes the input, and the main
