@@ -2,12 +2,16 @@
 // memcpy of the same 32 MiB in the same run; each reports its ratio to that copy, its floor.
 // At the end the same image is written and read, in turns, by the program, by a plain write and
 // read of the raw file's bytes in this process, and by Python's tifffile, each timed on its
-// thread's CPU clock; the medians and the ratios to both are printed. The files live in the
-// temporary folder.
+// thread's CPU clock; the medians and the ratios to both are printed. The plain read is shown
+// twice: into plain memory, as any program would, and into huge pages, as the readers do. The
+// files live in the temporary folder.
+#include "cpu/PixelMemory.h"
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
+#include "framework/Pump.h"
 #include "resources/Strings.h"
 
+#include "BenchProgram.h"
 #include "Floor.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <filesystem>
 #include <memory>
@@ -155,6 +160,13 @@ double threadSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+long threadFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
 template <typename F>
 double timed(F&& f)
 {
@@ -199,22 +211,34 @@ void plainWrite(const std::string& p, const std::vector<uint8_t>& bytes)
     ::close(fd);
 }
 
-// Into a fresh buffer, as a reader must.
-void plainRead(const std::string& p, size_t size)
+void readInto(const std::string& p, uint8_t* bytes, size_t size)
 {
     const int fd = ::open(p.c_str(), O_RDONLY);
     if (fd < 0)
         return;
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, bytes.get() + done, size - done);
+        const ssize_t n = ::read(fd, bytes + done, size - done);
         if (n <= 0)
             break;
         done += size_t(n);
     }
-    benchmark::DoNotOptimize(bytes.get());
+    benchmark::DoNotOptimize(bytes);
     ::close(fd);
+}
+
+// Into a fresh buffer, as a reader must: plain memory, in small pages.
+void plainRead(const std::string& p, size_t size)
+{
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+    readInto(p, bytes.get(), size);
+}
+
+// Into a fresh buffer in huge pages, as the program's readers do.
+void hugePageRead(const std::string& p, size_t size)
+{
+    cpu::FillVector<uint8_t> bytes(size);
+    readInto(p, bytes.data(), size);
 }
 
 // Seconds tifffile takes to write and to read the same image, on its thread's CPU clock: one
@@ -256,7 +280,7 @@ void printRatios()
     const std::vector<uint8_t> bytes = rawFileBytes();
     const TiffWriteJob job = tiffJob();
     const RawImageContent content = rawContent();
-    std::vector<double> tw, tr, rw, rr, pw, pr, fw, fr;
+    std::vector<double> tw, tr, rw, rr, pw, pr, hr, fw, fr;
     std::string error;
     for (int i = 0; i < kRounds; ++i) {
         tw.push_back(timed([&] { writeTiffFile(tif, job, error); }));
@@ -273,6 +297,7 @@ void printRatios()
         }));
         pw.push_back(timed([&] { plainWrite(plain, bytes); }));
         pr.push_back(timed([&] { plainRead(plain, bytes.size()); }));
+        hr.push_back(timed([&] { hugePageRead(plain, bytes.size()); }));
         double w = 0, r = 0;
         if (i % 3 == 0 && tifffileSeconds(3, w, r)) {
             fw.push_back(w);
@@ -281,7 +306,7 @@ void printRatios()
     }
     std::remove(plain.c_str());
     const double mtw = median(tw), mtr = median(tr), mrw = median(rw), mrr = median(rr),
-                 mpw = median(pw), mpr = median(pr), mfw = median(fw), mfr = median(fr);
+                 mpw = median(pw), mpr = median(pr), mhr = median(hr), mfw = median(fw), mfr = median(fr);
     std::printf("\n16 MP 16-bit, medians of %d rounds, thread CPU time in ms\n", kRounds);
     std::printf("TIFF write %.2f  tifffile %.2f  ratio %.2f\n", mtw * 1e3, mfw * 1e3,
                 mfw > 0 ? mtw / mfw : 0.0);
@@ -291,6 +316,53 @@ void printRatios()
                 mpw > 0 ? mrw / mpw : 0.0);
     std::printf(".img read  %.2f  plain %.2f  ratio %.2f\n", mrr * 1e3, mpr * 1e3,
                 mpr > 0 ? mrr / mpr : 0.0);
+    std::printf(".img read  %.2f  plain into huge pages %.2f  ratio %.2f\n", mrr * 1e3,
+                mhr * 1e3, mhr > 0 ? mrr / mhr : 0.0);
+}
+
+// File Open in the whole program, from the name to the image shown, in turns with the plain
+// read of the same bytes; each window closed before the next open.
+void printFileOpen(benchprogram::Program& program)
+{
+    constexpr int kRounds = 9;
+    CVantorApp* app = program.app();
+    const std::string tif = tempFile("qv-bench.tif"), img = tempFile("qv-bench.img"),
+                      plain = tempFile("qv-bench-plain.img");
+    std::string error;
+    writeTiffFile(tif, tiffJob(), error);
+    writeRawImage(img, rawContent(), pixels(), error);
+    const std::vector<uint8_t> bytes = rawFileBytes();
+    plainWrite(plain, bytes);
+    // Page faults of the opens, which load leaves alone.
+    long faults = 0;
+    auto open = [&](const std::string& p) {
+        const long before = threadFaults();
+        const double t = timed([&] {
+            app->OpenDroppedFile(p);
+            fw::pumpAll();
+        });
+        faults += threadFaults() - before;
+        return t;
+    };
+    auto close = [&] {
+        app->closeAllDocuments();
+        fw::pumpAll();
+        fw::runPendingDestruction();
+    };
+    std::vector<double> ot, oi, pr;
+    for (int i = 0; i < kRounds; ++i) {
+        ot.push_back(open(tif));
+        close();
+        oi.push_back(open(img));
+        close();
+        pr.push_back(timed([&] { plainRead(plain, bytes.size()); }));
+    }
+    std::remove(plain.c_str());
+    const double mpr = median(pr);
+    std::printf("File Open, reader to image shown, medians of %d rounds, thread CPU time in ms\n",
+                kRounds);
+    std::printf("File Open TIFF %.2f  .img %.2f  plain read %.2f  (%ld page faults an open)\n",
+                median(ot) * 1e3, median(oi) * 1e3, mpr * 1e3, faults / (2 * kRounds));
 }
 
 }  // namespace
@@ -303,11 +375,19 @@ BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    QTemporaryDir programDir, configDir;
+    benchprogram::prepareEnvironment(programDir, configDir);
+    QApplication qt(argc, argv);
     res::registerStrings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatios();
+    {
+        benchprogram::Program program(camlib::builtInCameras());
+        if (program.app() && program.mainFrame())
+            printFileOpen(program);
+    }
     std::remove(tempFile("qv-bench.tif").c_str());
     std::remove(tempFile("qv-bench.img").c_str());
     return 0;

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -19,6 +20,25 @@ std::size_t roundUp(std::size_t bytes, std::size_t unit)
 // The length of the mapping of a buffer: whole small pages.
 std::size_t mappedLength(std::size_t bytes) { return roundUp(bytes, kSmallPageBytes); }
 
+std::atomic<std::size_t> g_mapped{0};
+std::atomic<std::size_t> g_peak{0};
+
+void noteMapped(std::size_t bytes)
+{
+    const std::size_t now = g_mapped.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    std::size_t peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+void* mapOrThrow(std::size_t length)
+{
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return p;
+}
+
 }  // namespace
 
 void* allocatePixelMemory(std::size_t bytes)
@@ -35,16 +55,13 @@ void* allocatePixelMemory(std::size_t bytes)
         throw std::bad_alloc();
     const std::size_t length = mappedLength(bytes);
     if (bytes < kHugePageBytes) {
-        void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
+        void* p = mapOrThrow(length);
+        noteMapped(bytes);
         return p;
     }
     // One huge page more than needed, then the unaligned head and the tail given back.
     const std::size_t reserved = length + kHugePageBytes;
-    void* raw = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
+    void* raw = mapOrThrow(reserved);
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t aligned = roundUp(start, kHugePageBytes);
     if (aligned > start)
@@ -56,6 +73,7 @@ void* allocatePixelMemory(std::size_t bytes)
     // its own length. Without huge pages the advice changes nothing.
     void* p = reinterpret_cast<void*>(aligned);
     madvise(p, bytes / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);
+    noteMapped(bytes);
     return p;
 }
 
@@ -65,8 +83,12 @@ void releasePixelMemory(void* p, std::size_t bytes) noexcept
         return;
     if (bytes < kMappedPixelBytes)
         std::free(p);
-    else
-        munmap(p, mappedLength(bytes));
+    else if (munmap(p, mappedLength(bytes)) == 0)
+        g_mapped.fetch_sub(bytes, std::memory_order_relaxed);
 }
+
+std::size_t mappedPixelBytes() noexcept { return g_mapped.load(std::memory_order_relaxed); }
+std::size_t peakMappedPixelBytes() noexcept { return g_peak.load(std::memory_order_relaxed); }
+void resetPeakMappedPixelBytes() noexcept { g_peak.store(mappedPixelBytes(), std::memory_order_relaxed); }
 
 }  // namespace cpu

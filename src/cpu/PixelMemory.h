@@ -22,6 +22,12 @@ void* allocatePixelMemory(std::size_t bytes);
 // Gives back memory of allocatePixelMemory; `bytes` as allocated.
 void releasePixelMemory(void* p, std::size_t bytes) noexcept;
 
+// Bytes of buffers held in mappings of their own now, and the most held at once since the last
+// reset (to the bytes held then).
+std::size_t mappedPixelBytes() noexcept;
+std::size_t peakMappedPixelBytes() noexcept;
+void resetPeakMappedPixelBytes() noexcept;
+
 // A standard allocator over that memory.
 template <class T>
 struct PixelAllocator {

@@ -72,7 +72,8 @@ void memUnmap(thandle_t, void*, toff_t) {}
 TIFF* openMemory(MemoryStream& stream)
 {
     quietLibrary();
-    return TIFFClientOpen("memory", "r", &stream, memRead, memWrite, memSeek, memClose, memSize,
+    // Strips as the file has them, as for a file.
+    return TIFFClientOpen("memory", "rc", &stream, memRead, memWrite, memSeek, memClose, memSize,
                           memMap, memUnmap);
 }
 
@@ -203,6 +204,26 @@ Refusal walkPages(TIFF* tif, const std::string& name, Layout& first, uint32_t& p
     return {};
 }
 
+// The current page is one strip holding the whole page, all of it in the file by its byte
+// count: it can be read in one piece.
+bool wholeStrip(TIFF* tif, uint64_t pageBytes)
+{
+    return TIFFNumberOfStrips(tif) == 1 && uint64_t(TIFFStripSize64(tif)) == pageBytes &&
+           TIFFGetStrileByteCount(tif, 0) >= pageBytes;
+}
+
+// Widens the channels' lowest and highest values by a page's pixels.
+void widenLevels(std::span<const Rgb48Pixel> page, uint16_t low[3], uint16_t high[3])
+{
+    for (const Rgb48Pixel& p : page) {
+        const uint16_t s[3] = {p.red, p.green, p.blue};
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], s[c]);
+            high[c] = std::max(high[c], s[c]);
+        }
+    }
+}
+
 void takeTexts(TIFF* tif, TiffImage& image)
 {
     image.description = textField(tif, TIFFTAG_IMAGEDESCRIPTION);
@@ -240,37 +261,36 @@ int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string
         } catch (const std::bad_alloc&) {
             return refuse(TiffUnsupported, res::IDS_IMAGE_TOO_LARGE, name);
         }
-        for (uint32_t r = 0; r < page.height; ++r) {
-            uint16_t* mono = colour ? nullptr
-                                    : image.mono.data() + (size_t(f) * page.height + r) * page.width;
-            // 16-bit mono rows go straight into the frames.
-            uint8_t* target = (!colour && page.bits == 16) ? reinterpret_cast<uint8_t*>(mono)
-                                                           : row.data();
-            if (TIFFReadScanline(tif, target, r, 0) < 0)
+        const uint64_t pageBytes = rowBytesOf(page) * page.height;
+        uint16_t* mono = colour ? nullptr : image.mono.data() + size_t(f) * pixels;
+        Rgb48Pixel* rgb = colour ? image.rgb.data() + size_t(f) * pixels : nullptr;
+        if (page.bits == 16 && wholeStrip(tif, pageBytes)) {
+            // 16-bit samples as they are (swapped only where the file's byte order differs).
+            void* target = colour ? static_cast<void*>(rgb) : static_cast<void*>(mono);
+            if (TIFFReadEncodedStrip(tif, 0, target, tmsize_t(pageBytes)) != tmsize_t(pageBytes))
                 return refuse(TiffUnsupported, res::IDS_IMAGE_TRUNCATED, name);
-            const uint8_t* in = row.data();
-            if (!colour) {
-                if (page.bits == 8)
-                    std::copy(in, in + page.width, mono);
-                continue;
-            }
-            Rgb48Pixel* out = image.rgb.data() + (size_t(f) * page.height + r) * page.width;
-            for (uint32_t x = 0; x < page.width; ++x) {
-                uint16_t s[3];
-                if (page.bits == 8) {
-                    s[0] = in[3 * x];
-                    s[1] = in[3 * x + 1];
-                    s[2] = in[3 * x + 2];
-                } else {
-                    std::memcpy(s, in + 6 * size_t(x), 6);
+        } else {
+            for (uint32_t r = 0; r < page.height; ++r) {
+                const size_t at = size_t(r) * page.width;
+                // 16-bit rows go straight into the frames, 8-bit ones are widened.
+                uint8_t* target = page.bits == 8 ? row.data()
+                                  : colour       ? reinterpret_cast<uint8_t*>(rgb + at)
+                                                 : reinterpret_cast<uint8_t*>(mono + at);
+                if (TIFFReadScanline(tif, target, r, 0) < 0)
+                    return refuse(TiffUnsupported, res::IDS_IMAGE_TRUNCATED, name);
+                if (page.bits == 16)
+                    continue;
+                const uint8_t* in = row.data();
+                if (!colour) {
+                    std::copy(in, in + page.width, mono + at);
+                    continue;
                 }
-                out[x] = Rgb48Pixel{s[0], s[1], s[2]};
-                for (int c = 0; c < 3; ++c) {
-                    low[c] = std::min(low[c], s[c]);
-                    high[c] = std::max(high[c], s[c]);
-                }
+                for (uint32_t x = 0; x < page.width; ++x)
+                    rgb[at + x] = Rgb48Pixel{in[3 * x], in[3 * x + 1], in[3 * x + 2]};
             }
         }
+        if (colour)
+            widenLevels(std::span<const Rgb48Pixel>(rgb, pixels), low, high);
         return {};
     };
     Refusal refused = walkPages(tif, name, l, pages, [&](uint32_t f, const Layout& page) {
@@ -314,7 +334,7 @@ int readTiffImage(std::span<const uint8_t> bytes, TiffImage& image, std::string&
 
 namespace {
 
-// The file through the library's own file access (mapped where it can be).
+// The file through the library's own file access.
 TIFF* openFile(const std::string& path, std::string& error)
 {
     quietLibrary();
@@ -324,7 +344,9 @@ TIFF* openFile(const std::string& path, std::string& error)
         error = fileBytesMessage(why, path);
         return nullptr;
     }
-    TIFF* tif = TIFFFdOpen(fd, path.c_str(), "r");
+    // Read, not mapped, strips not cut: a page in one strip then goes from the file straight
+    // into the frames.
+    TIFF* tif = TIFFFdOpen(fd, path.c_str(), "rmc");
     if (!tif)
         ::close(fd);
     return tif;

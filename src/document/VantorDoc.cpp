@@ -162,7 +162,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
         bool ok = bytes <= kMaxFrameBufferBytes;
         if (ok) {
             try {
-                m_pPixels.assign(size_t((bytes + 1) / 2 + 1), 0);
+                FrameBuffer(size_t((bytes + 1) / 2 + 1)).swap(m_pPixels);   // zero
                 ColourBuffer(size_t(w * h)).swap(m_pRgb);
             } catch (const std::bad_alloc&) {
                 ok = false;
@@ -173,7 +173,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
             m_nCurrentFrame = 0;
             m_bAllocated = 1;
         } else {
-            std::vector<MonoPixel>().swap(m_pPixels);
+            FrameBuffer().swap(m_pPixels);
             ColourBuffer().swap(m_pRgb);
             m_pFrame = nullptr;
             m_bAllocated = 0;
@@ -197,7 +197,7 @@ void CVantorDoc::FreeImage()
 {
     if (!m_bAllocated)
         return;
-    std::vector<MonoPixel>().swap(m_pPixels);
+    FrameBuffer().swap(m_pPixels);
     m_pFrame = nullptr;
     m_nCurrentFrame = 0;
     m_bAllocated = 0;

@@ -7,6 +7,7 @@
 #include "app/AppTypes.h"
 #include "camera/CameraRegion.h"
 #include "camera/Pixels.h"
+#include "cpu/PixelMemory.h"
 #include "document/AutoExposure.h"
 #include "document/ImageStatistics.h"
 #include "document/ZeroedBuffer.h"
@@ -41,6 +42,9 @@ enum DocState : int32_t {
 
 // The colour buffer: zero, and costing no memory, until colour pixels are written.
 using ColourBuffer = ZeroedBuffer<Rgb48Pixel>;
+// The frame buffer, in memory for large pixel buffers. A buffer made with its size is zero
+// without being cleared (its memory is fresh); growing one in place leaves the new pixels unset.
+using FrameBuffer = cpu::FillVector<MonoPixel>;
 
 class CVantorDoc : public fw::Document {
 public:
@@ -129,7 +133,7 @@ public:
     std::unique_ptr<CSequenceDlg> m_pSequenceDlg;          // this document's Sequence Control window
     MonoPixel* m_pFrame = nullptr;     // current frame inside m_pPixels (circular Focus: the newest)
     ColourBuffer m_pRgb;               // colour buffer, width x height; empty: none
-    std::vector<MonoPixel> m_pPixels;  // frame buffer: width x height x frames + 1 spare pixel
+    FrameBuffer m_pPixels;             // frame buffer: width x height x frames + 1 spare pixel
     CVantorApp* m_pApp = nullptr;      // the application object
     CameraState* m_pCamera = nullptr;  // the application's camera record
     DocState m_nState = DocIdle;       // acquisition and display state

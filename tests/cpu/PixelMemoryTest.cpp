@@ -68,17 +68,26 @@ TEST(PixelMemoryTest, CostsNoMoreThanItsLength)
     EXPECT_LE(grown, int64_t(bytes) + 512 * 1024);
 }
 
-// Many large buffers made, filled and released leave the resident memory where it was.
+// Many large buffers made, filled and released leave the resident memory where it was; the
+// bytes held in mappings count each buffer while it lives, small ones never.
 TEST(PixelMemoryTest, ReleaseGivesEverythingBack)
 {
     const size_t bytes = (size_t(32) << 20) + 4321;
+    const size_t mapped = cpu::mappedPixelBytes();
+    cpu::resetPeakMappedPixelBytes();
+    void* small = cpu::allocatePixelMemory(cpu::kMappedPixelBytes - 1);
+    EXPECT_EQ(cpu::mappedPixelBytes(), mapped);
+    cpu::releasePixelMemory(small, cpu::kMappedPixelBytes - 1);
     const int64_t before = residentBytes();
     for (int i = 0; i < 40; ++i) {
         auto* p = static_cast<unsigned char*>(cpu::allocatePixelMemory(bytes));
+        EXPECT_EQ(cpu::mappedPixelBytes(), mapped + bytes);
         std::memset(p, i + 1, bytes);
         cpu::releasePixelMemory(p, bytes);
     }
     EXPECT_LT(residentBytes() - before, int64_t(8) << 20);
+    EXPECT_EQ(cpu::mappedPixelBytes(), mapped);
+    EXPECT_EQ(cpu::peakMappedPixelBytes(), mapped + bytes);
 }
 
 // The vectors: a pixel vector value-initialises what it adds, a fill vector leaves a fresh

@@ -4,6 +4,11 @@
 #include "support/RunStateTestAccess.h"
 
 #include "cameralib/SimCameraLibrary.h"
+#include "cpu/PixelMemory.h"
+#include "document/RawImageFile.h"
+#include "document/TiffImageFile.h"
+
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -200,6 +205,81 @@ TEST_F(DocumentBufferTest, SetUpForLargerRegionReallocatesBeforeStart)
     EXPECT_GE(doc->FrameBufferBytes(), doc->m_nAcquireBytes);
     EXPECT_TRUE(doc->StartExposure());
     EXPECT_EQ(doc->m_acquiredRegion.serialSize, 256);
+}
+
+// Images opened and closed again and again give their memory back: the large buffers are
+// mappings of their own, unmapped when the document goes, and resident memory stays flat. A
+// small image costs no mapping (and so no huge page). A new frame buffer is zero.
+TEST_F(DocumentBufferTest, OpenedImagesGiveTheirMemoryBack)
+{
+    QTemporaryDir dir;
+    const std::string mono = dir.filePath("mono.tif").toStdString();
+    const std::string colour = dir.filePath("colour.tif").toStdString();
+    const std::string raw = dir.filePath("image.img").toStdString();
+    const std::string small = dir.filePath("small.tif").toStdString();
+    std::vector<uint16_t> counts(size_t(2048) * 2048);
+    for (size_t i = 0; i < counts.size(); ++i)
+        counts[i] = uint16_t(i * 40503u);
+    std::vector<Rgb48Pixel> rgb(size_t(1024) * 1024, Rgb48Pixel{1, 2, 3});
+    std::string error;
+    auto write = [&](const std::string& p, TiffKind kind, int32_t side) {
+        TiffWriteJob job;
+        job.kind = kind;
+        job.width = job.height = side;
+        job.page = [&](int32_t) {
+            TiffPage page;
+            page.mono = counts;
+            page.rgb48 = rgb;
+            return page;
+        };
+        ASSERT_TRUE(writeTiffFile(p, job, error)) << error;
+    };
+    write(mono, TiffMono16, 2048);
+    write(colour, TiffRgb48, 1024);
+    write(small, TiffMono16, 64);
+    RawImageContent content;
+    content.width = content.height = 2048;
+    ASSERT_TRUE(writeRawImage(raw, content, counts, error)) << error;
+
+    struct Case {
+        const std::string& path;
+        ImageFileType type;
+    };
+    const Case cases[] = {{mono, FileTypeTiff16}, {colour, FileTypeTiff48}, {raw, FileTypeImg}};
+    auto openAndClose = [&](const Case& c) {
+        app()->m_nOpenFileType = c.type;
+        auto doc = makeDocument();
+        ASSERT_TRUE(doc->OnOpenDocument(c.path));
+        ASSERT_EQ(doc->m_nWidth, c.type == FileTypeTiff48 ? 1024 : 2048);
+    };
+    // Once each first, so that whatever the program keeps for good is in place.
+    for (const Case& c : cases)
+        openAndClose(c);
+    const size_t mapped = cpu::mappedPixelBytes();
+    const int64_t resident = residentBytes();
+    for (int round = 0; round < 10; ++round)
+        for (const Case& c : cases)
+            openAndClose(c);
+    EXPECT_EQ(cpu::mappedPixelBytes(), mapped);
+    // 30 images of 6 to 8 MB each, held twice over (reader and document): far above this.
+    EXPECT_LT(residentBytes() - resident, int64_t(48) << 20);
+
+    {
+        app()->m_nOpenFileType = FileTypeTiff16;
+        auto doc = makeDocument();
+        ASSERT_TRUE(doc->OnOpenDocument(small));
+        EXPECT_EQ(doc->m_pFrame[64 * 64 - 1], counts[64 * 64 - 1]);
+        EXPECT_EQ(cpu::mappedPixelBytes(), mapped);
+    }
+    {
+        auto doc = makeDocument();
+        doc->AllocImage(4096, 2048, 2 * 4096 * 2048);
+        EXPECT_GE(cpu::mappedPixelBytes(), mapped + (size_t(16) << 20));
+        ASSERT_EQ(doc->m_pPixels.size(), size_t(4096) * 2048 + 1);
+        EXPECT_TRUE(std::all_of(doc->m_pPixels.begin(), doc->m_pPixels.end(),
+                                [](MonoPixel p) { return p == 0; }));
+    }
+    EXPECT_EQ(cpu::mappedPixelBytes(), mapped);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The TIFF, JPEG and BMP codecs alone: round trips, the stored layout, files checked by
 // independent readers (libtiff's tools, Python's tifffile and PIL, ImageMagick), files made by
 // those tools read back, and hostile input refused without a crash or a hang.
+#include "cpu/PixelMemory.h"
 #include "document/BmpImageFile.h"
 #include "document/ImageFileBytes.h"
 #include "document/JpegImageFile.h"
@@ -271,6 +272,90 @@ TEST_F(ImageCodecs, FilesMadeByOtherToolsAreReadWithTheirPixels)
                                 image.rgb[i].blue == (x + y) % 256)
                         << x << "," << y;
             }
+    }
+}
+
+// 16-bit pages, mono and RGB, several pages, in one strip or several, in either byte order:
+// the pixels tifffile wrote, from a file and from its bytes, with the colour levels; a page in
+// one strip that runs past the file's end is refused, never read in part.
+TEST_F(ImageCodecs, SixteenBitPagesOfEitherByteOrderAndStripLayout)
+{
+    const std::string script =
+        "import tifffile,numpy,sys\n"
+        "d=sys.argv[1]\n"
+        "f,y,x=numpy.mgrid[0:2,0:37,0:29]\n"
+        "g=(x*2003+y*331+f*17+65000*(x==3)).astype(numpy.uint16)\n"
+        "c=numpy.stack([g,g^0x5A5A,(g*7)&0xFFFF],axis=-1).astype(numpy.uint16)\n"
+        "for o,n in (('<','le'),('>','be')):\n"
+        " tifffile.imwrite(d+'/g'+n+'.tif',g,byteorder=o,photometric='minisblack')\n"
+        " tifffile.imwrite(d+'/gs'+n+'.tif',g,byteorder=o,photometric='minisblack',rowsperstrip=5)\n"
+        " tifffile.imwrite(d+'/c'+n+'.tif',c,byteorder=o,photometric='rgb')\n"
+        " tifffile.imwrite(d+'/cs'+n+'.tif',c,byteorder=o,photometric='rgb',rowsperstrip=5)\n"
+        "for n in ('gle','gbe','cle','cbe'):\n"
+        " b=open(d+'/'+n+'.tif','rb').read()\n"
+        " open(d+'/cut'+n+'.tif','wb').write(b)\n"
+        " with tifffile.TiffFile(d+'/cut'+n+'.tif',mode='r+') as t:\n"
+        "  p=t.pages[1];p.tags['StripOffsets'].overwrite(len(b)-p.databytecounts[0]+2)\n";
+    writeAll(path("make.py"), script);
+    ASSERT_EQ(run(std::string(kPython) + " " + q(path("make.py")) + " " + q(dir.path().toStdString())), "");
+    ASSERT_NE(run("tiffinfo " + q(path("gbe.tif"))).find("Rows/Strip: 37"), std::string::npos);
+    ASSERT_NE(run("tiffinfo " + q(path("csbe.tif"))).find("Rows/Strip: 5"), std::string::npos);
+    const int w = 29, h = 37;
+    auto grey = [](int f, int y, int x) { return uint16_t(x * 2003 + y * 331 + f * 17 + 65000 * (x == 3)); };
+    for (const char* name : {"gle.tif", "gbe.tif", "gsle.tif", "gsbe.tif", "cle.tif", "cbe.tif",
+                             "csle.tif", "csbe.tif"}) {
+        SCOPED_TRACE(name);
+        const bool colour = name[0] == 'c';
+        for (const bool fromBytes : {false, true}) {
+            SCOPED_TRACE(fromBytes);
+            TiffImage image;
+            std::string error;
+            const int code = fromBytes ? readTiffImage(bytesOf(readAll(path(name))), image, error)
+                                       : readTiffFile(path(name), image, error);
+            ASSERT_EQ(code, TiffRead) << error;
+            EXPECT_EQ(image.kind, colour ? TiffRgb48 : TiffMono16);
+            ASSERT_EQ(image.width, w);
+            ASSERT_EQ(image.height, h);
+            ASSERT_EQ(image.frames, 2);
+            ASSERT_EQ(colour ? image.rgb.size() : image.mono.size(), size_t(2 * w * h));
+            uint16_t low[3] = {65535, 65535, 65535}, high[3] = {};
+            for (int f = 0; f < 2; ++f)
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const size_t i = (size_t(f) * h + y) * w + x;
+                        const uint16_t g = grey(f, y, x);
+                        if (!colour) {
+                            ASSERT_EQ(image.mono[i], g) << f << ":" << x << "," << y;
+                            continue;
+                        }
+                        const uint16_t want[3] = {g, uint16_t(g ^ 0x5A5A), uint16_t(g * 7)};
+                        const Rgb48Pixel got = image.rgb[i];
+                        ASSERT_TRUE(got.red == want[0] && got.green == want[1] && got.blue == want[2])
+                            << f << ":" << x << "," << y;
+                        for (int c = 0; c < 3; ++c) {
+                            low[c] = std::min(low[c], want[c]);
+                            high[c] = std::max(high[c], want[c]);
+                        }
+                    }
+            for (int c = 0; colour && c < 3; ++c) {
+                EXPECT_EQ(image.channelLow[c], low[c]);
+                EXPECT_EQ(image.channelHigh[c], high[c]);
+            }
+        }
+    }
+    for (const char* name : {"cutgle.tif", "cutgbe.tif", "cutcle.tif", "cutcbe.tif"}) {
+        SCOPED_TRACE(name);
+        for (const bool fromBytes : {false, true}) {
+            SCOPED_TRACE(fromBytes);
+            TiffImage image;
+            std::string error;
+            const int code = fromBytes ? readTiffImage(bytesOf(readAll(path(name))), image, error)
+                                       : readTiffFile(path(name), image, error);
+            EXPECT_EQ(code, TiffUnsupported);
+            EXPECT_EQ(error, (fromBytes ? std::string("The file") : path(name)) +
+                                 " is shorter than the image it describes. The file may be damaged.");
+            EXPECT_TRUE(image.mono.empty() && image.rgb.empty());
+        }
     }
 }
 
@@ -745,6 +830,9 @@ TEST_F(ImageCodecs, TiffHeaderTheFileCannotFillAllocatesNothingLarge)
     TiffImage image;
     std::string error;
     largestAllocation = 0;
+    // Large pixel buffers are mappings of their own, outside the heap: counted apart.
+    const size_t mapped = cpu::mappedPixelBytes();
+    cpu::resetPeakMappedPixelBytes();
     __sanitizer_install_malloc_and_free_hooks(noteAllocation, ignoreFree);
     const int code = readTiffImage(bytes, image, error);
     __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
@@ -752,5 +840,6 @@ TEST_F(ImageCodecs, TiffHeaderTheFileCannotFillAllocatesNothingLarge)
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(image.mono.empty() && image.rgb.empty());
     EXPECT_LT(largestAllocation, size_t(1) << 20) << "a buffer was sized from the header alone";
+    EXPECT_EQ(cpu::peakMappedPixelBytes(), mapped) << "pixels were mapped from the header alone";
 }
 #endif
