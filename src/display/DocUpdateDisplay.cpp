@@ -127,7 +127,7 @@ bool CVantorView::DisplayedPixels(std::vector<uint32_t>& pixels, int32_t& width,
     if (width <= 0 || height <= 0 ||
         int64_t(view->m_pDisplayBits.size()) != int64_t(width) * height)
         return false;
-    pixels = view->m_pDisplayBits;
+    pixels.assign(view->m_pDisplayBits.begin(), view->m_pDisplayBits.end());
     if (view->m_nOrientation & 1)
         for (int32_t r = 0; r < height; ++r)
             std::reverse(pixels.begin() + int64_t(r) * width, pixels.begin() + int64_t(r + 1) * width);

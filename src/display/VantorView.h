@@ -5,6 +5,7 @@
 #include "display/ColourLevels.h"
 #include "display/ColourPixel.h"
 #include "app/DisplaySettings.h"
+#include "cpu/PixelMemory.h"
 #include "document/DocumentDisplay.h"
 #include "framework/Rect.h"
 #include "framework/RectTracker.h"
@@ -67,6 +68,9 @@ struct DisplayBitmapFileHeader {
 #pragma pack(pop)
 static_assert(sizeof(DisplayBitmapHeader) == 40);
 static_assert(sizeof(DisplayBitmapFileHeader) == 14);
+
+// The display bitmap: large-page memory, since a fresh bitmap of a large image is written whole.
+using DisplayBitmap = cpu::PixelVector<uint32_t>;
 
 class CVantorView : public fw::View, public DocumentDisplay {  // the framework view scrolls
 public:
@@ -146,7 +150,7 @@ public:
     uint16_t m_wPickedMono = 0;           // mono value of the last balance pick
     int32_t m_bPickMode = 0;              // the next left click picks a balance point
     fw::EdgeRect m_rectPrint;             // page rectangle that receives the image
-    std::vector<uint32_t> m_pDisplayBits; // display bitmap, 0x00RRGGBB, top-down; empty: none
+    DisplayBitmap m_pDisplayBits;      // display bitmap, 0x00RRGGBB, top-down; empty: none
     QPoint m_ptCursor;                    // cursor position in image pixels
     uint16_t m_wCursorRgb[3] = {};        // colour under the cursor
     uint16_t m_wCursorMono = 0;           // mono value under the cursor

@@ -515,7 +515,7 @@ TEST_F(ImageFiles, MonoImageRoundTripsInEveryFormat)
     doc->m_strUser = "observer";
     const int w = doc->m_nWidth, h = doc->m_nHeight;
     const std::vector<uint16_t> frame(doc->m_pFrame, doc->m_pFrame + size_t(w) * h);
-    const std::vector<uint32_t> shown = view->m_pDisplayBits;
+    const auto shown = view->m_pDisplayBits;
 
     struct Case {
         const char* name;
@@ -608,7 +608,7 @@ TEST_F(ColourImageFiles, ColourImageRoundTripsInEveryFormat)
     ASSERT_TRUE(view && view->m_bColor);
     const int w = doc->m_nWidth, h = doc->m_nHeight;
     const std::vector<Rgb48Pixel> rgb(doc->m_pRgb.begin(), doc->m_pRgb.end());
-    const std::vector<uint32_t> shown = view->m_pDisplayBits;
+    const auto shown = view->m_pDisplayBits;
     ASSERT_EQ(rgb.size(), size_t(w) * h);
 
     struct Case {
@@ -1245,7 +1245,7 @@ TEST_F(ImageFiles, RotatedImageIsWrittenAsShown)
     ASSERT_TRUE(view->m_nOrientation & 1);
     const int w = doc->m_nWidth, h = doc->m_nHeight;
     ASSERT_NE(w, h);
-    const std::vector<uint32_t> bits = view->m_pDisplayBits;
+    const auto bits = view->m_pDisplayBits;
 
     ASSERT_TRUE(saveAs(doc, path("r.bmp"), 3));
     BmpImage bmp;

@@ -50,7 +50,7 @@ TEST_F(ColorBalanceTest, SlidersRenderTheActiveImageAndCancelRestoresExactly)
     ASSERT_TRUE(view->m_bColor);
     CVantorApp& a = *app();
     const double rg = a.m_dRedGreenRatio, bg = a.m_dBlueGreenRatio, br = a.m_dBlueRedRatio;
-    const std::vector<uint32_t> original = view->m_pDisplayBits;
+    const auto original = view->m_pDisplayBits;
     const Means before = bitmapMeans(*view);
 
     ctrlB();

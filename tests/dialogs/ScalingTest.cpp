@@ -124,7 +124,7 @@ TEST_F(ScalingTest, TypedLevelsAreFixedByOkAndGiveTheExpectedBitmap)
         EXPECT_EQ(w().findChild<QWidget*>(QString("ctl_%1").arg(c.id)), w().control(c.id)) << c.id;
 
     // Apply on a half that does not fix its levels: the automatic levels show.
-    const std::vector<uint32_t> automatic = view->m_pDisplayBits;
+    const auto automatic = view->m_pDisplayBits;
     type(CScalingDlg::IdMinimum, "200");
     type(CScalingDlg::IdMaximum, "1200");
     press(CScalingDlg::IdApply);
@@ -236,7 +236,7 @@ TEST_F(ScalingTest, CancelGivesTheSavedSettingsBackToTheImageTheyCameFrom)
     ExperimentRecord& e = app()->m_activeExperiment;
     open();
     const DisplaySettings saved = view->m_settings;
-    const std::vector<uint32_t> before = view->m_pDisplayBits;
+    const auto before = view->m_pDisplayBits;
     e.fixedDisplayMin[0] = e.fixedDisplayMax[0] = 1;
     type(CScalingDlg::IdMinimum, "1000");
     type(CScalingDlg::IdMaximum, "1100");
@@ -292,7 +292,7 @@ TEST_F(ScalingTest, RefusedEntriesApplyNothing)
 
 TEST_F(ScalingTest, ColourBalanceLeavesAMonoImageAlone)
 {
-    const std::vector<uint32_t> before = view->m_pDisplayBits;
+    const auto before = view->m_pDisplayBits;
     ASSERT_TRUE(runCommand(cmd::ColorBalance));
     CColorBalanceDlg& balance = *mainFrame()->m_pColorBalanceDlg;
     ASSERT_TRUE(balance.isVisible());

@@ -266,7 +266,7 @@ TEST_F(ColourReusedWindow, MovedRegionShowsAsInANewWindow)
             ASSERT_EQ(run(r.command), reused);
             EXPECT_EQ(reused->m_pDoc->m_nSerialOrigin, to.serial);
             EXPECT_EQ(reused->m_pDoc->m_nParallelOrigin, to.parallel);
-            const std::vector<uint32_t> shown = reused->m_pDisplayBits;
+            const auto shown = reused->m_pDisplayBits;
 
             place(to, false);
             CVantorView* fresh = run(r.command);

@@ -234,7 +234,7 @@ TEST_F(ViewWorld, DisplayUpdateUnderAStopRequestDrawsNothing)
     CVantorDoc* doc = openImage(threeByTwo());
     CVantorView* view = viewOf(doc);
     ASSERT_NE(view, nullptr);
-    const std::vector<uint32_t> before = view->m_pDisplayBits;
+    const auto before = view->m_pDisplayBits;
     doc->m_pFrame[0] = 200;
     doc->m_nState = DocAcquired;
     app->SetStopRequest(true);

@@ -71,7 +71,7 @@ TEST_F(ViewWorld, PrintPreviewPageShowsTheImageAfterTheDisplayBitmapIsReplaced)
             preview.setZoomMode(QPrintPreviewWidget::FitInView);
             preview.updatePreview();
             // A new frame replaces the bitmap before the preview is looked at.
-            std::vector<uint32_t>().swap(view->m_pDisplayBits);
+            decltype(view->m_pDisplayBits)().swap(view->m_pDisplayBits);
             view->m_pDisplayBits.assign(size_t(160 * 120), 0x00ff0000);
             page = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
         });

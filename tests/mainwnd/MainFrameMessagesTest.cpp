@@ -69,7 +69,7 @@ TEST_F(ColourMessagesTest, ApplyColorSettingsPreviewsThePageOnTheActiveImage)
 {
     imageWithColorControl();
     ASSERT_EQ(view().m_bColor, 1);
-    const std::vector<uint32_t> before = view().m_pDisplayBits;
+    const auto before = view().m_pDisplayBits;
     DisplaySettings changed = view().m_settings;
     changed.brightness = 40;
     pageSettings() = changed;
@@ -83,7 +83,7 @@ TEST_F(MainFrameMessagesTest, FocusWithTheSettingsTheImageHasChangesNothing)
 {
     imageWithColorControl();
     pageSettings() = view().m_settings;
-    const std::vector<uint32_t> before = view().m_pDisplayBits;
+    const auto before = view().m_pDisplayBits;
     focusImageWindow();
     EXPECT_EQ(view().m_pDisplayBits, before);
     EXPECT_EQ(frame().ActiveImageDocument()->m_bUnsaved, 0);
@@ -131,7 +131,7 @@ TEST_F(MainFrameMessagesTest, ApplyColorSettingsWithoutTheCameraPropertyWindowDo
     ASSERT_TRUE(runCommand(cmd::Acquire));
     ASSERT_EQ(frame().m_pCamPropFrm, nullptr);
     const DisplaySettings original = view().m_settings;
-    const std::vector<uint32_t> before = view().m_pDisplayBits;
+    const auto before = view().m_pDisplayBits;
     focusImageWindow();
     EXPECT_TRUE(same(view().m_settings, original));
     EXPECT_EQ(view().m_pDisplayBits, before);

@@ -105,7 +105,7 @@ protected:
     struct Shown {
         int frame;
         const MonoPixel* pixels;
-        std::vector<uint32_t> bitmap;
+        DisplayBitmap bitmap;
         std::string title;
     };
     Shown shown() const
@@ -149,7 +149,7 @@ TEST_F(SequenceControlTest, SteppingShowsEachFrameCorrectedOnce)
         seen.push_back(s);
     }
     // Each frame has a picture of its own.
-    std::set<std::vector<uint32_t>> bitmaps;
+    std::set<DisplayBitmap> bitmaps;
     for (const Shown& s : seen) {
         EXPECT_EQ(s.bitmap.size(), frameLength);
         bitmaps.insert(s.bitmap);

@@ -189,7 +189,7 @@ struct SliderCase {
 // Each slider moved, its box and the image checked, and moved back to where it was loaded.
 void moveEachSlider(ColorControlTestBase& t, CVantorView& view, const std::vector<SliderCase>& cases)
 {
-    const std::vector<uint32_t> start = view.m_pDisplayBits;
+    const auto start = view.m_pDisplayBits;
     const Look base = lookOf(view);
     for (const SliderCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "slider " << c.slider << " at " << c.pos);
@@ -296,7 +296,7 @@ TEST_F(ColorControlTest, CloseTakesBackAnUnappliedPreview)
 {
     CVantorView* view = acquireAndOpen();
     ASSERT_NE(view, nullptr);
-    const std::vector<uint32_t> start = view->m_pDisplayBits;
+    const auto start = view->m_pDisplayBits;
     const DisplaySettings stored = acquireHalf();
     drag(page(), IDC_COLOR_BRIGHTNESS_SLIDER, 10);
     drag(page(), IDC_COLOR_SATURATION_SLIDER, 100);
@@ -333,7 +333,7 @@ TEST_F(ColorControlTest, ApplyStoresThePagesSettingsIntoTheHalf)
     // The Focus half keeps its own.
     EXPECT_NE(+app()->m_activeExperiment.display[1].tint, 40);
     // Close after Apply keeps what was applied on the image.
-    const std::vector<uint32_t> applied = (deliverPosted(), view->m_pDisplayBits);
+    const auto applied = (deliverPosted(), view->m_pDisplayBits);
     sheet().button(CCamPropSht::IdClose)->click();
     EXPECT_EQ(view->m_pDisplayBits, applied);
     EXPECT_EQ(+view->m_settings.tint, 40);
@@ -457,7 +457,7 @@ TEST_F(ColorControlTest, APreviewReachesOnlyAnImageOfTheHalfTheSheetEdits)
 {
     CVantorView* view = acquire();
     ASSERT_NE(view, nullptr);
-    const std::vector<uint32_t> start = view->m_pDisplayBits;
+    const auto start = view->m_pDisplayBits;
     // The sheet edits the Focus half; the image was made with the Acquire half.
     ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
     sheet().setActivePage(CCamPropSht::PageColor);
@@ -513,7 +513,7 @@ TEST_F(ColorControlTest, TheSameSettingsAgainLeaveTheImageAsSaved)
     ASSERT_NE(view, nullptr);
     CVantorDoc* doc = view->m_pDoc;
     doc->m_bUnsaved = 0;   // as after a save
-    const std::vector<uint32_t> start = view->m_pDisplayBits;
+    const auto start = view->m_pDisplayBits;
     // The image window taking the focus sends the page's settings again: nothing changes.
     mainFrame()->OnApplyColorSettings();
     EXPECT_EQ(doc->m_bUnsaved, 0);

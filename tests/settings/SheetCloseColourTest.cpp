@@ -57,7 +57,7 @@ TEST_F(SheetCloseColourTest, CloseShowsTheImageAsRenderedWithoutTheMatrix)
     CVantorView* plain = acquire(false);
     ASSERT_NE(plain, nullptr);
     ASSERT_TRUE(plain->m_bColor);
-    const std::vector<uint32_t> withoutMatrix = plain->m_pDisplayBits;
+    const auto withoutMatrix = plain->m_pDisplayBits;
 
     CVantorView* view = acquire(true);
     ASSERT_NE(view, nullptr);
