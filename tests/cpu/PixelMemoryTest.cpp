@@ -1,6 +1,7 @@
 // Memory for large pixel buffers: zeros, alignment, what a buffer costs and that it is given
 // back whole.
 #include "cpu/PixelMemory.h"
+#include "support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,7 @@
 
 namespace {
 
-// Resident memory of the process, in bytes.
-int64_t residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    int64_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * int64_t(sysconf(_SC_PAGESIZE));
-}
+using qvtest::residentBytes;
 
 bool allZero(const unsigned char* p, size_t n)
 {

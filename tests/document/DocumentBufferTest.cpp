@@ -2,6 +2,7 @@
 // Focus buffer, camera byte counts larger than the image, histogram sizes.
 #include "DocTestSupport.h"
 #include "support/RunStateTestAccess.h"
+#include "support/ResidentMemory.h"
 
 #include "cameralib/SimCameraLibrary.h"
 #include "cpu/PixelMemory.h"
@@ -17,14 +18,7 @@
 
 namespace {
 
-// Resident memory of the process, in bytes.
-int64_t residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    int64_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * int64_t(sysconf(_SC_PAGESIZE));
-}
+using qvtest::residentBytes;
 
 // A colour buffer costs resident memory only where pixels are written: a 96 MB buffer is
 // nearly free when made; written at one pixel in every page of its first quarter, it costs that
