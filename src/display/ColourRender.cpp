@@ -415,6 +415,20 @@ private:
 // go down a band of camera rows, each asking early for the lines of the tile below it.
 constexpr int64_t kTileRows = 32, kTileColumns = 64, kShownTileColumns = 128;
 
+// Asks early for the runs of kTileRows camera pixels at from, from + step, ... (n of them).
+inline void askEarly(const Rgb48Pixel* from, int64_t step, int64_t n)
+{
+#if defined(__SSE2__)
+    for (int64_t j = 0; j < n; ++j) {
+        const char* line = reinterpret_cast<const char*>(from + j * step);
+        for (int64_t b = 0; b < kTileRows * int64_t(sizeof(Rgb48Pixel)); b += 64)
+            _mm_prefetch(line + b, _MM_HINT_T1);
+    }
+#else
+    (void)from, (void)step, (void)n;
+#endif
+}
+
 }  // namespace
 
 void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const Rgb48Pixel* pRgb,
@@ -440,22 +454,9 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     };
     // Display pixel (R, C) of an odd code shows camera pixel first(R) + C * step; along is +1 or
     // -1 along a camera row.
-    // The lines of the tile below the one at R0, C0 (nC display columns), asked for early.
-    auto askEarly = [&](auto first, int64_t step, int64_t along, int64_t R0, int64_t C0,
-                        int64_t nC) {
-#if defined(__SSE2__)
-        if (R0 + 2 * kTileRows <= H) {
-            const int64_t next = along > 0 ? R0 + kTileRows : R0 + 2 * kTileRows - 1;
-            for (int64_t j = 0; j < nC; ++j) {
-                const char* line =
-                    reinterpret_cast<const char*>(pRgb + first(next) + (C0 + j) * step);
-                for (int64_t b = 0; b < kTileRows * int64_t(sizeof(Rgb48Pixel)); b += 64)
-                    _mm_prefetch(line + b, _MM_HINT_T1);
-            }
-        }
-#else
-        (void)first, (void)step, (void)along, (void)R0, (void)C0, (void)nC;
-#endif
+    // Where the run of the first column of the tile below the one at R0, C0 starts.
+    auto tileBelow = [&](auto first, int64_t step, int64_t along, int64_t R0, int64_t C0) {
+        return pRgb + first(along > 0 ? R0 + kTileRows : R0 + 2 * kTileRows - 1) + C0 * step;
     };
     // Camera pixels turned into display order, then rendered a display row at a time.
     auto tiles = [&](auto first, int64_t step) {
@@ -466,7 +467,8 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
             for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
                 const int64_t nC = std::min(kTileColumns, W - C0);
                 const int64_t nR = std::min(kTileRows, H - R0);
-                askEarly(first, step, along, R0, C0, nC);
+                if (R0 + 2 * kTileRows <= H)
+                    askEarly(tileBelow(first, step, along, R0, C0), step, nC);
                 for (int64_t j = 0; j < nC; ++j) {
                     const Rgb48Pixel* from = pRgb + first(R0) + (C0 + j) * step;
                     if (along > 0)
@@ -494,7 +496,8 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
             const int64_t nC = std::min(kShownTileColumns, W - C0);
             for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
                 const int64_t nR = std::min(kTileRows, H - R0);
-                askEarly(first, step, along, R0, C0, nC);
+                if (R0 + 2 * kTileRows <= H)
+                    askEarly(tileBelow(first, step, along, R0, C0), step, nC);
                 // Display column C0 + j shows its camera row forward from display row R0, or
                 // backward from display row R0 + nR - 1.
                 const int64_t start = along > 0 ? R0 : R0 + nR - 1;
