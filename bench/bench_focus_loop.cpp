@@ -10,6 +10,7 @@
 
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
+#include "camera/CameraReadout.h"
 #include "cameralib/CameraLibrary.h"
 #include "cameralib/SimCameraFile.h"
 #include "cameralib/SimCameraLibrary.h"
@@ -24,15 +25,18 @@
 #include "resources/Strings.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include "Floor.h"
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,8 +72,8 @@ void prepareFocusHalf(bool circular)
     half(e.autoExposure, h) = 0;
     half(e.exposureTime, h) = 0.0;
     half(e.exposureMode, h) = ExposureTimed;
-    if (!circular)
-        half(e.circularBuffer, h) = 0;
+    // Each case sets the buffer itself: a diagnostic without it runs before the next case.
+    half(e.circularBuffer, h) = circular ? half(g_defaults.circularBuffer, h) : 0;
     half(e.reuseWindow, h) = 1;
     half(e.rotation, h) = 0;
     half(e.serialOrigin, h) = half(e.parallelOrigin, h) = 0;
@@ -78,11 +82,9 @@ void prepareFocusHalf(bool circular)
     half(e.parallelSize, h) = g_app->m_camera.ccdHeight;
 }
 
-// Processor time of the calling thread and of the whole process, and the process's context
-// switches (each rest that ends is one), in seconds and counts.
+// Processor time of the calling thread and of the whole process, in seconds.
 struct Usage {
     double thread = 0.0, process = 0.0;
-    long switches = 0;
     static Usage now()
     {
         Usage u;
@@ -91,12 +93,61 @@ struct Usage {
         u.thread = double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         u.process = double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-        rusage r{};
-        getrusage(RUSAGE_SELF, &r);
-        u.switches = r.ru_nvcsw + r.ru_nivcsw;
         return u;
     }
 };
+
+// Voluntary context switches so far (each rest a thread ends is one): of every thread of the
+// process, and of the main thread alone; threads that ended since are not counted.
+struct WakeUps {
+    long all = 0, main = 0;
+};
+WakeUps voluntaryWakeUps()
+{
+    WakeUps w;
+    const QString self = QString::number(getpid());
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:")) {
+                const long n = line.mid(24).trimmed().toLong();
+                w.all += n;
+                if (task == self)
+                    w.main += n;
+            }
+    }
+    return w;
+}
+
+// Processor time of the process and its threads' voluntary wake-ups at one moment.
+struct WaitSample {
+    double process = 0.0, thread = 0.0;
+    WakeUps wakeUps;
+    std::chrono::steady_clock::time_point at;
+    static WaitSample now()
+    {
+        WaitSample w;
+        w.wakeUps = voluntaryWakeUps();
+        const Usage u = Usage::now();
+        w.process = u.process;
+        w.thread = u.thread;
+        w.at = std::chrono::steady_clock::now();
+        return w;
+    }
+};
+
+// Core share and wake-ups a second between two samples.
+void reportWindow(benchmark::State& state, const WaitSample& from, const WaitSample& to)
+{
+    const double seconds = std::chrono::duration<double>(to.at - from.at).count();
+    state.counters["coreShare"] = (to.process - from.process) / seconds;
+    state.counters["mainCoreShare"] = (to.thread - from.thread) / seconds;
+    state.counters["wakeUps/s"] = double(to.wakeUps.all - from.wakeUps.all) / seconds;
+    state.counters["mainWakeUps/s"] = double(to.wakeUps.main - from.wakeUps.main) / seconds;
+}
 
 // A run numbers its frames afresh: the counter starts at this value and goes up by one for
 // every new frame shown.
@@ -175,28 +226,38 @@ void BM_FocusLoop(benchmark::State& state)
 }
 BENCHMARK(BM_FocusLoop)->ArgNames({"circular", "timed"})->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Processor share and wake-ups a second of the program over `seconds` of wall time.
-void reportUsage(benchmark::State& state, const Usage& before, const Usage& after, double seconds)
-{
-    state.counters["coreShare"] = (after.process - before.process) / seconds;
-    state.counters["wakeUps/s"] = double(after.switches - before.switches) / seconds;
-}
+// The program's own idle timer runs in these cases, as it does when a user runs the program.
+struct IdleTimerRunning {
+    IdleTimerRunning() { g_app->startIdleTimer(); }
+    ~IdleTimerRunning() { g_app->stopIdleTimer(); }
+};
 
-// The idle program: its event loop for three seconds.
+// The measured stretch of a wait: from 0.5 s after the command to 0.5 s before the exposure
+// ends, taken by timers that fire inside the wait's rests.
+constexpr int kWindowStartMs = 500;
+constexpr int kWindowEndMs = 2500;
+
+// The idle program: its event loop, measured over the same stretch as the waits.
 void BM_IdleProgram(benchmark::State& state)
 {
+    IdleTimerRunning idle;
     for (auto _ : state) {
-        const Usage before = Usage::now();
+        WaitSample from, to;
         QEventLoop loop;
-        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kWindowStartMs, [&] { from = WaitSample::now(); });
+        QTimer::singleShot(kWindowEndMs, [&] {
+            to = WaitSample::now();
+            loop.quit();
+        });
         loop.exec();
-        reportUsage(state, before, Usage::now(), 3.0);
+        reportWindow(state, from, to);
     }
 }
 BENCHMARK(BM_IdleProgram)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One Acquire of the whole chip, waited for by the program: a 3 s exposure read out at 1 ns a
-// pixel (range 0), or no exposure read out at 500 kHz (range 1: a 2.9 s read-out).
+// pixel (range 0), or no exposure read out at 500 kHz (range 1: a 2.9 s read-out). The counters
+// cover the wait alone (0.5 s to 2.5 s after the command); the whole command is timed apart.
 void BM_AcquireWait(benchmark::State& state)
 {
     const bool longReadout = state.range(0) != 0;
@@ -221,13 +282,30 @@ void BM_AcquireWait(benchmark::State& state)
     half(e.parallelSize, h) = g_app->m_camera.ccdHeight;
     mainFrame()->m_nProgrammedHalf = SettingsNone;
     g_sim->setTimeScale(1.0);
+    IdleTimerRunning idle;
     for (auto _ : state) {
+        WaitSample from, to;
+        bool inWait = true;
+        QTimer::singleShot(kWindowStartMs, [&] {
+            inWait = inWait && fw::pumpDepth() > 0;
+            from = WaitSample::now();
+        });
+        QTimer::singleShot(kWindowEndMs, [&] {
+            inWait = inWait && fw::pumpDepth() > 0;
+            to = WaitSample::now();
+        });
         const Usage before = Usage::now();
         const auto wallStart = std::chrono::steady_clock::now();
         g_app->dispatchCommand(cmd::Acquire);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        reportUsage(state, before, Usage::now(), wall);
+        const Usage after = Usage::now();
+        if (!inWait || to.wakeUps.all == 0) {
+            state.SkipWithError("the measured stretch was not inside the wait");
+            break;
+        }
+        reportWindow(state, from, to);
+        state.counters["commandCoreShare"] = (after.process - before.process) / wall;
         g_app->closeAllDocuments();
         fw::pumpAll();
         fw::runPendingDestruction();
@@ -246,16 +324,27 @@ void BM_FocusMinute(benchmark::State& state)
     fw::runPendingDestruction();
     g_app->m_activeExperiment = g_defaults;
     g_sim->setTimeScale(1.0);
+    IdleTimerRunning idle;
     for (auto _ : state) {
         QTimer stop;
         stop.setSingleShot(true);
         QObject::connect(&stop, &QTimer::timeout, [] { g_app->dispatchCommand(cmd::Focus); });
-        stop.start(60000);
-        const Usage before = Usage::now();
+        // A shorter run for a quick look: QV_FOCUS_RUN_MS milliseconds.
+        const char* length = std::getenv("QV_FOCUS_RUN_MS");
+        stop.start(length ? std::max(1000, std::atoi(length)) : 60000);
+        const WaitSample before = WaitSample::now();
         const long first = g_app->m_nImageCounter;
+        const uint64_t madeBefore = g_sim->framesGenerated();
         g_app->dispatchCommand(cmd::Focus);
-        reportUsage(state, before, Usage::now(), 60.0);
-        state.counters["framesShown/s"] = double(g_app->m_nImageCounter - first) / 60.0;
+        const WaitSample after = WaitSample::now();
+        reportWindow(state, before, after);
+        const double seconds = std::chrono::duration<double>(after.at - before.at).count();
+        state.counters["framesShown/s"] = double(g_app->m_nImageCounter - first) / seconds;
+        state.counters["cameraFrames/s"] = double(g_sim->framesGenerated() - madeBefore) / seconds;
+        // The exposure the run ended with (the automatic exposure's choice when the half asks
+        // for it) and the frames a second the camera can give at it.
+        state.counters["exposure_s"] = g_app->m_camera.exposureTime;
+        state.counters["cameraCanGive/s"] = 1.0 / std::max(CamFrameSeconds(g_app->m_camera), 1e-9);
     }
     g_sim->setTimeScale(0.0);
 }

@@ -18,6 +18,7 @@
 #include "document/LiveCameraSettings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 CameraRegion videoRegion(uint16_t ccdWidth, uint16_t ccdHeight)
@@ -34,6 +35,26 @@ bool hasActiveImageView(CVantorApp* app)
     fw::MdiFrame* frame = app->mainWindow();
     return frame && frame->activeChild() && frame->activeView();
 }
+
+// A few pixels spread over a frame. The camera's ring has few slots: a loop pass that lasts a
+// whole round of it finds the newest frame at the address it showed last, and only the pixels
+// tell a frame written there since (its noise alone changes them) from the one shown.
+class FrameSample {
+public:
+    FrameSample() = default;
+    FrameSample(const MonoPixel* frame, int64_t length)
+    {
+        count_ = int(std::min<int64_t>(length, kPixels));
+        for (int i = 0; i < count_; ++i)
+            pixels_[size_t(i)] = frame[(int64_t(i) * 2 + 1) * length / (2 * count_)];
+    }
+    bool operator==(const FrameSample&) const = default;
+
+private:
+    static constexpr int kPixels = 64;
+    std::array<MonoPixel, kPixels> pixels_{};
+    int count_ = 0;
+};
 
 }  // namespace
 
@@ -170,6 +191,7 @@ void CVantorDoc::RunFocusCircular()
     int64_t lastNewFrame = fw::clock().counter();
     MonoPixel* bufferStart = FrameBufferStart();
     const void* lastFrame = nullptr;
+    FrameSample lastSample;
 
     auto normalEnd = [&] {
         lib.StopContinuous(m_pCamera->handle, ShutterStateClose);
@@ -221,7 +243,10 @@ void CVantorDoc::RunFocusCircular()
                 uint64_t(offset + frameLength) * sizeof(MonoPixel) <= FrameBufferBytes())
                 slot = int32_t(offset / frameLength);
         }
-        const bool isNew = slot >= 0 && newest != lastFrame;
+        FrameSample sample;
+        if (slot >= 0)
+            sample = FrameSample(bufferStart + slot * frameLength, frameLength);
+        const bool isNew = slot >= 0 && (newest != lastFrame || sample != lastSample);
 
         const int64_t now = fw::clock().counter();
         const double allowed = m_pCamera->readoutAllowance + m_pCamera->exposureTime;
@@ -239,6 +264,8 @@ void CVantorDoc::RunFocusCircular()
             updateAllViews();
             lastNewFrame = now;
             lastFrame = newest;
+            // Taken as shown: the display update may correct the frame in place.
+            lastSample = FrameSample(m_pFrame, frameLength);
             ++m_pApp->m_nImageCounter;
             SetRunStatusText(fw::loadString(res::IDS_FOCUS_STATUS).c_str());
             // The one waiting event of this pass, dispatched before the changes are read so

@@ -22,8 +22,9 @@ namespace {
 // a tenth of a millisecond up to five, so that a late end is still seen at once.
 constexpr double kShortestOverduePause = 100e-6;
 constexpr double kLongestOverduePause = 5e-3;
-// The progress window moves at most this often.
-constexpr double kProgressStep = 0.05;
+// The progress window moves at most this often: each move is a repaint, and on a display
+// server that shares the window's memory, two more wake-ups for the server's reply.
+constexpr double kProgressStep = 0.1;
 
 double overduePause(double overdue)
 {
@@ -126,6 +127,8 @@ bool CVantorDoc::WaitForExposure()
     int16_t status = 1;
     uint32_t bytes = 0;
     int percent = 0;
+    int shown = 0;          // the percentage the progress window shows
+    double nextMove = 0.0;  // when the progress window may move again
     bool quit = m_pApp->QuitRequest() != 0;
     while (!quit) {
         if (m_pApp->StopRequest()) {
@@ -148,8 +151,13 @@ bool CVantorDoc::WaitForExposure()
             else
                 percent = 99 + (expected > 0 ? int(bytes / expected) : 0);
             if (progress) {
-                if (percent > 0)
+                // The window moves on its own schedule, whatever else wakes the wait (input,
+                // other timers): a new percentage at most once a step.
+                if (percent > 0 && percent != shown && elapsed >= nextMove) {
                     progress->SetPos(percent);
+                    shown = percent;
+                    nextMove = elapsed + kProgressStep;
+                }
                 if (progress->CheckCancel())
                     m_pApp->SetStopRequest(true);
             }
@@ -168,8 +176,11 @@ bool CVantorDoc::WaitForExposure()
         // Rests until the data is due, the progress window is to move or the time runs out;
         // an event (Stop, Cancel, a click) ends the rest at once.
         double next = dueSeconds > elapsed ? dueSeconds : elapsed + overduePause(elapsed - dueSeconds);
-        if (progress && percent < 99)
-            next = std::min(next, std::max(elapsed + kProgressStep, (percent + 1) * total / 99.0));
+        // A percentage not shown yet is due at the next step; else the next one's moment.
+        if (progress && percent != shown)
+            next = std::min(next, std::max(nextMove, elapsed));
+        else if (progress && percent < 99)
+            next = std::min(next, std::max(nextMove, (percent + 1) * total / 99.0));
         if (m_pCamera->exposureMode == ExposureTimed && timeoutSeconds >= elapsed)
             next = std::min(next, timeoutSeconds + kShortestOverduePause);
         if (m_pApp->StopRequest())

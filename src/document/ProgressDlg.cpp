@@ -8,7 +8,11 @@
 #include "framework/Pump.h"
 #include "framework/StringTable.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +25,19 @@ fw::MdiFrame* ownerFrame(QWidget* owner)
         return frame;
     fw::Application* app = fw::app();
     return app ? app->mainWindow() : nullptr;
+}
+
+// The bar is drawn in plain filled blocks: the toolkit's default look fills it in pieces handed
+// to worker threads, which wakes them at every move of a long exposure.
+QStyle* blockBarStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style && QCoreApplication::instance()) {
+        style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style)
+            style->setParent(QCoreApplication::instance());
+    }
+    return style.data();
 }
 
 }  // namespace
@@ -46,6 +63,8 @@ void CProgressDlg::buildWindow(fw::Dialog& window)
     window.addLabel(IdPercentText, " 0 %", 83, 7, 18, 8);
     auto* bar = new QProgressBar;
     bar->setTextVisible(false);
+    if (QStyle* style = blockBarStyle())
+        bar->setStyle(style);
     window.addControl(IdProgressBar, bar, 15, 18, 154, 13);
     window.addButton(fw::IdCancel, "Cancel", 67, 42, 50, 14);
 }
@@ -70,13 +89,15 @@ bool CProgressDlg::Create(QWidget* owner)
 int CProgressDlg::SetPos(int position)
 {
     PumpMessages();
+    // The text first: the bar repaints at once, and the text changed with it is painted in
+    // the same pass.
+    UpdatePercent(position);
     int previous = 0;
     if (m_progress) {
         previous = m_progress->value();
         m_progress->setValue(std::clamp(position, std::min(m_nLower, m_nUpper),
                                         std::max(m_nLower, m_nUpper)));
     }
-    UpdatePercent(position);
     return previous;
 }
 

@@ -143,6 +143,8 @@ void Application::startIdleTimer(int ms)
     if (!idleTimer_) {
         idleTimer_ = new QTimer(this);
         connect(idleTimer_, &QTimer::timeout, this, [this] { runIdle(); });
+        // Its handlers never run inside a pump: a waiting loop's rest is not woken by it.
+        holdDuringRests(idleTimer_);
     }
     idleTimer_->start(ms);
 }

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QShortcut>
+#include <QStatusTipEvent>
 
 namespace fw {
 
@@ -208,10 +209,20 @@ CommandUi MdiFrame::commandState(CommandId id, QMenu* menu, QAction* action)
     return queryCommand(commandRoute(), id, menu, action);
 }
 
-void MdiFrame::showPrompt(CommandId id)
+void MdiFrame::showPrompt(CommandId id) { statusBar_->setMessageText(commandPrompt(id)); }
+
+bool MdiFrame::event(QEvent* event)
 {
-    const std::string& text = loadString(id);
-    statusBar_->setMessageText(text.substr(0, text.find('\n')));
+    // A hovered item's status tip, or none when the mouse leaves it: then the idle text.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.isEmpty())
+            showIdlePrompt();
+        else
+            statusBar_->setMessageText(tip.toStdString());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MdiFrame::showIdlePrompt() { statusBar_->setMessageText(idleMessage_); }
@@ -252,11 +263,24 @@ bool MdiFrame::closeWindow()
 
 void MdiFrame::setOwnControlsEnabled(bool enabled)
 {
+    // Disabling takes the keyboard focus from the active image window, and Qt gives it back to
+    // the first window in the focus chain, which would become the active one.
+    if (!enabled && mdiArea_->isEnabled())
+        activeWhileDisabled_ = activeChild();
     if (QWidget* mb = menuWidget())
         mb->setEnabled(enabled);
     toolBar_->setEnabled(enabled);
     mdiArea_->setEnabled(enabled);
     statusBar_->setEnabled(enabled);
+    if (enabled) {
+        if (ChildFrame* child = activeWhileDisabled_; child && !child->isClosing()) {
+            if (mdiArea_->currentSubWindow() != child)
+                mdiArea_->setActiveSubWindow(child);
+            if (QWidget* w = child->widget())
+                w->setFocus(Qt::OtherFocusReason);
+        }
+        activeWhileDisabled_ = nullptr;
+    }
 }
 
 void MdiFrame::childFramesChanged()

@@ -104,7 +104,8 @@ public:
     bool closeWindow();
 
     // Enables or disables the window's own menu bar, toolbar, MDI area and status bar
-    // (the tool windows stay as they are).
+    // (the tool windows stay as they are). The image window active when they went off is the
+    // active one again when they come back on.
     void setOwnControlsEnabled(bool enabled);
 
     // Called by child frames as they open and close.
@@ -127,6 +128,7 @@ signals:
     void activeChildChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -147,6 +149,7 @@ private:
     std::string idleMessage_ = "Ready";
     std::vector<QPointer<ChildFrame>> activationOrder_;   // least recently active first
     QMenu* windowMenu_ = nullptr;
+    QPointer<ChildFrame> activeWhileDisabled_;
     std::vector<QAction*> windowListItems_;
 };
 

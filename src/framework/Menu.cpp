@@ -1,5 +1,7 @@
 #include "framework/Menu.h"
 
+#include "framework/StringTable.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -23,11 +25,19 @@ MenuEntry menuPopup(std::string text, std::vector<MenuEntry> items)
     return MenuEntry{MenuEntry::Kind::Popup, 0, std::move(text), std::move(items)};
 }
 
+std::string commandPrompt(CommandId id)
+{
+    const std::string& text = loadString(id);
+    return text.substr(0, text.find('\n'));
+}
+
 QAction* addMenuCommand(QMenu* menu, CommandId id, const std::string& text, CommandHost& host,
                         QAction* before)
 {
     auto* action = new QAction(toQString(text), menu);
     action->setProperty(commandProperty, id);
+    // Qt's own status tip of a hovered item shows the same prompt and clears it on leaving.
+    action->setStatusTip(toQString(commandPrompt(id)));
     QObject::connect(action, &QAction::triggered, action, [&host, id] { host.executeCommand(id); });
     QObject::connect(action, &QAction::hovered, action, [&host, id] { host.showPrompt(id); });
     menu->insertAction(before, action);

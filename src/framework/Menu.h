@@ -56,5 +56,7 @@ void applyToAction(QAction* action, const CommandUi& ui);
 QAction* findMenuCommand(QMenu* menu, CommandId id);
 
 QString toQString(const std::string& s);
+// The prompt of a command: the first line of its string-table text.
+std::string commandPrompt(CommandId id);
 
 }  // namespace fw

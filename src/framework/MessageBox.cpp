@@ -3,7 +3,13 @@
 #include "framework/StringTable.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace fw {
 namespace {
@@ -12,33 +18,8 @@ class QtMessageService : public MessageService {
 public:
     MsgAnswer show(const MessageRequest& r) override
     {
-        QMessageBox box;
-        box.setWindowModality(Qt::ApplicationModal);
-        // A message box's caption has only its close box.
-        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint);
-        box.setWindowTitle(r.caption.empty() ? QApplication::applicationName()
-                                             : QString::fromStdString(r.caption));
-        box.setText(QString::fromStdString(r.text));
-        switch (r.icon) {
-        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        }
-        QMessageBox::StandardButtons buttons;
-        switch (r.buttons) {
-        case MsgButtons::Ok: buttons = QMessageBox::Ok; break;
-        case MsgButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case MsgButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
-        case MsgButtons::YesNoCancel:
-            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-            break;
-        case MsgButtons::RetryCancel: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
-        }
-        box.setStandardButtons(buttons);
-        switch (box.exec()) {
+        std::unique_ptr<QMessageBox> box = makeMessageBox(r);
+        switch (box->exec()) {
         case QMessageBox::Cancel: return MsgAnswer::Cancel;
         case QMessageBox::Yes: return MsgAnswer::Yes;
         case QMessageBox::No: return MsgAnswer::No;
@@ -51,6 +32,51 @@ public:
 QtMessageService qtService;
 MessageService* current = nullptr;
 }  // namespace
+
+int captionWidth(const QWidget& window, const QString& title)
+{
+    QFont font = window.font();
+    font.setBold(true);
+    // The window manager's icon, three buttons and the margins take about five caption heights.
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(font).horizontalAdvance(title) + 5 * std::max(bar, QFontMetrics(font).height());
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& r)
+{
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowModality(Qt::ApplicationModal);
+    // A message box's caption has only its close box.
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+    box->setWindowTitle(r.caption.empty() ? QApplication::applicationName()
+                                          : QString::fromStdString(r.caption));
+    box->setText(QString::fromStdString(r.text));
+    switch (r.icon) {
+    case MsgIcon::None: box->setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box->setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
+    }
+    QMessageBox::StandardButtons buttons;
+    switch (r.buttons) {
+    case MsgButtons::Ok: buttons = QMessageBox::Ok; break;
+    case MsgButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MsgButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case MsgButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case MsgButtons::RetryCancel: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
+    }
+    box->setStandardButtons(buttons);
+    // The box sizes itself to its layout: a short text must not cut the caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(captionWidth(*box, box->windowTitle()), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
 
 MessageService& messageService() { return current ? *current : qtService; }
 void setMessageService(MessageService* service) { current = service; }

@@ -1,7 +1,12 @@
 #pragma once
 // Message boxes. Every box of the program goes through one service: in the program it shows an
 // application-modal QMessageBox, in tests a recorder checks it and answers as scripted.
+#include <memory>
 #include <string>
+
+class QMessageBox;
+class QWidget;
+class QString;
 
 namespace fw {
 
@@ -28,6 +33,12 @@ MessageService& messageService();
 void setMessageService(MessageService* service);
 // The service installed, null when the production one is in force.
 MessageService* installedMessageService();
+
+// The production service's box for `request`, built but not shown.
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request);
+// The width a window needs for `title` in its caption bar beside the window manager's icon and
+// buttons, by the caption font (bold) and the style's caption height.
+int captionWidth(const QWidget& window, const QString& title);
 
 MsgAnswer messageBox(const std::string& text, MsgIcon icon = MsgIcon::Warning,
                      MsgButtons buttons = MsgButtons::Ok);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -82,6 +83,34 @@ QAbstractEventDispatcher* eventDispatcher()
                                         : nullptr;
 }
 
+QPointer<QTimer>& heldTimer()
+{
+    static QPointer<QTimer> timer;
+    return timer;
+}
+
+// Stops the held timer for the time of a rest, when it runs.
+class RestHold {
+public:
+    RestHold() : timer_(heldTimer())
+    {
+        if (timer_ && timer_->isActive())
+            timer_->stop();
+        else
+            timer_ = nullptr;
+    }
+    ~RestHold()
+    {
+        if (timer_)
+            timer_->start();
+    }
+    RestHold(const RestHold&) = delete;
+    RestHold& operator=(const RestHold&) = delete;
+
+private:
+    QPointer<QTimer> timer_;
+};
+
 // One pass over what waits; false when nothing was dispatched but the deferred destruction.
 bool dispatchWaiting(QAbstractEventDispatcher* dispatcher,
                      QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents)
@@ -115,8 +144,10 @@ bool pumpOrRest(double seconds)
         std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(seconds * 1e9)));
         return false;
     }
-    // Far beyond any wait; keeps the conversion defined.
-    const double ms = std::min(seconds * 1e3, 3600e3);
+    // Whole milliseconds, rounded up: a rest that ended early would be followed by a sleep for
+    // the rest of the millisecond. Far beyond any wait; keeps the conversion defined.
+    const double ms = std::ceil(std::min(seconds * 1e3, 3600e3));
+    RestHold hold;
     bool woken = false;
     QTimer wake;
     wake.setSingleShot(true);
@@ -136,6 +167,8 @@ void pumpAll()
 }
 
 int pumpDepth() { return depth; }
+
+void holdDuringRests(QTimer* timer) { heldTimer() = timer; }
 
 void destroyLater(QObject* object)
 {

@@ -2,6 +2,7 @@
 // Dispatching waiting events from inside long operations. The depth counts the pumps that are
 // running on the stack; windows, views, frames and documents are destroyed only at depth 0.
 class QObject;
+class QTimer;
 
 namespace fw {
 
@@ -17,6 +18,9 @@ void pumpAll();
 bool pumpOrRest(double seconds);
 // Number of pumps running on the stack.
 int pumpDepth();
+// A timer whose work never runs inside a pump (the idle timer): it is stopped for each rest and
+// started again after it, so that it does not wake the rest. Null forgets it.
+void holdDuringRests(QTimer* timer);
 
 // Deletes `object` later, from the event loop, once no pump is running (never inside a pump,
 // never on the caller's stack). Asking twice, or after its parent deleted it, is harmless.

@@ -22,6 +22,7 @@ QAction* ToolBar::addButton(CommandId id, const std::string& text, const QIcon& 
     auto nl = prompt.find('\n');
     if (nl != std::string::npos)
         action->setToolTip(toQString(prompt.substr(nl + 1)));
+    action->setStatusTip(toQString(commandPrompt(id)));
     connect(action, &QAction::triggered, this, [this, action, id](bool checked) {
         {
             // A click must not change the check: only the program sets it.

@@ -233,8 +233,11 @@ bool CVantorApp::ProbeImageFile(const std::string& path)
         return false;
     }
     m_nOpenFileType = type;
-    m_nImageWidth = int32_t(width);
-    m_nImageHeight = int32_t(height);
+    // The size of the image as the document will hold it, which exchanges width and height
+    // under an odd Acquire rotation: the new window is sized for the turned image.
+    const bool turned = (half(m_activeExperiment.rotation, SettingsAcquire) & 1) != 0;
+    m_nImageWidth = int32_t(turned ? height : width);
+    m_nImageHeight = int32_t(turned ? width : height);
     return true;
 }
 

@@ -82,8 +82,10 @@ TEST_F(ExposureWaitTest, ThreeHalfSecondFramesShowProgressAt49PercentAfterThreeQ
             return;
         ownControlsDisabled = !mainFrame()->mdiArea()->isEnabled();
         toolWindowsUntouched = toolWindowsUntouched && mainFrame()->isEnabled();
+        // The window moves at most ten times a second: the clock goes to three quarters in one
+        // step, so that the window's first move is the one at 0.75 s.
         if (now() < 0.75 - 1e-9) {
-            advanceClock(0.05);
+            advanceClock(0.75 - now());
         } else if (progressText(w) == "49%") {
             seen = progressText(w);
             app()->SetStopRequest(true);

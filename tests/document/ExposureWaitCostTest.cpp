@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProgressBar>
 #include <QWidget>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -80,7 +82,7 @@ TEST_F(RealTimeDocFixture, TwoSecondExposureWithADeferredDestructionMakesFewPoll
 
     EXPECT_GE(wall, 1.9);
     EXPECT_FALSE(doomed.isNull());   // still waiting for the event loop
-    // The wait rests until the progress window is to move (at most twenty times a second) or
+    // The wait rests until the progress window is to move (at most ten times a second) or
     // the data is due. A machine under load makes fewer polls a second, never more; a wait
     // that spins makes thousands. The processor time each poll costs (a repaint of the
     // progress window at most) has a bound no load reaches, and a wait that burns the
@@ -167,6 +169,43 @@ TEST_F(WaitFailureOrderTest, ErrorBoxComesBeforeTheProgressWindowGoes)
         sim().clearFaults();
         sim().setPollingHangs(false);
     }
+}
+
+
+class ProgressCadenceTest : public doctest::TimedDocFixture {};
+
+// Whatever wakes the wait (here an event on every pass, a pass every 5 ms of the driven
+// clock), the progress window moves at most ten times a second, and still goes all the way.
+TEST_F(ProgressCadenceTest, ProgressMovesAtMostTenTimesASecondWhateverWakesTheWait)
+{
+    auto doc = makeDocument();
+    doc->m_nFrames = 1;
+    app()->m_camera.exposureMode = ExposureTimed;
+    app()->m_camera.exposureTime = 2.0;
+    ASSERT_TRUE(doc->SetupExposure(true));
+    ASSERT_TRUE(doc->StartExposure());
+    QPointer<QProgressBar> bar;
+    std::vector<std::pair<double, int>> moves;
+    doctest::EveryPump tick([&] {
+        advanceClock(0.005);
+        if (bar)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Acquiring Image")
+                bar = w->findChild<QProgressBar*>();
+        if (bar)
+            QObject::connect(bar, &QProgressBar::valueChanged,
+                             [&](int value) { moves.emplace_back(now(), value); });
+    });
+    EXPECT_TRUE(doc->WaitForExposure());
+    ASSERT_FALSE(moves.empty());
+    for (size_t i = 1; i < moves.size(); ++i) {
+        EXPECT_GE(moves[i].first - moves[i - 1].first, 0.1 - 1e-9) << "move " << i;
+        EXPECT_GT(moves[i].second, moves[i - 1].second) << "move " << i;
+    }
+    // A move every 0.1 s over the 2 s (the first percent comes after 20 ms).
+    EXPECT_LE(moves.size(), 21u);
+    EXPECT_GE(moves.back().second, 95);
 }
 
 }  // namespace

@@ -168,4 +168,45 @@ TEST_F(CircularFocusTest, RendersOncePerNewFrame)
     EXPECT_LE(sim().framesGenerated() - madeAtStart, uint64_t(counted) + 1);
 }
 
+
+// A pass that lasts a whole round of the ring finds the newest frame at the address it showed
+// last; the camera has written a new frame there meanwhile, which is shown and counted, and the
+// run goes on without a timeout.
+TEST_F(CircularFocusTest, AFrameWrittenAgainIntoTheSlotShownLastIsNew)
+{
+    constexpr uint32_t kMark = 0x00ABCDEFu;
+    int passes = 0, renders = 0, sameSlotCounted = 0;
+    int32_t counterAtStart = -1, lastCounter = -1;
+    const MonoPixel* lastShown = nullptr;
+    EveryPump tick([&] {
+        advanceClock(0.3);   // three frames of the camera: the ring's every slot, once
+        if (app()->Mode() != ModeFocus)
+            return;
+        CVantorDoc* doc = activeDocument();
+        auto* view = doc ? dynamic_cast<CVantorView*>(mainFrame()->activeView()) : nullptr;
+        if (!doc || doc->m_nFrames != 3 || !view || view->m_pDisplayBits.empty())
+            return;
+        if (counterAtStart < 0) {
+            counterAtStart = app()->m_nImageCounter;
+        } else {
+            ++passes;
+            renders += view->m_pDisplayBits[0] != kMark ? 1 : 0;
+            if (doc->m_pFrame == lastShown && app()->m_nImageCounter == lastCounter + 1)
+                ++sameSlotCounted;
+        }
+        lastShown = doc->m_pFrame;
+        lastCounter = app()->m_nImageCounter;
+        view->m_pDisplayBits[0] = kMark;
+        if (passes >= 20)
+            app()->ReturnToIdle();
+    });
+    ASSERT_TRUE(runCommand(cmd::Focus));
+    ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && passes >= 20; }));
+    const int32_t counted = app()->m_nImageCounter - counterAtStart;
+    // Nearly every pass finds a frame it has not shown, in the slot it showed last.
+    EXPECT_GE(sameSlotCounted, passes / 2);
+    EXPECT_LE(counted, passes + 1);
+    EXPECT_LE(std::abs(renders - counted), 1);
+}
+
 }  // namespace

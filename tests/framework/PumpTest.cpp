@@ -143,3 +143,25 @@ TEST_F(FrameworkTest, ADeferredDestructionDoesNotKeepASingleMessagePumpBusy)
     settle();
     EXPECT_TRUE(doomed.isNull());
 }
+
+TEST_F(FrameworkTest, TheIdleTimerDoesNotWakeARestAndRunsAgainAfterIt)
+{
+    int updates = 0;
+    main->statusPanes()->addPane(104, 180, "initial");
+    main->onUpdate(104, [&](fw::CommandUi& ui) {
+        ++updates;
+        ui.setText("idle text");
+    });
+    settle();
+    app->startIdleTimer(5);
+    // Its handlers never run inside a pump: a waiting loop's rest of 0.1 s ends only at its
+    // own time, not at the first of the timer's twenty ticks.
+    EXPECT_FALSE(fw::pumpOrRest(0.1));
+    EXPECT_EQ(updates, 0);
+    QElapsedTimer t;
+    t.start();
+    while (updates == 0 && t.elapsed() < 2000)
+        QCoreApplication::processEvents();
+    app->stopIdleTimer();
+    EXPECT_GT(updates, 0);
+}

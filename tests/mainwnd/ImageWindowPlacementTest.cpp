@@ -7,6 +7,7 @@
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
 #include "framework/MdiFrame.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
@@ -87,6 +88,48 @@ TEST_F(ImageWindowPlacementTest, TheViewsClientAreaIsTheImageAtItsZoom)
         EXPECT_EQ(view->viewport()->size(), image);
         EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+    }
+}
+
+// A file shows turned when the Acquire half turns images by a quarter: its window is sized for
+// the turned image, as the window of an acquisition is.
+TEST_F(ImageWindowPlacementTest, AFileOpenedUnderAQuarterTurnGetsAWindowOfTheTurnedImage)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.zoom[0] = 1.0;
+    half(e.serialOrigin, SettingsAcquire) = half(e.parallelOrigin, SettingsAcquire) = 0;
+    half(e.serialSize, SettingsAcquire) = 300;
+    half(e.parallelSize, SettingsAcquire) = 120;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pump();
+    CVantorDoc* acquired = activeDocument();
+    ASSERT_NE(acquired, nullptr);
+    ASSERT_EQ(acquired->m_nWidth, 300);
+    const std::string file = programDir() + "/wide.img";
+    fileDialogs().choose(file, 4);
+    ASSERT_TRUE(acquired->SaveImageAs());
+    // A file that is open only activates its window when it is opened again.
+    activeFrame()->close();
+    pump();
+
+    for (int rotation : {1, 0, 3}) {
+        SCOPED_TRACE(rotation);
+        e.rotation[0] = rotation;
+        fileDialogs().choose(file, 4);
+        const size_t before = app()->docTemplate()->documents().size();
+        ASSERT_TRUE(runCommand(cmd::FileOpen));
+        pump();
+        ASSERT_EQ(app()->docTemplate()->documents().size(), before + 1);
+        fw::ChildFrame* frame = activeFrame();
+        ASSERT_NE(frame, nullptr);
+        auto* view = dynamic_cast<CVantorView*>(frame->view());
+        ASSERT_NE(view, nullptr);
+        const QSize shown = rotation & 1 ? QSize(120, 300) : QSize(300, 120);
+        EXPECT_EQ(view->viewport()->size(), shown);
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+        frame->close();
+        pump();
     }
 }
 

@@ -6,14 +6,18 @@
 #include "app/VantorApp.h"
 #include "framework/Menu.h"
 #include "framework/StatusBar.h"
+#include "framework/StringTable.h"
 #include "framework/ToolBar.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QTimer>
 
 #include <set>
@@ -32,6 +36,12 @@ protected:
     }
     fw::StatusBar& bar() { return *mainFrame()->m_wndStatusBar; }
     std::string message() { return bar().messageText(); }
+    // The first line of a command's string-table text.
+    static std::string promptOf(int id)
+    {
+        const std::string& text = fw::loadString(id);
+        return text.substr(0, text.find('\n'));
+    }
 };
 
 TEST_F(StatusPaneIdleTextTest, MessagePaneShowsPromptsOnlyWhileTheirItemIsUnderTheMouse)
@@ -57,6 +67,42 @@ TEST_F(StatusPaneIdleTextTest, MessagePaneShowsPromptsOnlyWhileTheirItemIsUnderT
     emit acquire->hovered();
     EXPECT_NE(message(), "Ready");
     emit image->aboutToHide();
+    EXPECT_EQ(message(), "Ready");
+}
+
+// The same through the widgets' own paths: a menu opened from the menu bar announces the
+// highlighted item and, when the mouse leaves it, an empty status text; a toolbar button does
+// so on enter and leave. None of them may leave the pane blank.
+TEST_F(StatusPaneIdleTextTest, LeavingAMenuItemOrButtonByTheMouseGivesTheIdleText)
+{
+    CMainFrame& f = *mainFrame();
+    f.show();
+    QMenu* image = f.popup(false, 1);
+    ASSERT_NE(image, nullptr);
+    QAction* acquire = fw::findMenuCommand(image, cmd::Acquire);
+    ASSERT_NE(acquire, nullptr);
+    const std::string acquirePrompt = promptOf(cmd::Acquire);
+    ASSERT_FALSE(acquirePrompt.empty());
+
+    f.menuBar()->setActiveAction(image->menuAction());
+    ASSERT_TRUE(image->isVisible());
+    image->setActiveAction(acquire);
+    EXPECT_EQ(message(), acquirePrompt);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(image, &leave);
+    EXPECT_EQ(image->activeAction(), nullptr);
+    EXPECT_EQ(message(), "Ready");
+    image->hide();
+    f.menuBar()->setActiveAction(nullptr);
+    EXPECT_EQ(message(), "Ready");
+
+    QToolButton* focus = qobject_cast<QToolButton*>(
+        f.m_wndToolBar->widgetForAction(f.m_wndToolBar->buttonAction(cmd::Focus)));
+    ASSERT_NE(focus, nullptr);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(focus, &enter);
+    EXPECT_EQ(message(), promptOf(cmd::Focus));
+    QCoreApplication::sendEvent(focus, &leave);
     EXPECT_EQ(message(), "Ready");
 }
 
