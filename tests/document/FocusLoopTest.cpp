@@ -33,6 +33,15 @@ protected:
         half(e.exposureTime, SettingsFocus) = 0.05;
         half(e.exposureMode, SettingsFocus) = ExposureTimed;
     }
+    // The running Focus window's document and view once its bitmap is made; false before.
+    bool runningWindow(CVantorDoc*& doc, CVantorView*& view)
+    {
+        if (app()->Mode() != ModeFocus)
+            return false;
+        doc = activeDocument();
+        view = doc ? dynamic_cast<CVantorView*>(mainFrame()->activeView()) : nullptr;
+        return doc && doc->m_nFrames == 3 && view && !view->m_pDisplayBits.empty();
+    }
 };
 
 TEST_F(CircularFocusTest, CountsOnlyNewFramesAndEndsWithTheMode)
@@ -140,11 +149,9 @@ TEST_F(CircularFocusTest, RendersOncePerNewFrame)
     uint64_t madeAtStart = 0;
     EveryPump tick([&] {
         advanceClock(0.02);
-        if (app()->Mode() != ModeFocus)
-            return;
-        CVantorDoc* doc = activeDocument();
-        auto* view = doc ? dynamic_cast<CVantorView*>(mainFrame()->activeView()) : nullptr;
-        if (!doc || doc->m_nFrames != 3 || !view || view->m_pDisplayBits.empty())
+        CVantorDoc* doc = nullptr;
+        CVantorView* view = nullptr;
+        if (!runningWindow(doc, view))
             return;
         // Every render writes the whole bitmap: a mark left there since the last pass is gone.
         if (counterAtStart < 0) {
@@ -180,11 +187,9 @@ TEST_F(CircularFocusTest, AFrameWrittenAgainIntoTheSlotShownLastIsNew)
     const MonoPixel* lastShown = nullptr;
     EveryPump tick([&] {
         advanceClock(0.3);   // three frames of the camera: the ring's every slot, once
-        if (app()->Mode() != ModeFocus)
-            return;
-        CVantorDoc* doc = activeDocument();
-        auto* view = doc ? dynamic_cast<CVantorView*>(mainFrame()->activeView()) : nullptr;
-        if (!doc || doc->m_nFrames != 3 || !view || view->m_pDisplayBits.empty())
+        CVantorDoc* doc = nullptr;
+        CVantorView* view = nullptr;
+        if (!runningWindow(doc, view))
             return;
         if (counterAtStart < 0) {
             counterAtStart = app()->m_nImageCounter;
