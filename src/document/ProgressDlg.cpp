@@ -9,6 +9,7 @@
 #include "framework/StringTable.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
@@ -60,7 +61,10 @@ void CProgressDlg::buildWindow(fw::Dialog& window)
     window.setTemplateSize(186, 63);
     window.setTemplateTitle("");
     setTemplateCentred(true);
-    window.addLabel(IdPercentText, " 0 %", 83, 7, 18, 8);
+    // A fixed size: a new percentage repaints the text alone and never asks the window for a
+    // new layout.
+    QLabel* percent = window.addLabel(IdPercentText, " 0 %", 83, 7, 18, 8);
+    percent->setFixedSize(percent->size());
     auto* bar = new QProgressBar;
     bar->setTextVisible(false);
     if (QStyle* style = blockBarStyle())
@@ -117,6 +121,7 @@ bool CProgressDlg::DestroyWindow()
     const bool had = hasWindow();
     destroyWindow();
     m_progress = nullptr;
+    m_percentText = nullptr;
     return had;
 }
 
@@ -135,16 +140,22 @@ void CProgressDlg::UpdatePercent(int position)
     long long p = range != 0 ? ((long long)position - m_nLower) * 100 / range : 0;
     if (p != 100)
         p %= 100;
+    // Set only when the percentage changes: the label repaints only then.
+    if (!m_percentText || int(p) == m_nShownPercent)
+        return;
     char text[32];
     std::snprintf(text, sizeof text, "%d%c", int(p), '%');
-    if (window()->itemText(IdPercentText) != text)
-        window()->setItemText(IdPercentText, text);
+    m_percentText->setText(QString::fromLatin1(text));
+    m_nShownPercent = int(p);
 }
 
 void CProgressDlg::DoDataExchange(fw::DataExchange& /*dx*/)
 {
-    if (window())
+    if (window()) {
         m_progress = window()->controlAs<QProgressBar>(IdProgressBar);
+        m_percentText = window()->controlAs<QLabel>(IdPercentText);
+        m_nShownPercent = -1;
+    }
 }
 
 bool CProgressDlg::OnInitDialog()

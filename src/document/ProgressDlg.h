@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class QLabel;
 class QProgressBar;
 class QWidget;
 
@@ -41,13 +42,15 @@ public:
     void ReenableParent();
     void UpdatePercent(int position);        // "%d%c" with '%'
 
-    void DoDataExchange(fw::DataExchange& dx);  // binds the bar
+    void DoDataExchange(fw::DataExchange& dx);  // binds the bar and the percentage text
     bool OnInitDialog();
     void OnOK();                             // does nothing: Enter does not close
     void OnCancel();                         // sets the cancel flag; the window stays
 
     // --- Members
     QProgressBar* m_progress = nullptr;          // control 1003
+    QLabel* m_percentText = nullptr;             // control 1004
+    int m_nShownPercent = -1;                    // the percentage the text shows; -1 none yet
     unsigned m_nCaptionId = DefaultCaptionId;    // window title, string-table id
     int m_nLower = 0;                            // lower bound of the bar
     int m_nUpper = 100;                          // upper bound of the bar

@@ -7,6 +7,8 @@
 #include "framework/Pump.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
@@ -206,6 +208,74 @@ TEST_F(ProgressCadenceTest, ProgressMovesAtMostTenTimesASecondWhateverWakesTheWa
     // A move every 0.1 s over the 2 s (the first percent comes after 20 ms).
     EXPECT_LE(moves.size(), 21u);
     EXPECT_GE(moves.back().second, 95);
+}
+
+
+// Counts the events of one kind that reach an object.
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QEvent::Type type) : type_(type) {}
+    bool eventFilter(QObject* /*watched*/, QEvent* e) override
+    {
+        if (e->type() == type_)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QEvent::Type type_;
+};
+
+// Each move of the progress window repaints the percentage once, and only when it changes; a
+// new percentage never makes the window lay itself out again.
+TEST_F(ProgressCadenceTest, ANewPercentageRepaintsTheTextAloneWithoutANewLayout)
+{
+    auto doc = makeDocument();
+    doc->m_nFrames = 1;
+    app()->m_camera.exposureMode = ExposureTimed;
+    app()->m_camera.exposureTime = 2.0;
+    ASSERT_TRUE(doc->SetupExposure(true));
+    ASSERT_TRUE(doc->StartExposure());
+    QPointer<QWidget> window;
+    QPointer<QLabel> text;
+    EventCounter layouts(QEvent::LayoutRequest), paints(QEvent::Paint);
+    std::vector<std::string> shown;
+    int layoutsBeforeMoves = -1;
+    doctest::EveryPump tick([&] {
+        advanceClock(0.005);
+        if (text) {
+            const std::string now = text->text().toStdString();
+            if (shown.empty() || shown.back() != now) {
+                shown.push_back(now);
+                if (shown.size() == 2)   // the first move: the window's own first layout is past
+                    layoutsBeforeMoves = layouts.count;
+            }
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Acquiring Image")
+                window = w;
+        if (!window)
+            return;
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->text().endsWith('%'))
+                text = l;
+        if (!text)
+            return;
+        window->installEventFilter(&layouts);
+        text->installEventFilter(&paints);
+    });
+    EXPECT_TRUE(doc->WaitForExposure());
+    ASSERT_TRUE(text);
+    ASSERT_GE(shown.size(), 10u);   // the percentage moved all through the 2 s
+    EXPECT_EQ(layouts.count, layoutsBeforeMoves);
+    // One paint for each percentage shown, with one to spare for the text shown first.
+    EXPECT_GE(paints.count, int(shown.size()) - 1);
+    EXPECT_LE(paints.count, int(shown.size()) + 1);
+    if (window)
+        window->removeEventFilter(&layouts);
+    text->removeEventFilter(&paints);
 }
 
 }  // namespace
