@@ -115,11 +115,24 @@ __attribute__((target("avx2"))) inline __m128i levelQuad(__m256d x, __m256d belo
 }
 #endif
 
+// How the colour differences are turned and scaled. Without a tint (cosine 1, sine 0) the turn
+// gives each difference back unchanged, up to the sign of a zero, which no level shows: the
+// saturation alone scales them, and at a saturation factor of 1 nothing does.
+enum class Turning { Any, None, Unchanged };
+
+inline Turning turningOf(const ColourRenderFactors& f)
+{
+    if (f.cosTint != 1.0 || f.sinTint != 0.0)
+        return Turning::Any;
+    return f.saturation == 1.0 ? Turning::Unchanged : Turning::None;
+}
+
 // Everything one pixel of the render needs, worked out once per render.
 class PixelRender {
 public:
     PixelRender(const ColourGeometry& g, const ColourRenderInputs& in)
         : f_(colourRenderFactors(in.settings, in.nFileType)),
+          turning_(turningOf(f_)),
           quads_(quadsFit(g, in, f_)),
           // The four-pixel path works the stretched levels out on the spot and needs no tables.
           tableSize_(quads_ ? 0 : std::min<int64_t>(g.nHistogramSize, 65536)),
@@ -249,8 +262,19 @@ private:
     // Streamed: step is 1 or -1, each four pixels fill 16 aligned bytes and are written past
     // the caches.
     template <bool Streamed = false>
-    __attribute__((target("avx2"))) int64_t runQuads(const Rgb48Pixel* src, uint32_t* dst,
-                                                   int64_t n, int64_t step) const
+    int64_t runQuads(const Rgb48Pixel* src, uint32_t* dst, int64_t n, int64_t step) const
+    {
+        switch (turning_) {
+        case Turning::None: return runQuadsTurning<Streamed, Turning::None>(src, dst, n, step);
+        case Turning::Unchanged:
+            return runQuadsTurning<Streamed, Turning::Unchanged>(src, dst, n, step);
+        default: return runQuadsTurning<Streamed, Turning::Any>(src, dst, n, step);
+        }
+    }
+
+    template <bool Streamed, Turning Turn>
+    __attribute__((target("avx2"))) int64_t runQuadsTurning(const Rgb48Pixel* src, uint32_t* dst,
+                                                          int64_t n, int64_t step) const
     {
         // The channels of four pixels (24 bytes: 16 in a, 8 in b) into 32-bit lanes by byte
         // shuffles.
@@ -294,10 +318,16 @@ private:
             const __m256d RY = _mm256_sub_pd(_mm256_sub_pd(r07, g059), b011);
             const __m256d BY = _mm256_sub_pd(_mm256_sub_pd(b089, r03), g059);
 
-            const __m256d RY2 = _mm256_mul_pd(
-                _mm256_add_pd(_mm256_mul_pd(RY, cosT), _mm256_mul_pd(BY, sinT)), S);
-            const __m256d BY2 = _mm256_mul_pd(
-                _mm256_sub_pd(_mm256_mul_pd(BY, cosT), _mm256_mul_pd(RY, sinT)), S);
+            __m256d RY2 = RY, BY2 = BY;
+            if constexpr (Turn == Turning::Any) {
+                RY2 = _mm256_mul_pd(
+                    _mm256_add_pd(_mm256_mul_pd(RY, cosT), _mm256_mul_pd(BY, sinT)), S);
+                BY2 = _mm256_mul_pd(
+                    _mm256_sub_pd(_mm256_mul_pd(BY, cosT), _mm256_mul_pd(RY, sinT)), S);
+            } else if constexpr (Turn == Turning::None) {
+                RY2 = _mm256_mul_pd(RY, S);
+                BY2 = _mm256_mul_pd(BY, S);
+            }
             const __m256d GY2 = _mm256_sub_pd(_mm256_mul_pd(wRed, RY2), _mm256_mul_pd(wBlue, BY2));
 
             // The levels (0 .. top) read back from memory as whole numbers, not taken from the
@@ -389,6 +419,7 @@ private:
 #endif
 
     ColourRenderFactors f_;
+    Turning turning_;
     bool quads_ = false;
     int64_t tableSize_;
     ChannelTerms red_, green_, blue_;
