@@ -1,5 +1,6 @@
 // The display update of an image window, from the document's frame to the display bitmap, for
-// every orientation code, mono and colour, at 1, 4 and 16 megapixels, with 12- and 16-bit data.
+// every orientation code, mono and colour, at 1, 4 and 16 megapixels, with 12- and 16-bit data
+// (colour also with a tint, at 4 megapixels and 12 bits).
 // Each case is timed on the thread CPU clock in rounds interleaved with its floor, the least
 // memory traffic of the case (Floor.h), and reports the ratio of each round's pair with its
 // spread.
@@ -87,7 +88,7 @@ void vectorOnHugePages(const V& v)
 CVantorApp* g_app = nullptr;
 fw::MdiFrame* g_main = nullptr;
 
-CVantorDoc* openImage(int side, int code, bool color, int bits)
+CVantorDoc* openImage(int side, int code, bool color, int bits, int32_t tint = 0)
 {
     g_app->m_camera.levels[0] = bits == 16 ? 65536 : 4096;
     g_app->m_camera.ports[0].speeds[0].bitDepth = bits;
@@ -99,6 +100,7 @@ CVantorDoc* openImage(int side, int code, bool color, int bits)
         e.rotation[h] = code & 1;
         e.mirrorY[h] = (code >> 1) & 1;
         e.mirrorX[h] = (code >> 2) & 1;
+        e.display[h].tint = tint;
     }
     g_next = NextImage{side, side, color ? 1 : 0, bits};
     auto* doc = dynamic_cast<CVantorDoc*>(g_app->newDocument());
@@ -141,10 +143,13 @@ BENCHMARK(BM_MonoDisplayUpdate)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Arguments: megapixels, orientation code, data bits, and for the tinted cases the tint in
+// degrees (the colour differences turned; without a tint they are only scaled).
 void BM_ColourDisplayUpdate(benchmark::State& state)
 {
     const int side = sideFor(state.range(0));
-    CVantorDoc* doc = openImage(side, int(state.range(1)), true, int(state.range(2)));
+    const int32_t tint = state.range(3);
+    CVantorDoc* doc = openImage(side, int(state.range(1)), true, int(state.range(2)), tint);
     const int64_t n = int64_t(side) * side;
     floorbench::ColourUpdateFloor floor(n);
     vectorOnHugePages(floor.rgb);
@@ -159,8 +164,14 @@ void BM_ColourDisplayUpdate(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * n * 2);
 }
 BENCHMARK(BM_ColourDisplayUpdate)
-    ->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}})
-    ->ArgNames({"MP", "code", "bits"})
+    ->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}, {0}})
+    ->ArgNames({"MP", "code", "bits", "tint"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourDisplayUpdate)
+    ->ArgsProduct({{4}, {0, 1, 2, 3, 4, 5, 6, 7}, {12}, {30}})
+    ->ArgNames({"MP", "code", "bits", "tint"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

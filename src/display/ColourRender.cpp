@@ -115,11 +115,24 @@ __attribute__((target("avx2"))) inline __m128i levelQuad(__m256d x, __m256d belo
 }
 #endif
 
+// How the colour differences are turned and scaled. Without a tint (cosine 1, sine 0) the turn
+// gives each difference back unchanged, up to the sign of a zero, which no level shows: the
+// saturation alone scales them, and at a saturation factor of 1 nothing does.
+enum class Turning { Any, None, Unchanged };
+
+inline Turning turningOf(const ColourRenderFactors& f)
+{
+    if (f.cosTint != 1.0 || f.sinTint != 0.0)
+        return Turning::Any;
+    return f.saturation == 1.0 ? Turning::Unchanged : Turning::None;
+}
+
 // Everything one pixel of the render needs, worked out once per render.
 class PixelRender {
 public:
     PixelRender(const ColourGeometry& g, const ColourRenderInputs& in)
         : f_(colourRenderFactors(in.settings, in.nFileType)),
+          turning_(turningOf(f_)),
           quads_(quadsFit(g, in, f_)),
           // The four-pixel path works the stretched levels out on the spot and needs no tables.
           tableSize_(quads_ ? 0 : std::min<int64_t>(g.nHistogramSize, 65536)),
@@ -249,8 +262,19 @@ private:
     // Streamed: step is 1 or -1, each four pixels fill 16 aligned bytes and are written past
     // the caches.
     template <bool Streamed = false>
-    __attribute__((target("avx2"))) int64_t runQuads(const Rgb48Pixel* src, uint32_t* dst,
-                                                   int64_t n, int64_t step) const
+    int64_t runQuads(const Rgb48Pixel* src, uint32_t* dst, int64_t n, int64_t step) const
+    {
+        switch (turning_) {
+        case Turning::None: return runQuadsTurning<Streamed, Turning::None>(src, dst, n, step);
+        case Turning::Unchanged:
+            return runQuadsTurning<Streamed, Turning::Unchanged>(src, dst, n, step);
+        default: return runQuadsTurning<Streamed, Turning::Any>(src, dst, n, step);
+        }
+    }
+
+    template <bool Streamed, Turning Turn>
+    __attribute__((target("avx2"))) int64_t runQuadsTurning(const Rgb48Pixel* src, uint32_t* dst,
+                                                          int64_t n, int64_t step) const
     {
         // The channels of four pixels (24 bytes: 16 in a, 8 in b) into 32-bit lanes by byte
         // shuffles.
@@ -294,10 +318,16 @@ private:
             const __m256d RY = _mm256_sub_pd(_mm256_sub_pd(r07, g059), b011);
             const __m256d BY = _mm256_sub_pd(_mm256_sub_pd(b089, r03), g059);
 
-            const __m256d RY2 = _mm256_mul_pd(
-                _mm256_add_pd(_mm256_mul_pd(RY, cosT), _mm256_mul_pd(BY, sinT)), S);
-            const __m256d BY2 = _mm256_mul_pd(
-                _mm256_sub_pd(_mm256_mul_pd(BY, cosT), _mm256_mul_pd(RY, sinT)), S);
+            __m256d RY2 = RY, BY2 = BY;
+            if constexpr (Turn == Turning::Any) {
+                RY2 = _mm256_mul_pd(
+                    _mm256_add_pd(_mm256_mul_pd(RY, cosT), _mm256_mul_pd(BY, sinT)), S);
+                BY2 = _mm256_mul_pd(
+                    _mm256_sub_pd(_mm256_mul_pd(BY, cosT), _mm256_mul_pd(RY, sinT)), S);
+            } else if constexpr (Turn == Turning::None) {
+                RY2 = _mm256_mul_pd(RY, S);
+                BY2 = _mm256_mul_pd(BY, S);
+            }
             const __m256d GY2 = _mm256_sub_pd(_mm256_mul_pd(wRed, RY2), _mm256_mul_pd(wBlue, BY2));
 
             // The levels (0 .. top) read back from memory as whole numbers, not taken from the
@@ -389,6 +419,7 @@ private:
 #endif
 
     ColourRenderFactors f_;
+    Turning turning_;
     bool quads_ = false;
     int64_t tableSize_;
     ChannelTerms red_, green_, blue_;
@@ -405,27 +436,25 @@ private:
     bool vector_ = false;
 };
 
-// Display rows of odd codes are walked in tiles of 32 display rows. For codes 1, 3 and 7 a tile
-// is 64 display columns wide: each column of it, a run of 32 pixels along its camera row (three
-// cache lines), is first copied into a small buffer in display order (12 KB, in the first-level
-// cache); each display row of the tile is then rendered from that buffer straight into the
-// bitmap. Code 5, whose tiles read camera rows backward while the camera rows ascend, is slower
-// that way: its tiles are 128 display columns wide, each column rendered from its camera run into
-// a buffer of display pixels (16 KB), whose rows are then copied out whole (512 bytes). The tiles
-// go down a band of camera rows, each asking early for the lines of the tile below it.
-constexpr int64_t kTileRows = 32, kTileColumns = 64, kShownTileColumns = 128;
+// Odd codes are rendered in tiles of 128 display rows by 128 display columns: each display column
+// of a tile is a run of 128 pixels along its camera row (768 bytes), rendered into a buffer of
+// display pixels (64 KB, in the second-level cache) whose rows are then copied out whole (512
+// bytes). The tiles of a band of camera rows are walked against the order of the camera rows'
+// addresses and the camera rows of a tile with it, each tile asking early for the runs of the
+// next; walked the other way, the turned codes were a quarter slower.
+constexpr int64_t kTileRows = 128, kTileColumns = 128;
 
-// Asks early for the runs of kTileRows camera pixels at from, from + step, ... (n of them).
-inline void askEarly(const Rgb48Pixel* from, int64_t step, int64_t n)
+// Asks early for the runs of length camera pixels at from, from + step, ... (n of them).
+inline void askEarly(const Rgb48Pixel* from, int64_t step, int64_t n, int64_t length)
 {
 #if defined(__SSE2__)
     for (int64_t j = 0; j < n; ++j) {
         const char* line = reinterpret_cast<const char*>(from + j * step);
-        for (int64_t b = 0; b < kTileRows * int64_t(sizeof(Rgb48Pixel)); b += 64)
+        for (int64_t b = 0; b < length * int64_t(sizeof(Rgb48Pixel)); b += 64)
             _mm_prefetch(line + b, _MM_HINT_T1);
     }
 #else
-    (void)from, (void)step, (void)n;
+    (void)from, (void)step, (void)n, (void)length;
 #endif
 }
 
@@ -439,7 +468,8 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     cpu::clearUpperVectorState();
     const PixelRender render(g, in);
     const int64_t W = g.nWidth, H = g.nHeight, N = W * H;
-    // A bitmap beyond the second-level cache is written past the caches.
+    // The rows of even codes are written past the caches where the bitmap is beyond the
+    // second-level cache.
     const bool streamed =
         display::vectorPathAtLeast(display::VectorPath::Sse2) && N * 4 >= (int64_t(1) << 20);
     // Display row R shows the camera pixels from(R) .. from(R) + W - 1, backward with reverse.
@@ -454,57 +484,34 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     };
     // Display pixel (R, C) of an odd code shows camera pixel first(R) + C * step; along is +1 or
     // -1 along a camera row.
-    // Where the run of the first column of the tile below the one at R0, C0 starts.
-    auto tileBelow = [&](auto first, int64_t step, int64_t along, int64_t R0, int64_t C0) {
-        return pRgb + first(along > 0 ? R0 + kTileRows : R0 + 2 * kTileRows - 1) + C0 * step;
-    };
-    // Camera pixels turned into display order, then rendered a display row at a time.
     auto tiles = [&](auto first, int64_t step) {
         // [R - R0][C - C0]
-        alignas(64) static thread_local Rgb48Pixel turned[kTileRows][kTileColumns];
+        alignas(64) static thread_local uint32_t shown[kTileRows][kTileColumns];
         const int64_t along = first(1) - first(0);
-        for (int64_t C0 = 0; C0 < W; C0 += kTileColumns)
-            for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
-                const int64_t nC = std::min(kTileColumns, W - C0);
+        const int64_t nTiles = (H + kTileRows - 1) / kTileRows;
+        // The t-th tile of a band, from the highest addresses of its camera rows down.
+        auto tileAt = [&](int64_t t) { return along > 0 ? nTiles - 1 - t : t; };
+        // The lowest address of the run of display column C of the tile at R0 with nR rows.
+        auto runStart = [&](int64_t R0, int64_t nR, int64_t C) {
+            return pRgb + first(along > 0 ? R0 : R0 + nR - 1) + C * step;
+        };
+        for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
+            const int64_t nC = std::min(kTileColumns, W - C0);
+            for (int64_t t = 0; t < nTiles; ++t) {
+                const int64_t R0 = tileAt(t) * kTileRows;
                 const int64_t nR = std::min(kTileRows, H - R0);
-                if (R0 + 2 * kTileRows <= H)
-                    askEarly(tileBelow(first, step, along, R0, C0), step, nC);
-                for (int64_t j = 0; j < nC; ++j) {
-                    const Rgb48Pixel* from = pRgb + first(R0) + (C0 + j) * step;
-                    if (along > 0)
-                        for (int64_t i = 0; i < nR; ++i)
-                            turned[i][j] = from[i];
-                    else
-                        for (int64_t i = 0; i < nR; ++i)
-                            turned[i][j] = from[-i];
+                if (t + 1 < nTiles) {
+                    const int64_t nextR0 = tileAt(t + 1) * kTileRows;
+                    askEarly(runStart(nextR0, std::min(kTileRows, H - nextR0), C0), step, nC,
+                             std::min(kTileRows, H - nextR0));
                 }
-                for (int64_t i = 0; i < nR; ++i) {
-                    uint32_t* to = pDisplayBits + W * (R0 + i) + C0;
-                    if (streamed)
-                        render.runStreamed(turned[i], to, nC, 1);
-                    else
-                        render.run(turned[i], to, nC, 1);
-                }
-            }
-    };
-    // Camera runs rendered into display pixels in display order, then copied out a row at a time.
-    auto shownTiles = [&](auto first, int64_t step) {
-        // [R - R0][C - C0]
-        alignas(64) static thread_local uint32_t shown[kTileRows][kShownTileColumns];
-        const int64_t along = first(1) - first(0);
-        for (int64_t C0 = 0; C0 < W; C0 += kShownTileColumns) {
-            const int64_t nC = std::min(kShownTileColumns, W - C0);
-            for (int64_t R0 = 0; R0 < H; R0 += kTileRows) {
-                const int64_t nR = std::min(kTileRows, H - R0);
-                if (R0 + 2 * kTileRows <= H)
-                    askEarly(tileBelow(first, step, along, R0, C0), step, nC);
-                // Display column C0 + j shows its camera row forward from display row R0, or
-                // backward from display row R0 + nR - 1.
-                const int64_t start = along > 0 ? R0 : R0 + nR - 1;
-                for (int64_t j = 0; j < nC; ++j)
-                    render.run(pRgb + first(start) + (C0 + j) * step,
+                for (int64_t k = 0; k < nC; ++k) {
+                    const int64_t j = step > 0 ? k : nC - 1 - k;
+                    // Forward from display row R0, or backward from display row R0 + nR - 1.
+                    render.run(runStart(R0, nR, C0 + j),
                                along > 0 ? &shown[0][j] : &shown[nR - 1][j], nR,
-                               along > 0 ? kShownTileColumns : -kShownTileColumns);
+                               along > 0 ? kTileColumns : -kTileColumns);
+                }
                 for (int64_t i = 0; i < nR; ++i)
                     std::memcpy(pDisplayBits + W * (R0 + i) + C0, shown[i],
                                 size_t(nC) * sizeof(uint32_t));
@@ -519,7 +526,7 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     case 6: rows([&](int64_t R) { return N - W * (R + 1); }, true); break;
     case 1: tiles([&](int64_t R) { return R; }, H); break;
     case 3: tiles([&](int64_t R) { return H * (W - 1) + R; }, -H); break;
-    case 5: shownTiles([&](int64_t R) { return H - 1 - R; }, H); break;
+    case 5: tiles([&](int64_t R) { return H - 1 - R; }, H); break;
     case 7: tiles([&](int64_t R) { return H * (W - 1) + H - 1 - R; }, -H); break;
     }
 #if defined(__SSE2__)

@@ -424,14 +424,21 @@ TEST(ColourRender, EveryVectorPathGivesTheStepModelsBitmap)
     // The last is beyond a megabyte of bitmap (written past the caches) and wider than a strip
     // of transposed tiles, with every other bitmap row starting off a 16-byte boundary.
     const Size sizes[] = {{1, 1}, {3, 5}, {7, 2}, {129, 130}, {131, 37}, {1030, 263}};
+    // Any tint, no tint (the differences only scaled) and no tint at the middle saturation (the
+    // differences as they are).
+    enum class Turn { Any, None, Unchanged };
     std::mt19937 rng(31);
     for (const Size& size : sizes) {
-        for (int L : {4096, 65536}) {
+        for (const auto& [L, turn] : {std::pair{4096, Turn::Any}, std::pair{65536, Turn::Any},
+                                      std::pair{4096, Turn::None}, std::pair{65536, Turn::Unchanged},
+                                      std::pair{4096, Turn::Unchanged}}) {
             colour_ref::RenderSetup rs;
             rs.settings.brightness = int(rng() % 101);
             rs.settings.contrast = int(rng() % 101);
-            rs.settings.saturation = int(rng() % 101);
-            rs.settings.tint = int(rng() % 361) - 180;
+            rs.settings.saturation = turn == Turn::Unchanged ? 50 : int(rng() % 101);
+            rs.settings.tint = turn == Turn::Any ? int(rng() % 361) - 180 : 0;
+            if (turn == Turn::None && rs.settings.saturation == 50)
+                rs.settings.saturation = 70;
             rs.fileType = int(rng() % 8);
             for (int c = 0; c < 3; ++c) {
                 rs.mean[c] = int(rng() % uint32_t(L));
@@ -461,7 +468,10 @@ TEST(ColourRender, EveryVectorPathGivesTheStepModelsBitmap)
                     std::vector<uint32_t> bits(rgb.size(), 0xDEADBEEF);
                     renderColour(g, in, rgb.data(), bits.data());
                     ASSERT_EQ(bits, expected) << size.W << "x" << size.H << " code " << code
-                                              << " levels " << L << " " << vectorPathName(path);
+                                              << " levels " << L << " tint "
+                                              << rs.settings.tint << " saturation "
+                                              << rs.settings.saturation << " "
+                                              << vectorPathName(path);
                 }
             }
         }
