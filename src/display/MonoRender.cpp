@@ -130,85 +130,131 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
 // 64 camera rows (8 x 8 counts at a time with vector shuffles where the processor has them), then
 // each display row of the tile is looked up from that buffer and written, 256 bytes at a time,
 // past the caches where the processor can (no line of the bitmap is read first). Tiles go across
-// a strip of 1024 display columns (one 4 KB page of a bitmap row, which is then written whole
-// before the walk moves on) and down the strip, each tile asking early for the lines of the tile
-// below it (into the second-level cache: camera rows a power of two apart share the first
+// a band of 128 display rows, so that the band's bitmap rows are written on from tile to tile,
+// and then down to the next band; each tile asks early for the camera lines of the tile two
+// further on (into the second-level cache: camera rows a power of two apart share the first
 // level's sets).
+template <bool FlipCameraRows, bool FlipCameraCols>
+class TurnedRender {
+public:
+    static constexpr int64_t kTileRows = 128, kTileColumns = 64, kAhead = 2;
+
+    TurnedRender(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, const uint32_t* table)
+        : frame_(frame), bits_(bits), W_(W), H_(H), table_(table)
+    {
+    }
+
+    void run()
+    {
+        const int64_t across = (W_ + kTileColumns - 1) / kTileColumns;
+        const int64_t tiles = across * ((H_ + kTileRows - 1) / kTileRows);
+        for (int64_t t = 0; t < tiles; ++t) {
+            const int64_t R0 = t / across * kTileRows, C0 = t % across * kTileColumns;
+            const int64_t nR = std::min(kTileRows, H_ - R0), nC = std::min(kTileColumns, W_ - C0);
+#if defined(__SSE2__)
+            if (t + kAhead < tiles) {
+                const int64_t u = t + kAhead;
+                const int64_t pR = u / across * kTileRows, pC = u % across * kTileColumns;
+                prefetchTile(pR, pC, std::min(kTileRows, H_ - pR), std::min(kTileColumns, W_ - pC));
+            }
+#endif
+            // Whole tiles with their sizes known to the compiler.
+            if (nR == kTileRows && nC == kTileColumns)
+                tile(R0, C0, kTileRows, kTileColumns);
+            else
+                tile(R0, C0, nR, nC);
+        }
+#if defined(__SSE2__)
+        if (streaming_)
+            _mm_sfence();
+#endif
+    }
+
+private:
+    const uint16_t* cameraRow(int64_t C) const
+    {
+        return frame_ + H_ * (FlipCameraRows ? W_ - 1 - C : C);
+    }
+    int64_t cameraColumn(int64_t R) const { return FlipCameraCols ? H_ - 1 - R : R; }
+
+#if defined(__SSE2__)
+    void prefetchTile(int64_t R0, int64_t C0, int64_t nR, int64_t nC) const
+    {
+        const int64_t first = FlipCameraCols ? H_ - R0 - nR : R0;
+        for (int64_t j = 0; j < nC; ++j)
+            for (int64_t k = 0; k < nR; k += 32)
+                _mm_prefetch(reinterpret_cast<const char*>(cameraRow(C0 + j) + first + k),
+                             _MM_HINT_T1);
+    }
+#endif
+
+    [[gnu::always_inline]] inline void tile(int64_t R0, int64_t C0, int64_t nR, int64_t nC)
+    {
+        int64_t j = 0;
+#if defined(__SSE2__)
+        for (; shuffles_ && j + 8 <= nC; j += 8) {
+            const int64_t C = C0 + j;
+            const uint16_t* r0 = cameraRow(C), *r1 = cameraRow(C + 1), *r2 = cameraRow(C + 2);
+            const uint16_t* r3 = cameraRow(C + 3), *r4 = cameraRow(C + 4), *r5 = cameraRow(C + 5);
+            const uint16_t* r6 = cameraRow(C + 6), *r7 = cameraRow(C + 7);
+            int64_t i = 0;
+            for (; i + 8 <= nR; i += 8) {
+                // Camera columns of display rows R0 + i .. R0 + i + 7, in increasing order.
+                const int64_t column = FlipCameraCols ? H_ - 8 - (R0 + i) : R0 + i;
+                alignas(16) uint16_t block[8][8];
+                transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7, column, block);
+                // block[k] holds camera column column + k for display columns C .. C + 7.
+                for (int k = 0; k < 8; ++k)
+                    std::memcpy(&turned_[FlipCameraCols ? i + 7 - k : i + k][j], block[k],
+                                sizeof block[k]);
+            }
+            for (; i < nR; ++i)
+                for (int64_t k = j; k < j + 8; ++k)
+                    turned_[i][k] = cameraRow(C0 + k)[cameraColumn(R0 + i)];
+        }
+#endif
+        for (; j < nC; ++j) {
+            const uint16_t* row = cameraRow(C0 + j);
+            for (int64_t i = 0; i < nR; ++i)
+                turned_[i][j] = row[cameraColumn(R0 + i)];
+        }
+        for (int64_t i = 0; i < nR; ++i) {
+            uint32_t* dst = bits_ + W_ * (R0 + i) + C0;
+            const uint16_t* from = turned_[i];
+            int64_t k = 0;
+#if defined(__SSE2__)
+            // Written past the caches: no line of the bitmap is read first.
+            if (streaming_ && (reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
+                for (; k + 4 <= nC; k += 4)
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k),
+                                     _mm_setr_epi32(int(table_[from[k]]), int(table_[from[k + 1]]),
+                                                    int(table_[from[k + 2]]),
+                                                    int(table_[from[k + 3]])));
+            }
+#endif
+            for (; k < nC; ++k)
+                dst[k] = table_[from[k]];
+        }
+    }
+
+    const uint16_t* frame_;
+    uint32_t* bits_;
+    int64_t W_, H_;
+    const uint32_t* table_;
+    const bool shuffles_ = display::vectorPathAtLeast(display::VectorPath::Sse2);
+    const bool streaming_ = shuffles_ && W_ * H_ * 4 >= (int64_t(1) << 20);
+    alignas(64) static thread_local uint16_t turned_[kTileRows][kTileColumns];  // [R - R0][C - C0]
+};
+
+template <bool FlipCameraRows, bool FlipCameraCols>
+alignas(64) thread_local uint16_t
+    TurnedRender<FlipCameraRows, FlipCameraCols>::turned_[kTileRows][kTileColumns];
+
 template <bool FlipCameraRows, bool FlipCameraCols>
 void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
                       const uint32_t* table)
 {
-    constexpr int64_t kTileRows = 128, kTileColumns = 64, kStripColumns = 1024, kAhead = 1;
-    alignas(64) static thread_local uint16_t turned[kTileRows][kTileColumns];  // [R - R0][C - C0]
-    auto cameraRow = [&](int64_t C) { return frame + H * (FlipCameraRows ? W - 1 - C : C); };
-    auto cameraColumn = [&](int64_t R) { return FlipCameraCols ? H - 1 - R : R; };
-    const bool shuffles = display::vectorPathAtLeast(display::VectorPath::Sse2);
-    const bool streaming = shuffles && W * H * 4 >= (int64_t(1) << 20);
-    for (int64_t strip = 0; strip < W; strip += kStripColumns)
-        for (int64_t R0 = 0; R0 < H; R0 += kTileRows)
-            for (int64_t C0 = strip; C0 < std::min(W, strip + kStripColumns); C0 += kTileColumns) {
-                const int64_t nC = std::min(kTileColumns, W - C0);
-                const int64_t nR = std::min(kTileRows, H - R0);
-#if defined(__SSE2__)
-                // The camera columns of the next tile down.
-                if (R0 + (kAhead + 1) * kTileRows <= H) {
-                    const int64_t next = cameraColumn(
-                        FlipCameraCols ? R0 + (kAhead + 1) * kTileRows - 1 : R0 + kAhead * kTileRows);
-                    for (int64_t j = 0; j < nC; ++j)
-                        for (int64_t k = 0; k < kTileRows; k += 32)
-                            _mm_prefetch(reinterpret_cast<const char*>(cameraRow(C0 + j) + next + k),
-                                         _MM_HINT_T1);
-                }
-#endif
-                int64_t j = 0;
-#if defined(__SSE2__)
-                for (; shuffles && j + 8 <= nC; j += 8) {
-                    int64_t i = 0;
-                    for (; i + 8 <= nR; i += 8) {
-                        // Camera columns of display rows R0 + i .. R0 + i + 7, in increasing order.
-                        const int64_t column = FlipCameraCols ? H - 8 - (R0 + i) : R0 + i;
-                        alignas(16) uint16_t block[8][8];
-                        const int64_t C = C0 + j;
-                        transpose8x8(cameraRow(C), cameraRow(C + 1), cameraRow(C + 2),
-                                     cameraRow(C + 3), cameraRow(C + 4), cameraRow(C + 5),
-                                     cameraRow(C + 6), cameraRow(C + 7), column, block);
-                        // block[k] holds camera column column + k for display columns C .. C + 7.
-                        for (int k = 0; k < 8; ++k)
-                            std::memcpy(&turned[FlipCameraCols ? i + 7 - k : i + k][j], block[k],
-                                        sizeof block[k]);
-                    }
-                    for (; i < nR; ++i)
-                        for (int64_t k = j; k < j + 8; ++k)
-                            turned[i][k] = cameraRow(C0 + k)[cameraColumn(R0 + i)];
-                }
-#endif
-                for (; j < nC; ++j) {
-                    const uint16_t* row = cameraRow(C0 + j);
-                    for (int64_t i = 0; i < nR; ++i)
-                        turned[i][j] = row[cameraColumn(R0 + i)];
-                }
-                for (int64_t i = 0; i < nR; ++i) {
-                    uint32_t* dst = bits + W * (R0 + i) + C0;
-                    const uint16_t* from = turned[i];
-                    int64_t k = 0;
-#if defined(__SSE2__)
-                    // Written past the caches: no line of the bitmap is read first.
-                    if (streaming && (reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
-                        for (; k + 4 <= nC; k += 4)
-                            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k),
-                                             _mm_setr_epi32(int(table[from[k]]), int(table[from[k + 1]]),
-                                                            int(table[from[k + 2]]),
-                                                            int(table[from[k + 3]])));
-                    }
-#endif
-                    for (; k < nC; ++k)
-                        dst[k] = table[from[k]];
-                }
-            }
-#if defined(__SSE2__)
-    if (streaming)
-        _mm_sfence();
-#endif
+    TurnedRender<FlipCameraRows, FlipCameraCols>(frame, bits, W, H, table).run();
 }
 
 }  // namespace

@@ -289,9 +289,11 @@ TEST(MonoRender, EveryVectorPathGivesTheStraightforwardBitmap)
     struct Size {
         int64_t W, H;
     };
-    // The last is beyond a megabyte of bitmap (written past the caches) and wider than a strip
-    // of transposed tiles, with every other bitmap row starting off a 16-byte boundary.
-    const Size sizes[] = {{1, 1}, {9, 7}, {33, 31}, {263, 145}, {300, 41}, {1030, 263}};
+    // The last two have a megabyte of bitmap or more (written past the caches): one of whole
+    // transposed tiles only, in several bands; one that ends inside the tiles both ways, with
+    // every other bitmap row starting off a 16-byte boundary.
+    const Size sizes[] = {{1, 1},     {9, 7},      {33, 31},   {263, 145},
+                          {300, 41},  {256, 1024}, {1030, 263}};
     std::mt19937 rng(77);
     for (const Size& size : sizes) {
         for (int L : {4096, 65536}) {
