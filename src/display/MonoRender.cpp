@@ -125,10 +125,10 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
 }
 
 // Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
-// camera frame has W rows of H. Walked in tiles of 128 display rows by 64 display columns: each
+// camera frame has W rows of H. Walked in tiles of 128 display rows by 32 display columns: each
 // tile is first turned into a small buffer, taking four cache lines (128 counts) of each of its
-// 64 camera rows (8 x 8 counts at a time with vector shuffles where the processor has them), then
-// each display row of the tile is looked up from that buffer and written, 256 bytes at a time,
+// 32 camera rows (8 x 8 counts at a time with vector shuffles where the processor has them), then
+// each display row of the tile is looked up from that buffer and written, 128 bytes at a time,
 // past the caches where the processor can (no line of the bitmap is read first). Tiles go across
 // a band of 128 display rows, so that the band's bitmap rows are written on from tile to tile,
 // and then down to the next band; each tile asks early for the camera lines of the tile two
@@ -137,7 +137,7 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
 template <bool FlipCameraRows, bool FlipCameraCols>
 class TurnedRender {
 public:
-    static constexpr int64_t kTileRows = 128, kTileColumns = 64, kAhead = 2;
+    static constexpr int64_t kTileRows = 128, kTileColumns = 32, kAhead = 2;
 
     TurnedRender(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, const uint32_t* table)
         : frame_(frame), bits_(bits), W_(W), H_(H), table_(table)
