@@ -76,8 +76,10 @@ inline void transpose8x8(const uint16_t* r0, const uint16_t* r1, const uint16_t*
 // the rows are read against the order they are written in, the next row is asked for early, a
 // line each 32 pixels. A row read backward is turned a line at a time into a small buffer first
 // (with vector shuffles where the processor has them), so that every lookup runs forward.
+// Each render is a function of its own, so that the loops of one do not move with the others.
 template <bool FlipRows, bool FlipCols>
-void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, const uint32_t* table)
+[[gnu::noinline]] void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
+                                  const uint32_t* table)
 {
     constexpr bool ahead = FlipRows != FlipCols;
     constexpr int64_t kLine = 32;
@@ -109,6 +111,7 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
                         v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
                         _mm_store_si128(reinterpret_cast<__m128i*>(counts + q), v);
                     }
+#pragma GCC unroll 32
                     for (int64_t k = 0; k < kLine; ++k)
                         dst[C0 + k] = table[counts[k]];
                     continue;
@@ -116,6 +119,12 @@ void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, con
 #endif
                 for (int64_t C = C0; C < end; ++C)
                     dst[C] = table[back[-C]];
+            } else if (end - C0 == kLine) {
+                // A whole line, unrolled: the speed of so short a loop would hang on where it
+                // falls in the code.
+#pragma GCC unroll 32
+                for (int64_t k = C0; k < C0 + kLine; ++k)
+                    dst[k] = table[src[k]];
             } else {
                 for (int64_t C = C0; C < end; ++C)
                     dst[C] = table[src[C]];
@@ -251,8 +260,8 @@ alignas(64) thread_local uint16_t
     TurnedRender<FlipCameraRows, FlipCameraCols>::turned_[kTileRows][kTileColumns];
 
 template <bool FlipCameraRows, bool FlipCameraCols>
-void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
-                      const uint32_t* table)
+[[gnu::noinline]] void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W,
+                                        int64_t H, const uint32_t* table)
 {
     TurnedRender<FlipCameraRows, FlipCameraCols>(frame, bits, W, H, table).run();
 }
