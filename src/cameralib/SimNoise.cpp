@@ -1,8 +1,8 @@
 #include "cameralib/SimNoise.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
+#include <cstring>
+
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -16,35 +16,6 @@ inline void pixelPair(const PixelModel& m, const float* src, uint64_t bits, uint
     dst[0] = m.count(m.charge(src[0], uint32_t(bits)), uint32_t(bits >> 16));
     dst[1] = m.count(m.charge(src[1], uint32_t(bits >> 32)), uint32_t(bits >> 48));
 }
-
-#if defined(__x86_64__)
-bool hasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
-// to[i] := counts[from[i] ^ mask], eight at a time with a gather, on processors that have one
-// (built for them alone and chosen at run time). Each gather lane reads two counts; the table
-// holds one entry beyond the last index for it.
-__attribute__((target("avx2"))) int readNoiseEights(const uint16_t* counts, const uint16_t* from,
-                                                    uint32_t mask, uint16_t* to, int run)
-{
-    const __m256i turn = _mm256_set1_epi32(int(mask));
-    const __m256i low = _mm256_set1_epi32(0xFFFF);
-    const int* base = reinterpret_cast<const int*>(counts);
-    int i = 0;
-    for (; i + 8 <= run; i += 8) {
-        const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m256i at = _mm256_xor_si256(_mm256_cvtepu16_epi32(index), turn);
-        const __m256i v = _mm256_and_si256(_mm256_i32gather_epi32(base, at, 2), low);
-        const __m128i packed =
-            _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), packed);
-    }
-    return i;
-}
-#endif
 
 }  // namespace
 
@@ -91,7 +62,7 @@ void ReadNoiseCounts::prepare(const PixelModel& m)
 {
     if (!table_.empty() && readNoise_ == m.readNoise && bias_ == m.bias && maxCount_ == m.maxCount)
         return;
-    table_.assign(size_t(kGaussMask) + 2, 0);   // one entry more for the vector reads
+    table_.assign(size_t(kGaussMask) + 1, 0);
     for (uint32_t i = 0; i <= kGaussMask; ++i)
         table_[i] = m.count(0.0f, i);
     readNoise_ = m.readNoise;
@@ -123,11 +94,20 @@ void readNoiseRow(const uint16_t* counts, uint64_t rowBits, uint16_t* dst, int w
         const int run = int(std::min<uint32_t>(uint32_t(w - x), kNoisePoolSize - at));
         const uint16_t* from = pool + at;
         uint16_t* to = dst + x;
+        // Four indices read and turned at once, their counts looked up one by one (gathers are
+        // slower than this on some processors) and written at once.
+        const uint64_t masks = uint64_t(mask) * 0x0001000100010001ull;
         int i = 0;
-#if defined(__x86_64__)
-        if (hasAvx2())
-            i = readNoiseEights(counts, from, mask, to, run);
-#endif
+        for (; i + 4 <= run; i += 4) {
+            uint64_t at4;
+            std::memcpy(&at4, from + i, sizeof at4);
+            at4 ^= masks;
+            const uint64_t four = uint64_t(counts[at4 & 0xFFFF]) |
+                                  uint64_t(counts[(at4 >> 16) & 0xFFFF]) << 16 |
+                                  uint64_t(counts[(at4 >> 32) & 0xFFFF]) << 32 |
+                                  uint64_t(counts[at4 >> 48]) << 48;
+            std::memcpy(to + i, &four, sizeof four);
+        }
         for (; i < run; ++i)
             to[i] = counts[from[i] ^ mask];
         x += run;

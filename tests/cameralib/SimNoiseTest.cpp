@@ -131,6 +131,29 @@ Neighbours neighbourCorrelations(const std::vector<uint16_t>& f1, const std::vec
     return {correlation(a, b), correlation(c, d), correlation(e, g)};
 }
 
+// A charge-free row is the pool's run from the place the row's bits choose, each index turned by
+// the row's mask, wrapping round at the pool's end: every width, every place in four indices,
+// runs across the wrap.
+TEST(SimNoise, ChargeFreeRowIsThePoolRunTurnedByTheMask)
+{
+    std::vector<uint16_t> counts(size_t(camlib::kGaussMask) + 1);
+    for (size_t i = 0; i < counts.size(); ++i)
+        counts[i] = uint16_t(i * 40503u + 17u);
+    const uint16_t* pool = camlib::noiseIndexPool();
+    const uint32_t size = camlib::kNoisePoolSize;
+    for (const uint32_t mask : {0u, 1u, 0x8000u, 0xBEEFu, 0xFFFFu})
+        for (const uint32_t at : {0u, 1u, 2u, 3u, 4097u, size - 5, size - 1})
+            for (const int w : {1, 3, 4, 5, 7, 8, 9, 1392}) {
+                const uint64_t rowBits = uint64_t(mask) << 32 | at;
+                std::vector<uint16_t> got(size_t(w) + 1, 0xABCD);
+                camlib::readNoiseRow(counts.data(), rowBits, got.data(), w);
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(got[size_t(x)], counts[pool[(at + uint32_t(x)) % size] ^ mask])
+                        << "mask " << mask << " at " << at << " width " << w << " x " << x;
+                EXPECT_EQ(got[size_t(w)], 0xABCD) << "written past the row";
+            }
+}
+
 TEST(SimNoise, ReadNoiseFramesAtZeroExposure)
 {
     OpenCamera cam(camerasFrom(noiseCamera()));
