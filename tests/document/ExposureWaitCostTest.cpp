@@ -174,18 +174,27 @@ TEST_F(WaitFailureOrderTest, ErrorBoxComesBeforeTheProgressWindowGoes)
 }
 
 
-class ProgressCadenceTest : public doctest::TimedDocFixture {};
+class ProgressCadenceTest : public doctest::TimedDocFixture {
+protected:
+    // A document with one timed 2 s exposure started, or none where it could not start.
+    std::unique_ptr<CVantorDoc> startTwoSecondExposure()
+    {
+        auto doc = makeDocument();
+        doc->m_nFrames = 1;
+        app()->m_camera.exposureMode = ExposureTimed;
+        app()->m_camera.exposureTime = 2.0;
+        if (!doc->SetupExposure(true) || !doc->StartExposure())
+            return nullptr;
+        return doc;
+    }
+};
 
 // Whatever wakes the wait (here an event on every pass, a pass every 5 ms of the driven
 // clock), the progress window moves at most ten times a second, and still goes all the way.
 TEST_F(ProgressCadenceTest, ProgressMovesAtMostTenTimesASecondWhateverWakesTheWait)
 {
-    auto doc = makeDocument();
-    doc->m_nFrames = 1;
-    app()->m_camera.exposureMode = ExposureTimed;
-    app()->m_camera.exposureTime = 2.0;
-    ASSERT_TRUE(doc->SetupExposure(true));
-    ASSERT_TRUE(doc->StartExposure());
+    auto doc = startTwoSecondExposure();
+    ASSERT_TRUE(doc);
     QPointer<QProgressBar> bar;
     std::vector<std::pair<double, int>> moves;
     doctest::EveryPump tick([&] {
@@ -231,12 +240,8 @@ private:
 // new percentage never makes the window lay itself out again.
 TEST_F(ProgressCadenceTest, ANewPercentageRepaintsTheTextAloneWithoutANewLayout)
 {
-    auto doc = makeDocument();
-    doc->m_nFrames = 1;
-    app()->m_camera.exposureMode = ExposureTimed;
-    app()->m_camera.exposureTime = 2.0;
-    ASSERT_TRUE(doc->SetupExposure(true));
-    ASSERT_TRUE(doc->StartExposure());
+    auto doc = startTwoSecondExposure();
+    ASSERT_TRUE(doc);
     QPointer<QWidget> window;
     QPointer<QLabel> text;
     EventCounter layouts(QEvent::LayoutRequest), paints(QEvent::Paint);
