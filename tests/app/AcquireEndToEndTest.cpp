@@ -329,10 +329,7 @@ class LongExposureTest : public AcquireTest {
 protected:
     ProgramOptions programOptions() const override
     {
-        ProgramOptions o;
-        o.drivenClock = true;
-        o.timeScale = 1.0;
-        return o;
+        return ProgramOptions::timedOnDrivenClock();
     }
 };
 

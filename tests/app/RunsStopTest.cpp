@@ -145,10 +145,7 @@ class LongExposureFixture : public RunStopFixture {
 protected:
     qvtest::ProgramOptions programOptions() const override
     {
-        qvtest::ProgramOptions o;
-        o.drivenClock = true;
-        o.timeScale = 1.0;
-        return o;
+        return qvtest::ProgramOptions::timedOnDrivenClock();
     }
     void SetUp() override
     {

@@ -81,13 +81,6 @@ TEST_F(InstantLoopTest, FailedVideoSetUpLeavesTheRecordAsItWas)
 
 class AutoExposeTest : public doctest::TimedDocFixture {
 protected:
-    qvtest::ProgramOptions programOptions() const override
-    {
-        qvtest::ProgramOptions o;
-        o.timeScale = 1.0;
-        o.drivenClock = true;
-        return o;
-    }
     void SetUp() override
     {
         doctest::TimedDocFixture::SetUp();

@@ -19,10 +19,7 @@ class TimedDocFixture : public qvtest::ProgramFixture {
 protected:
     qvtest::ProgramOptions programOptions() const override
     {
-        qvtest::ProgramOptions o;
-        o.drivenClock = true;
-        o.timeScale = 1.0;
-        return o;
+        return qvtest::ProgramOptions::timedOnDrivenClock();
     }
     void SetUp() override
     {

@@ -17,9 +17,7 @@ class CircularFocusTest : public doctest::TimedDocFixture {
 protected:
     qvtest::ProgramOptions programOptions() const override
     {
-        qvtest::ProgramOptions o;
-        o.drivenClock = true;
-        o.timeScale = 1.0;
+        qvtest::ProgramOptions o = qvtest::ProgramOptions::timedOnDrivenClock();
         o.fixedFrameTime = 0.1;   // a new frame every 0.1 s
         return o;
     }

@@ -22,10 +22,7 @@ class ActiveWindowDuringRunTest : public qvtest::ProgramFixture {
 protected:
     qvtest::ProgramOptions programOptions() const override
     {
-        qvtest::ProgramOptions o;
-        o.drivenClock = true;
-        o.timeScale = 1.0;
-        return o;
+        return qvtest::ProgramOptions::timedOnDrivenClock();
     }
     ExperimentRecord& experiment() { return app()->m_activeExperiment; }
 };

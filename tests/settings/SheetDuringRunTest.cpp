@@ -20,9 +20,7 @@ class SheetDuringFocusTest : public SheetFixture {
 protected:
     qvtest::ProgramOptions programOptions() const override
     {
-        qvtest::ProgramOptions o;
-        o.drivenClock = true;
-        o.timeScale = 1.0;
+        qvtest::ProgramOptions o = qvtest::ProgramOptions::timedOnDrivenClock();
         o.callLogLimit = camlib::kTestCallLogLimit;   // these tests read the library's calls
         return o;
     }

@@ -58,6 +58,15 @@ struct ProgramOptions {
     std::map<std::string, std::string> profileStrings;
     // SetUp calls start(); otherwise the test calls it.
     bool startAtSetUp = true;
+
+    // Exposures that take their time (time scale 1) on the clock the test drives.
+    static ProgramOptions timedOnDrivenClock()
+    {
+        ProgramOptions o;
+        o.drivenClock = true;
+        o.timeScale = 1.0;
+        return o;
+    }
     // start() fires the start-up timer at once, so that the camera comes up.
     bool fireStartupTimer = true;
     // start() hides the splash window so that the first key or click is not swallowed.
