@@ -1,7 +1,8 @@
 #include "display/HistogramExport.h"
 
+#include "files/WholeFileWrite.h"
+
 #include <cstdio>
-#include <filesystem>
 
 namespace colour {
 
@@ -27,14 +28,10 @@ std::string histogramFileText(const AutoColourLevels& lv, const ConstColourHisto
 bool writeHistogramFile(const AutoColourLevels& levels, const ConstColourHistograms& histograms,
                         int32_t nHistogramSize, const std::string& folder)
 {
-    const std::filesystem::path path = std::filesystem::path(folder) / kHistogramFileName;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    // Whole or not at all, never through a link or into a FIFO, folder or protected file.
     const std::string text = histogramFileText(levels, histograms, nHistogramSize);
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    return written && closed;
+    return writeWholeFile(folder + "/" + kHistogramFileName, text.data(), text.size(),
+                          WholeFileWrite::Links::Refuse);
 }
 
 }  // namespace colour

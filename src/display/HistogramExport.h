@@ -14,7 +14,8 @@ std::string histogramFileText(const AutoColourLevels& levels,
                               const ConstColourHistograms& histograms, int32_t nHistogramSize);
 
 // Writes the file into folder (the current directory by default), replacing an older one.
-// Returns false, having written nothing, when the file cannot be opened.
+// Returns false, having written nothing, when it cannot be written whole or when a symbolic
+// link, a FIFO, a device, a folder or a write-protected file stands under the name.
 bool writeHistogramFile(const AutoColourLevels& levels, const ConstColourHistograms& histograms,
                         int32_t nHistogramSize, const std::string& folder = ".");
 

@@ -1,11 +1,13 @@
 #include "document/BmpImageFile.h"
 
 #include "document/ImageFileBytes.h"
+#include "document/SaveFailure.h"
 #include "files/WholeFileWrite.h"
 #include "framework/StringTable.h"
 #include "resources/AppStringIds.h"
 #include "resources/DocumentStringIds.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -185,14 +187,10 @@ bool writeBmpFile(const std::string& path, int32_t width, int32_t height,
     const std::vector<uint8_t> bytes = encodeBmp(width, height, pixels);
     WholeFileWrite write(path);
     std::FILE* f = write.open() ? write.stream() : nullptr;
-    if (!f) {
-        error = fw::loadString(res::IDS_INVALID_FILE);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (!written || !write.commit()) {
-        error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
-        return false;
-    }
-    return true;
+    const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()
+                             ? write.commit()
+                             : write.fail(errno);
+    if (!written)
+        error = saveFailureMessage(write.failure(), path, res::IDS_INVALID_FILE);
+    return written;
 }

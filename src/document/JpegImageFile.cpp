@@ -1,11 +1,13 @@
 #include "document/JpegImageFile.h"
 
 #include "document/ImageFileBytes.h"
+#include "document/SaveFailure.h"
 #include "files/WholeFileWrite.h"
 #include "framework/StringTable.h"
 #include "resources/AppStringIds.h"
 #include "resources/DocumentStringIds.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -217,14 +219,16 @@ bool writeJpegFile(const std::string& path, int32_t width, int32_t height,
     e->write = std::make_unique<WholeFileWrite>(path);
     e->file = e->write->open() ? e->write->stream() : nullptr;
     if (!e->file) {
-        error = fw::loadString(res::IDS_INVALID_FILE);
+        e->write->fail(errno);
+        error = saveFailureMessage(e->write->failure(), path, res::IDS_INVALID_FILE);
         return false;
     }
     e->info.err = jpeg_std_error(&e->error.manager);
     e->error.manager.error_exit = failed;
     e->error.manager.output_message = silent;
     if (setjmp(e->error.exit)) {
-        error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
+        e->write->fail(errno);
+        error = saveFailureMessage(e->write->failure(), path, res::IDS_INVALID_FILE);
         return false;
     }
     jpeg_create_compress(&e->info);
@@ -245,8 +249,8 @@ bool writeJpegFile(const std::string& path, int32_t width, int32_t height,
     jpeg_finish_compress(&e->info);
     jpeg_destroy_compress(&e->info);
     e->created = false;
-    const bool ok = !std::ferror(e->file) && e->write->commit();
+    const bool ok = !std::ferror(e->file) ? e->write->commit() : e->write->fail(errno);
     if (!ok)
-        error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
+        error = saveFailureMessage(e->write->failure(), path, res::IDS_INVALID_FILE);
     return ok;
 }

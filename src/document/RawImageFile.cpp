@@ -1,5 +1,6 @@
 #include "document/RawImageFile.h"
 
+#include "document/SaveFailure.h"
 #include "files/RegularFile.h"
 #include "files/WholeFileWrite.h"
 #include "framework/StringTable.h"
@@ -320,25 +321,18 @@ bool writeRawImage(const std::string& path, const RawImageContent& content,
         error = message(res::IDS_RAW_INVALID_IMAGE, path, content.width, content.height);
         return false;
     }
-    WholeFileWrite write(path);
+    WholeFileWrite write(path, keepExisting ? WholeFileWrite::Existing::Keep
+                                            : WholeFileWrite::Existing::Replace);
     std::FILE* f = write.open() ? write.stream() : nullptr;
-    if (!f) {
-        error = message(res::IDS_RAW_CANNOT_CREATE, path);
-        return false;
-    }
-    if (!writeRawImage(f, content, pixels)) {
-        error = message(res::IDS_RAW_WRITE_FAILED, path);
-        return false;
-    }
-    const auto existing = keepExisting ? WholeFileWrite::Existing::Keep : WholeFileWrite::Existing::Replace;
-    if (!write.commit(existing)) {
-        if (keepExisting && errno == EEXIST) {
+    const bool written = f && writeRawImage(f, content, pixels) ? write.commit() : write.fail(errno);
+    if (!written) {
+        if (write.failure() == WholeFileWrite::Failure::NameTaken) {
             if (nameTaken)
                 *nameTaken = true;
             error.clear();
             return false;
         }
-        error = message(res::IDS_RAW_WRITE_FAILED, path);
+        error = saveFailureMessage(write.failure(), path, res::IDS_RAW_CANNOT_CREATE);
         return false;
     }
     return true;

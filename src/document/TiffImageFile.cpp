@@ -1,12 +1,14 @@
 #include "document/TiffImageFile.h"
 
 #include "document/ImageFileBytes.h"
+#include "document/SaveFailure.h"
 #include "files/WholeFileWrite.h"
 #include "resources/DocumentStringIds.h"
 
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <unistd.h>
@@ -428,9 +430,13 @@ bool writeTiffFile(const std::string& path, const TiffWriteJob& job, std::string
         return false;
     }
     WholeFileWrite write(path);
-    TIFF* tif = write.open() ? TIFFOpen(write.temporaryPath().c_str(), "w") : nullptr;
+    const int fd = write.open() ? write.descriptor() : -1;
+    TIFF* tif = fd >= 0 ? TIFFFdOpen(fd, path.c_str(), "w") : nullptr;
     if (!tif) {
-        error = imageFileMessage(res::IDS_IMAGE_CANNOT_CREATE, path);
+        if (fd >= 0)
+            ::close(fd);
+        write.fail(errno);
+        error = saveFailureMessage(write.failure(), path, res::IDS_IMAGE_CANNOT_CREATE);
         return false;
     }
     const bool mono = job.kind == TiffMono8 || job.kind == TiffMono16;
@@ -488,10 +494,12 @@ bool writeTiffFile(const std::string& path, const TiffWriteJob& job, std::string
     }
     if (ok)
         ok = TIFFFlush(tif) == 1;
+    if (!ok)
+        write.fail(errno);
     TIFFClose(tif);
     if (ok)
         ok = write.commit();
     if (!ok)
-        error = imageFileMessage(res::IDS_IMAGE_WRITE_FAILED, path);
+        error = saveFailureMessage(write.failure(), path, res::IDS_IMAGE_CANNOT_CREATE);
     return ok;
 }

@@ -129,19 +129,3 @@ RegularFileRead readRegularFileStart(const std::string& path, size_t count,
         return readResult(why);
     return readAndClose(fd, size_t(std::min<uint64_t>(count, fileSize)), bytes);
 }
-
-std::FILE* openRegularFileForWriting(const std::string& path)
-{
-    // Refuse before O_TRUNC could reach anything but a regular file.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return nullptr;
-    RegularFileOpen why;
-    const int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, why, kAnyFileSize, nullptr);
-    if (fd < 0)
-        return nullptr;
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f)
-        ::close(fd);
-    return f;
-}

@@ -34,7 +34,3 @@ RegularFileRead readRegularFile(const std::string& path, std::vector<uint8_t>& b
 // Reads at most `count` bytes from the start of the file and gives its length.
 RegularFileRead readRegularFileStart(const std::string& path, size_t count,
                                      std::vector<uint8_t>& bytes, uint64_t& fileSize);
-
-// Creates or truncates `path` for writing in binary mode; nullptr when it cannot be created or
-// something other than a regular file stands under the name.
-std::FILE* openRegularFileForWriting(const std::string& path);

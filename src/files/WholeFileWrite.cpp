@@ -1,14 +1,32 @@
 #include "files/WholeFileWrite.h"
 
+#include "files/FileSystemFaults.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+namespace files {
+
+FileSystemFaults& fileSystemFaults()
+{
+    static FileSystemFaults faults;
+    return faults;
+}
+
+}  // namespace files
+
 namespace {
+
+constexpr char kTemporarySuffix[] = ".saving-";
+constexpr size_t kRandomLetters = 6;
 
 std::string folderOf(const std::string& path)
 {
@@ -31,41 +49,185 @@ unsigned defaultMode()
     return 0666u & ~static_cast<unsigned>(mask);
 }
 
+// The user may write the file: the system's check for this user, and a write bit at all (a
+// file marked read-only for everyone stays so for root too).
+bool userMayWrite(const std::string& path, const struct stat& st)
+{
+    return (st.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The temporary name for `target` without its random letters: hidden, the target's name cut
+// (on a character boundary) so that the whole name fits the folder's longest name.
+std::string temporaryStem(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const std::string name = nameOf(target);
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t limit = longest > 0 ? size_t(longest) : size_t(NAME_MAX);
+    const size_t fixed = 1 + (sizeof kTemporarySuffix - 1) + kRandomLetters;
+    size_t keep = std::min(name.size(), limit > fixed ? limit - fixed : 0);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return folder + "/." + name.substr(0, keep) + kTemporarySuffix;
+}
+
+std::string randomLetters()
+{
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    std::string letters(kRandomLetters, ' ');
+    for (char& c : letters)
+        c = kLetters[pick(random)];
+    return letters;
+}
+
+int hardLink(const std::string& from, const std::string& to)
+{
+    if (const int fault = files::fileSystemFaults().hardLink) {
+        errno = fault;
+        return -1;
+    }
+    return ::link(from.c_str(), to.c_str());
+}
+
+// Gives the unnamed file open as `fd` the name `path`; fails with EEXIST when the name is taken.
+int linkUnnamed(int fd, const std::string& path)
+{
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno == EEXIST)
+        return -1;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// link() and renameat2() errors that say the file system does not offer the call.
+bool notOffered(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+           error == EINVAL || error == EXDEV || error == EMLINK;
+}
+
+int renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (const int fault = files::fileSystemFaults().renameNoReplace) {
+        errno = fault;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+}
+
+// Puts the named file `from` under `to` without replacing anything there: a hard link where the
+// file system has them, else a rename that refuses a taken name, else the name taken by an
+// exclusive create and then replaced by the rename. EEXIST when the name is taken.
+bool placeWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (hardLink(from, to) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (!notOffered(errno))
+        return false;
+    if (renameNoReplace(from, to) == 0)
+        return true;
+    if (!notOffered(errno))
+        return false;
+    const int held = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (held < 0)
+        return false;
+    struct stat mine {};
+    ::fstat(held, &mine);
+    ::close(held);
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    const int saved = errno;
+    struct stat now {};
+    if (::lstat(to.c_str(), &now) == 0 && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino)
+        ::unlink(to.c_str());
+    errno = saved;
+    return false;
+}
+
 }  // namespace
 
-WholeFileWrite::WholeFileWrite(std::string target) : m_strTarget(std::move(target)) {}
+WholeFileWrite::WholeFileWrite(std::string target, Existing existing, Links links)
+    : m_strTarget(std::move(target)), m_existing(existing), m_links(links)
+{
+}
 
 WholeFileWrite::~WholeFileWrite()
 {
     discard();
 }
 
+bool WholeFileWrite::refuse(Failure failure, int error)
+{
+    m_failure = failure;
+    errno = error;
+    return false;
+}
+
 bool WholeFileWrite::open()
 {
     discard();
+    m_failure = Failure::None;
     m_nMode = defaultMode();
+    m_bTargetExists = false;
     struct stat st {};
-    if (::stat(m_strTarget.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            errno = EINVAL;
-            return false;
+    if (::lstat(m_strTarget.c_str(), &st) == 0) {
+        if (m_existing == Existing::Keep)
+            return refuse(Failure::NameTaken, EEXIST);
+        bool exists = true;
+        if (S_ISLNK(st.st_mode)) {
+            if (m_links == Links::Refuse)
+                return refuse(Failure::NotRegular, ELOOP);
+            // Through a link the file it names is replaced, not the link; a link to nothing is
+            // replaced itself.
+            exists = ::stat(m_strTarget.c_str(), &st) == 0;
+            char resolved[PATH_MAX];
+            if (exists && ::realpath(m_strTarget.c_str(), resolved))
+                m_strTarget = resolved;
         }
-        m_nMode = st.st_mode & 07777;
-        // Through a link the file it names is replaced, not the link.
-        char resolved[PATH_MAX];
-        if (::realpath(m_strTarget.c_str(), resolved))
-            m_strTarget = resolved;
+        if (exists) {
+            if (!S_ISREG(st.st_mode))
+                return refuse(Failure::NotRegular, EINVAL);
+            if (!userMayWrite(m_strTarget, st))
+                return refuse(Failure::ReadOnly, EACCES);
+            m_nMode = st.st_mode & 07777;
+            m_bTargetExists = true;
+        }
     }
-    std::string pattern = folderOf(m_strTarget) + "/." + nameOf(m_strTarget) + ".XXXXXX";
+    if (!openTemporary(folderOf(m_strTarget)))
+        return refuse(Failure::CannotCreate, errno);
+    ::fchmod(m_nFd, m_nMode);
+    m_bOpen = true;
+    return true;
+}
+
+bool WholeFileWrite::openTemporary(const std::string& folder)
+{
+    m_strTemporary.clear();
+    if (!files::fileSystemFaults().hardLink) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        // Named at commit through /proc (linkat by descriptor alone needs a privilege).
+        struct stat self {};
+        if (fd >= 0 && ::lstat(("/proc/self/fd/" + std::to_string(fd)).c_str(), &self) == 0) {
+            m_nFd = fd;
+            return true;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    std::string pattern = temporaryStem(m_strTarget) + std::string(kRandomLetters, 'X');
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    ::fchmod(fd, m_nMode);
     m_nFd = fd;
     m_strTemporary = name.data();
-    m_bOpen = true;
     return true;
 }
 
@@ -73,53 +235,103 @@ std::FILE* WholeFileWrite::stream()
 {
     if (!m_bOpen)
         return nullptr;
-    if (!m_pStream && m_nFd >= 0) {
-        m_pStream = ::fdopen(m_nFd, "wb");
-        if (m_pStream)
-            m_nFd = -1;
+    if (!m_pStream) {
+        const int fd = descriptor();
+        m_pStream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!m_pStream && fd >= 0)
+            ::close(fd);
     }
     return m_pStream;
+}
+
+int WholeFileWrite::descriptor() const
+{
+    return m_bOpen ? ::fcntl(m_nFd, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 bool WholeFileWrite::closeStream()
 {
     bool ok = true;
     if (m_pStream) {
+        // The first error says why (a flush that found the disk full).
+        errno = 0;
         ok = std::fflush(m_pStream) == 0 && !std::ferror(m_pStream);
+        const int flushError = errno;
         ok = std::fclose(m_pStream) == 0 && ok;
+        if (flushError != 0)
+            errno = flushError;
         m_pStream = nullptr;
-    }
-    if (m_nFd >= 0) {
-        ok = ::close(m_nFd) == 0 && ok;
-        m_nFd = -1;
     }
     return ok;
 }
 
-bool WholeFileWrite::commit(Existing existing)
+bool WholeFileWrite::fail(int error)
+{
+    if (m_failure == Failure::None)
+        m_failure = error == ENOSPC || error == EDQUOT ? Failure::DiskFull : Failure::WriteFailed;
+    discard();
+    errno = error;
+    return false;
+}
+
+bool WholeFileWrite::commit()
 {
     if (!m_bOpen)
-        return false;
-    bool ok = closeStream();
-    if (ok) {
-        if (existing == Existing::Replace) {
-            ok = ::rename(m_strTemporary.c_str(), m_strTarget.c_str()) == 0;
-        } else {
-            // link() never replaces: a file that came under the name meanwhile stays.
-            ok = ::link(m_strTemporary.c_str(), m_strTarget.c_str()) == 0;
-            const int saved = errno;
-            ::unlink(m_strTemporary.c_str());
-            errno = saved;
-        }
+        return refuse(m_failure == Failure::None ? Failure::WriteFailed : m_failure, EBADF);
+    if (!closeStream())
+        return fail(errno);
+    if (const int fault = files::fileSystemFaults().commit)
+        return fail(fault);
+    const bool placed = m_strTemporary.empty() ? commitUnnamed() : commitNamed();
+    if (!placed) {
+        if (errno == EEXIST && m_existing == Existing::Keep)
+            m_failure = Failure::NameTaken;
+        return fail(errno);
     }
-    if (!ok) {
-        const int saved = errno;
-        ::unlink(m_strTemporary.c_str());
-        errno = saved;
-    }
-    m_bOpen = false;
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+    m_nFd = -1;
     m_strTemporary.clear();
-    return ok;
+    m_bOpen = false;
+    return true;
+}
+
+bool WholeFileWrite::commitUnnamed()
+{
+    // Straight under the target's name while nothing stands there: linkat never replaces.
+    if (m_existing == Existing::Keep || !m_bTargetExists) {
+        if (linkUnnamed(m_nFd, m_strTarget) == 0)
+            return true;
+        if (m_existing == Existing::Keep || errno != EEXIST)
+            return false;
+    }
+    // Over the old file: a name of its own first, then one rename.
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string temporary = temporaryStem(m_strTarget) + randomLetters();
+        if (linkUnnamed(m_nFd, temporary) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (::rename(temporary.c_str(), m_strTarget.c_str()) == 0)
+            return true;
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        errno = saved;
+        return false;
+    }
+    return false;
+}
+
+bool WholeFileWrite::commitNamed()
+{
+    const int fd = m_nFd;
+    m_nFd = -1;
+    if (::close(fd) != 0)
+        return false;
+    if (m_existing == Existing::Keep)
+        return placeWithoutReplacing(m_strTemporary, m_strTarget);
+    return ::rename(m_strTemporary.c_str(), m_strTarget.c_str()) == 0;
 }
 
 void WholeFileWrite::discard()
@@ -127,18 +339,23 @@ void WholeFileWrite::discard()
     if (!m_bOpen)
         return;
     closeStream();
-    ::unlink(m_strTemporary.c_str());
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+    m_nFd = -1;
+    if (!m_strTemporary.empty())
+        ::unlink(m_strTemporary.c_str());
     m_strTemporary.clear();
     m_bOpen = false;
 }
 
-bool writeWholeFile(const std::string& path, const void* data, std::size_t size)
+bool writeWholeFile(const std::string& path, const void* data, std::size_t size,
+                    WholeFileWrite::Links links)
 {
-    WholeFileWrite write(path);
+    WholeFileWrite write(path, WholeFileWrite::Existing::Replace, links);
     if (!write.open())
         return false;
     std::FILE* f = write.stream();
     if (!f || (size > 0 && std::fwrite(data, 1, size, f) != size))
-        return false;
+        return write.fail(errno);
     return write.commit();
 }

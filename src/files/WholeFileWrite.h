@@ -1,7 +1,9 @@
 #pragma once
-// Writing a file whole or not at all. The bytes go to a temporary file in the target's folder;
-// only commit() puts it under the target's name, by one rename, once every byte is written.
-// A failed, abandoned or killed write leaves the old file as it was and nothing under the name.
+// Writing a file whole or not at all. The bytes go to a temporary file in the target's folder:
+// an unnamed one where the file system has them (a killed write then leaves nothing behind),
+// otherwise a hidden one named after the target with ".saving-" and six letters added. Only
+// commit() puts it under the target's name, once every byte is written. A failed or abandoned
+// write leaves the old file as it was and nothing under the name.
 #include <cstdio>
 #include <string>
 
@@ -9,42 +11,73 @@ class WholeFileWrite {
 public:
     // What commit() does when a file already stands under the target's name.
     enum class Existing { Replace, Keep };
+    // Whether a symbolic link under the target's name is followed (the file it names is
+    // replaced) or refused (nothing is written).
+    enum class Links { Follow, Refuse };
+    // What stopped the write.
+    enum class Failure {
+        None,
+        CannotCreate,  // the folder takes no temporary file
+        NotRegular,    // a FIFO, device, folder (or a refused link) under the name
+        ReadOnly,      // the file under the name is one the user may not write
+        NameTaken,     // Existing::Keep and something stands under the name
+        WriteFailed,   // a write, the flush or the rename failed
+        DiskFull,      // a write failed for want of space (or quota)
+    };
 
-    explicit WholeFileWrite(std::string target);
+    explicit WholeFileWrite(std::string target, Existing existing = Existing::Replace,
+                            Links links = Links::Follow);
     ~WholeFileWrite();  // removes the temporary file unless committed
     WholeFileWrite(const WholeFileWrite&) = delete;
     WholeFileWrite& operator=(const WholeFileWrite&) = delete;
 
-    // Creates the temporary file. False when the folder cannot take it or something other than
-    // a regular file (a FIFO, a device, a folder) stands under the target's name.
+    // Creates the temporary file. False, with failure() saying why, when the folder cannot take
+    // it, when something other than a regular file stands under the target's name, when that
+    // file is one the user may not write (no write permission for the user, or no write bit at
+    // all, which the system would let root pass over), or, with Existing::Keep, when anything
+    // at all stands under the name.
     bool open();
-
-    // The temporary file, for writers that open a file by name themselves; they write it whole
-    // and close it before commit().
-    const std::string& temporaryPath() const { return m_strTemporary; }
-    const std::string& targetPath() const { return m_strTarget; }
 
     // The temporary file as a stream of its own ("wb"); closed by commit() or discard().
     std::FILE* stream();
+    // A descriptor of the temporary file for the caller to keep, for writers that write through
+    // one (libtiff); the caller closes it before commit(). -1 when not open.
+    int descriptor() const;
 
-    // Puts the written file under the target's name. With Existing::Keep a file already there is
-    // left alone and commit() fails (errno EEXIST). False, with the temporary file removed, when
-    // the stream could not be flushed or the rename failed.
-    bool commit(Existing existing = Existing::Replace);
+    // The caller's own write failed: notes why from `error` (errno) and gives up the write.
+    // Always false.
+    bool fail(int error);
+
+    // Puts the written file under the target's name. With Existing::Keep nothing that already
+    // stands under the name is replaced (failure NameTaken, errno EEXIST), also where the file
+    // system has no hard links. False, with the temporary file removed, when the stream could
+    // not be flushed or the file could not be put in place.
+    bool commit();
 
     // Gives up the write: the temporary file goes, the target is untouched.
     void discard();
 
+    Failure failure() const { return m_failure; }
+
 private:
+    bool refuse(Failure failure, int error);
+    bool openTemporary(const std::string& folder);
     bool closeStream();
+    bool commitUnnamed();
+    bool commitNamed();
 
     std::string m_strTarget;
-    std::string m_strTemporary;
+    std::string m_strTemporary;  // empty for an unnamed temporary file
+    Existing m_existing;
+    Links m_links;
+    Failure m_failure = Failure::None;
     int m_nFd = -1;
     std::FILE* m_pStream = nullptr;
     unsigned m_nMode = 0666;
+    bool m_bTargetExists = false;
     bool m_bOpen = false;
 };
 
 // Writes `size` bytes to `path` whole or not at all; false when any step failed.
-bool writeWholeFile(const std::string& path, const void* data, std::size_t size);
+bool writeWholeFile(const std::string& path, const void* data, std::size_t size,
+                    WholeFileWrite::Links links = WholeFileWrite::Links::Follow);

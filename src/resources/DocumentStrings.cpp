@@ -59,6 +59,9 @@ void registerDocumentStrings()
     fw::addString(IDS_BMP_UNSUPPORTED, "%1 is not an uncompressed 24-bit bitmap file.");
     fw::addString(IDS_IMAGE_CANNOT_CREATE, "Cannot create the file %1. The image has not been saved.");
     fw::addString(IDS_IMAGE_WRITE_FAILED, "Error writing the file %1. The image has not been saved.");
+    fw::addString(IDS_SAVE_READ_ONLY, "The file %1 is write-protected. The image has not been saved.");
+    fw::addString(IDS_SAVE_DISK_FULL,
+                  "Error writing the file %1: the disk is full. The image has not been saved.");
     fw::addString(IDS_IMAGE_NO_DISPLAY,
                   "The image has no display to write to %1. The image has not been saved.");
     fw::addString(IDS_TIFF_PAGES_DIFFER, "The pages of %1 differ in size or kind.");

@@ -41,7 +41,6 @@ TEST_F(WholeFileWriteTest, OldFileStaysUntilCommit)
     put(target, "old bytes");
     WholeFileWrite write(target);
     ASSERT_TRUE(write.open());
-    ASSERT_NE(write.temporaryPath(), target);
     std::fputs("new bytes, longer", write.stream());
     std::fflush(write.stream());
     EXPECT_EQ(contents(target), "old bytes");
@@ -74,24 +73,23 @@ TEST_F(WholeFileWriteTest, KeepNeverReplacesAFileThatIsThere)
 {
     const std::string target = path("zDrkA000.img");
     put(target, "first instance");
-    WholeFileWrite write(target);
-    ASSERT_TRUE(write.open());
-    std::fputs("second instance", write.stream());
-    EXPECT_FALSE(write.commit(WholeFileWrite::Existing::Keep));
+    WholeFileWrite write(target, WholeFileWrite::Existing::Keep);
+    EXPECT_FALSE(write.open());
+    EXPECT_EQ(write.failure(), WholeFileWrite::Failure::NameTaken);
     EXPECT_EQ(errno, EEXIST);
     EXPECT_EQ(contents(target), "first instance");
     EXPECT_EQ(entries(), QStringList{"zDrkA000.img"});
 
-    WholeFileWrite fresh(path("zDrkA001.img"));
+    WholeFileWrite fresh(path("zDrkA001.img"), WholeFileWrite::Existing::Keep);
     ASSERT_TRUE(fresh.open());
     std::fputs("second instance", fresh.stream());
-    EXPECT_TRUE(fresh.commit(WholeFileWrite::Existing::Keep));
+    EXPECT_TRUE(fresh.commit());
     EXPECT_EQ(contents(path("zDrkA001.img")), "second instance");
 }
 
-TEST_F(WholeFileWriteTest, NamedWritersAndModesAndLinks)
+TEST_F(WholeFileWriteTest, DescriptorWritersAndModesAndLinks)
 {
-    // A writer that opens the temporary file by name (as libtiff does).
+    // A writer that writes through a descriptor of its own (as libtiff does).
     const std::string target = path("kept.tif");
     put(target, "old");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
@@ -100,11 +98,14 @@ TEST_F(WholeFileWriteTest, NamedWritersAndModesAndLinks)
     WholeFileWrite write(link);
     ASSERT_TRUE(write.open());
     {
-        std::ofstream out(write.temporaryPath(), std::ios::binary | std::ios::trunc);
-        out << "written by name";
+        const int fd = write.descriptor();
+        ASSERT_GE(fd, 0);
+        const std::string text = "written through a descriptor";
+        ASSERT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+        ::close(fd);
     }
     ASSERT_TRUE(write.commit());
-    EXPECT_EQ(contents(target), "written by name");
+    EXPECT_EQ(contents(target), "written through a descriptor");
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
