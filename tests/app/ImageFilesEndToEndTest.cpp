@@ -4,6 +4,7 @@
 #include "support/ProgramFixture.h"
 #include "support/RunStateTestAccess.h"
 #include "support/FileSizeLimit.h"
+#include "support/ScopedFileSystemFaults.h"
 #include "support/ShellSupport.h"
 
 #include "app/VantorApp.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -798,6 +800,57 @@ TEST_F(ImageFiles, SavesThatCannotBeWrittenAreReportedAndLeaveTheImageUnsaved)
             EXPECT_EQ(entry.path().filename().string().find(std::string(".") + c.name), std::string::npos)
                 << entry.path();
     }
+}
+
+// A file the user may not write, a disk that fills at the end of the save, and a name as long
+// as the file system takes, in every type.
+TEST_F(ImageFiles, ProtectedFilesFullDisksAndLongNamesInEveryType)
+{
+    CVantorDoc* doc = acquire();
+    ASSERT_NE(doc, nullptr);
+    struct Case {
+        const char* extension;
+        int filter;
+    };
+    for (const Case& c : {Case{".tif", 1}, Case{".img", 4}, Case{".bmp", 3}, Case{".jpg", 2}}) {
+        SCOPED_TRACE(c.extension);
+        const std::string file = path(std::string("kept") + c.extension);
+        ASSERT_TRUE(saveAs(doc, file, c.filter, 2));
+        const std::string before = readAll(file);
+        ASSERT_FALSE(before.empty());
+
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        doc->m_bUnsaved = 1;
+        messages().expect("The file " + file + " is write-protected. The image has not been saved.");
+        EXPECT_FALSE(doc->SaveImage());
+        messages().verify();
+        EXPECT_EQ(doc->m_bUnsaved, 1);
+        EXPECT_EQ(readAll(file), before);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0444u);
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+
+        {
+            files::FileSystemFaults full;
+            full.commit = ENOSPC;
+            const qvtest::ScopedFileSystemFaults faults(full);
+            messages().expect("Error writing the file " + file +
+                              ": the disk is full. The image has not been saved.");
+            EXPECT_FALSE(doc->SaveImage());
+            messages().verify();
+        }
+        EXPECT_EQ(doc->m_bUnsaved, 1);
+        EXPECT_EQ(readAll(file), before);
+
+        // 255 bytes, the longest name a folder here takes, saved and saved again.
+        const std::string longName = path(std::string(255 - 4, 'n') + c.extension);
+        ASSERT_TRUE(saveAs(doc, longName, c.filter, 2));
+        ASSERT_TRUE(doc->SaveImage());
+        EXPECT_EQ(readAll(longName).size(), before.size());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+        EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
 }
 
 TEST_F(ImageFiles, TheSaveQuestionOnClosingAnImageWindow)

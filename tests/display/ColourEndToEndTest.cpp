@@ -11,9 +11,19 @@
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -138,6 +148,132 @@ TEST_F(GreyTargetEndToEnd, AutomaticWhiteBalanceShowsAGreyTargetGrey)
     for (int c = 0; c < 3; ++c)
         EXPECT_LT(view->m_pDoc->m_wChannelLow[c], view->m_pDoc->m_wChannelHigh[c]);
     EXPECT_GT(view->m_pDoc->m_wChannelHigh[0], view->m_pDoc->m_wChannelHigh[2]);
+}
+
+namespace {
+
+std::string fileText(const std::string& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The current folder is a temporary one while an object of this class stands.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : m_old(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(m_old); }
+
+private:
+    std::filesystem::path m_old;
+};
+
+}  // namespace
+
+// The histogram file of a colour Acquire with automatic levels: written into the current folder
+// as a regular file; anything else under its name is left as it is, and the Acquire goes on at
+// once.
+TEST_F(ColourEndToEnd, HistogramFileNeverBlocksNorWritesThroughWhatStandsUnderItsName)
+{
+    enum class Under { Nothing, Fifo, LinkToAnotherFile, Folder, ReadOnlyFile };
+    for (const Under under : {Under::Nothing, Under::Fifo, Under::LinkToAnotherFile, Under::Folder,
+                              Under::ReadOnlyFile}) {
+        SCOPED_TRACE(int(under));
+        QTemporaryDir folder;
+        const std::string base = folder.path().toStdString() + "/";
+        const std::string name = base + "QVImgHst.csv";
+        const std::string other = base + "other.txt";
+        const std::string kept = "the user's own file\n";
+        switch (under) {
+        case Under::Nothing:
+            break;
+        case Under::Fifo:
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+            break;
+        case Under::LinkToAnotherFile:
+            std::ofstream(other, std::ios::binary) << kept;
+            ASSERT_EQ(::symlink(other.c_str(), name.c_str()), 0);
+            break;
+        case Under::Folder:
+            ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+            break;
+        case Under::ReadOnlyFile:
+            std::ofstream(name, std::ios::binary) << kept;
+            ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+            break;
+        }
+        // A writer that waits on the FIFO is let go after 3 s, so that the failure shows.
+        std::atomic<bool> done{false};
+        std::atomic<size_t> drained{0};
+        std::thread rescue([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!done && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done || under != Under::Fifo)
+                return;
+            const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
+            char buffer[4096];
+            while (fd >= 0 && !done) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0)
+                    drained += size_t(n);
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (fd >= 0)
+                ::close(fd);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        CVantorView* view = nullptr;
+        {
+            const InFolder inFolder(folder.path().toStdString());
+            view = acquire(true, true);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        done = true;
+        rescue.join();
+        ASSERT_NE(view, nullptr);
+        EXPECT_LT(seconds, 2.0);
+        EXPECT_EQ(drained.load(), 0u);
+
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+        switch (under) {
+        case Under::Nothing: {
+            ASSERT_TRUE(S_ISREG(st.st_mode));
+            const std::string text = fileText(name);
+            EXPECT_EQ(text.rfind("Max,", 0), 0u);
+            EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+            break;
+        }
+        case Under::Fifo:
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            break;
+        case Under::LinkToAnotherFile:
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            EXPECT_EQ(fileText(other), kept);
+            break;
+        case Under::Folder:
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_TRUE(std::filesystem::is_empty(name));
+            break;
+        case Under::ReadOnlyFile:
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(fileText(name), kept);
+            break;
+        }
+        // Nothing else is left in the folder.
+        size_t entries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString()))
+            entries += entry.path().filename() != "other.txt";
+        EXPECT_EQ(entries, 1u);
+        app()->closeAllDocuments();
+        pump();
+    }
 }
 
 namespace {

@@ -4,9 +4,13 @@
 
 #include "cameralib/SimCameraLibrary.h"
 #include "document/RawImageFile.h"
+#include "support/ScopedFileSystemFaults.h"
 #include "support/ShellSupport.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -181,6 +185,63 @@ TEST_F(InstantCalibrationTest, UnwritableProgramFolderIsReportedAndTheNumberKept
     EXPECT_EQ(doc->m_nState, DocAcquired);
     EXPECT_EQ(app()->Mode(), ModeIdle);
     app()->m_strProgramDir = programDir;   // the experiments are saved there at exit
+}
+
+// Dark files on a program folder whose file system has no hard links (FAT, exFAT, network
+// shares), and names taken by things that are not dark files.
+TEST_F(InstantCalibrationTest, DarkFilesStoredWithoutHardLinksAndPastAnythingUnderTheName)
+{
+    app()->m_dDarkExposure = 1.0;
+    struct FileSystem {
+        const char* name;
+        files::FileSystemFaults faults;
+    };
+    enum class Under { Fifo, Folder, File };
+    const std::string dir = app()->m_strProgramDir;
+    for (const FileSystem& fs : {FileSystem{"hard links", {}},
+                                 FileSystem{"no hard links", {EPERM, 0, 0}},
+                                 FileSystem{"no hard links, no exclusive rename", {EPERM, EINVAL, 0}}}) {
+        for (const Under under : {Under::Fifo, Under::Folder, Under::File}) {
+            SCOPED_TRACE(std::string(fs.name) + " " + std::to_string(int(under)));
+            const std::string first = dir + "/zDrkA000.img";
+            const std::string next = dir + "/zDrkA001.img";
+            switch (under) {
+            case Under::Fifo:
+                ASSERT_EQ(::mkfifo(first.c_str(), 0600), 0);
+                break;
+            case Under::Folder:
+                ASSERT_EQ(::mkdir(first.c_str(), 0700), 0);
+                break;
+            case Under::File:
+                std::ofstream(first, std::ios::binary) << "not a dark file";
+                break;
+            }
+            const qvtest::ScopedFileSystemFaults faults(fs.faults);
+            app()->m_nLastDarkNumber = 0;
+            qvtest::setMode(*app(), ModeDark);
+            messages().expect("Please restore light to the camera.");
+            auto doc = std::make_unique<CVantorDoc>();
+            messages().verify();
+            EXPECT_EQ(app()->m_nLastDarkNumber, 2);
+            DarkFrameFile file;
+            std::string error;
+            ASSERT_TRUE(readDarkFrameFile(next, file, error)) << error;
+            EXPECT_EQ(file.exposureMs, 1000);
+            EXPECT_EQ(file.pixels.size(), size_t(64 * 48));
+            struct stat st {};
+            ASSERT_EQ(::lstat(first.c_str(), &st), 0);
+            EXPECT_EQ(S_ISFIFO(st.st_mode), under == Under::Fifo);
+            EXPECT_EQ(S_ISDIR(st.st_mode), under == Under::Folder);
+            if (under == Under::File)
+                EXPECT_EQ(qvtest::readAll(first), "not a dark file");
+            size_t entries = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                entries += entry.path().filename().string().find("zDrk") != std::string::npos;
+            EXPECT_EQ(entries, 2u);
+            std::filesystem::remove(first);
+            std::filesystem::remove(next);
+        }
+    }
 }
 
 TEST_F(InstantCalibrationTest, FailedDarkFrameLeavesNoFrameAndNoFile)
