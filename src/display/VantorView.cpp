@@ -72,7 +72,7 @@ void CVantorView::OnInitialUpdate()
     CVantorDoc& doc = *m_pDoc;
     const ExperimentRecord& exp = app.m_activeExperiment;
 
-    // The application's recorded half, not the document's.
+    // The application's recorded half, not the document's (but for the orientation, below).
     m_bGrayTableReady = 0;
     const SettingsHalf h = viewHalf(app);
 
@@ -144,11 +144,14 @@ void CVantorView::OnInitialUpdate()
     if (!m_bColor)
         BuildGrayTable(dc);
 
-    // Image size and orientation.
+    // Image size and orientation: the document's half turns the image, the half its width and
+    // height were exchanged by.
     m_nWidth = doc.m_nWidth;
     m_nHeight = doc.m_nHeight;
-    m_nOrientation = orient::orientationCode(half(exp.rotation, h), half(exp.mirrorX, h) != 0,
-                                             half(exp.mirrorY, h) != 0);
+    const SettingsHalf turn = doc.m_nHalf;
+    m_nOrientation = orient::orientationCode(half(exp.rotation, turn),
+                                             half(exp.mirrorX, turn) != 0,
+                                             half(exp.mirrorY, turn) != 0);
 
     // The experiment's colour matrix.
     std::copy(std::begin(exp.colorMatrix), std::end(exp.colorMatrix), std::begin(m_colorMatrix));

@@ -133,6 +133,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
         CamShowError(kCamErrorPixelCount, fw::loadString(res::IDS_PIXEL_COUNT_MISMATCH).c_str());
 
     m_pCorrected.assign(size_t(frames), 0);
+    const SettingsHalf halfNow = m_pApp->Focusing() ? SettingsFocus : SettingsAcquire;
 
     bool keep = false;
     if (m_bAllocated) {
@@ -149,7 +150,9 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
         m_pFrame = m_pPixels.data();
         m_nCurrentFrame = 0;
     } else if (width > 0 && height > 0) {
-        const int32_t rotation = half(m_pApp->m_activeExperiment.rotation, SettingsAcquire);
+        // The document's own half turns it: the Focus half for a Focus run's image, else the
+        // Acquire half. Its view is turned by the same half.
+        const int32_t rotation = half(m_pApp->m_activeExperiment.rotation, halfNow);
         m_bAxesExchanged = (rotation & 1) ? 1 : 0;
         m_nWidth = m_bAxesExchanged ? height : width;
         m_nHeight = m_bAxesExchanged ? width : height;
@@ -181,7 +184,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
         }
     }
 
-    m_nHalf = m_pApp->Focusing() ? SettingsFocus : SettingsAcquire;
+    m_nHalf = halfNow;
     // What the pixels are is for the caller that fills them to say.
     m_bColourOnly = 0;
     m_bEightBitCounts = 0;

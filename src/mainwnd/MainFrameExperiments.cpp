@@ -63,9 +63,11 @@ void CMainFrame::RebuildExperimentMenu()
             delete actions[i];
         }
         const int count = std::clamp(app.m_nExperiments, 0, kExperimentSlots);
+        // Each item is a check item from the start, ticked or not.
         for (int s = 0; s < count; ++s)
             fw::addMenuCommand(menu, cmd::FirstExperiment + s,
-                               std::string(experimentName(app.m_experiments[s])), *this);
+                               std::string(experimentName(app.m_experiments[s])), *this)
+                ->setCheckable(true);
     }
 }
 

@@ -122,6 +122,7 @@ void CRGBAdjust::SetUpSliders()
 
 void CRGBAdjust::Refresh()
 {
+    Showing refreshing(m_bRefreshing, true);
     m_loadedSettings = m_settings;
     m_nBrightness = percentFromStored(m_settings.brightness);
     m_nContrast = percentFromStored(m_settings.contrast);
@@ -201,8 +202,15 @@ void CRGBAdjust::OnVScroll()
 
 void CRGBAdjust::OnChangeBox(Field f)
 {
-    if (m_bShowing || !m_bInitialized)
+    if (!m_bInitialized)
         return;
+    // Our own writing into a box reads nothing (the boxes after it are not written yet); the
+    // new text a show writes is a change all the same.
+    if (m_bShowing) {
+        if (m_bRefreshing)
+            EnableApply();
+        return;
+    }
     static constexpr int boxes[] = {IDC_COLOR_BRIGHTNESS, IDC_COLOR_CONTRAST, IDC_COLOR_SATURATION,
                                     IDC_COLOR_TINT};
     static constexpr int sliders[] = {IDC_COLOR_BRIGHTNESS_SLIDER, IDC_COLOR_CONTRAST_SLIDER,

@@ -72,5 +72,6 @@ private:
     void ShowMembers();
     void PostApplyColorSettings();
     void SetStored(Field f, int value);
-    bool m_bShowing = false;   // our own writing into the boxes is no typing
+    bool m_bShowing = false;     // our own writing into the boxes is no typing
+    bool m_bRefreshing = false;  // but a new text that Refresh writes is a change
 };

@@ -90,6 +90,34 @@ TEST_F(MainWindowTest, ExperimentMenuListsTheTableWithTheCheckOnTheCurrent)
     EXPECT_EQ(mainFrame()->m_wndStatusBar->paneShownText(PaneLevels), "");
 }
 
+// The items are drawn alike from the moment they are built: each a check item, before any
+// update has ticked the current one, in both menu sets, at start and after an image window
+// rebuilt them.
+TEST_F(MainWindowTest, EveryExperimentItemIsACheckItemFromTheStart)
+{
+    CVantorApp& a = *app();
+    ASSERT_GE(a.m_nExperiments, 2);
+    auto expectCheckItems = [&](const char* when) {
+        for (bool withWindows : {false, true}) {
+            const auto actions = mainFrame()->popup(withWindows, cmd::ImageMenuPosition)->actions();
+            ASSERT_EQ(actions.size(), cmd::ExperimentSetupPosition + 1 + a.m_nExperiments) << when;
+            for (int i = cmd::ExperimentSetupPosition + 1; i < actions.size(); ++i)
+                EXPECT_TRUE(actions[i]->isCheckable())
+                    << when << ", " << (withWindows ? "image menu" : "main menu") << ", item " << i;
+        }
+    };
+    expectCheckItems("at start");
+    a.NewImage(32, 24);
+    pump();
+    ASSERT_TRUE(mainFrame()->showsWindowMenus());
+    expectCheckItems("with an image open");
+    // The update ticks the current one; the others keep their empty boxes.
+    EXPECT_TRUE(menuChecked(cmd::FirstExperiment));
+    const auto actions = imageMenu()->actions();
+    EXPECT_TRUE(actions[cmd::ExperimentSetupPosition + 2]->isCheckable());
+    EXPECT_FALSE(actions[cmd::ExperimentSetupPosition + 2]->isChecked());
+}
+
 TEST_F(MainWindowTest, SelectingZeroOrAnIdPastTheLastSelectsTheFirst)
 {
     CVantorApp& a = *app();

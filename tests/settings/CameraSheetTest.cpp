@@ -2,10 +2,12 @@
 // Preferences pages loaded from a known record, edited through their controls and applied.
 #include "SheetTestSupport.h"
 
+#include "resources/templates/ColorControlTemplate.h"
 #include "resources/templates/ExposureTemplate.h"
 #include "resources/templates/PreferencesTemplate.h"
 #include "resources/templates/ParmsTemplate.h"
 #include "resources/templates/RegionTemplate.h"
+#include "resources/templates/ShutterTemplate.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 
@@ -13,6 +15,7 @@
 #include "framework/UpDown.h"
 
 #include <QLabel>
+#include <functional>
 #include <QToolButton>
 #include <QLineEdit>
 #include "framework/TabRows.h"
@@ -617,17 +620,51 @@ TEST_F(CameraSheetTest, ValuesOutsideThePagesRangesAreBroughtInWhenShown)
 
 TEST_F(CameraSheetTest, AShowThatChangesABoxTextEnablesApplyAndOneThatChangesNoneDoesNot)
 {
+    ExperimentRecord& e = app()->m_activeExperiment;
     ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
-    pressApply();
-    ASSERT_FALSE(applyEnabled());
-    // The same record again: every box already holds its text.
-    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
-    EXPECT_FALSE(applyEnabled());
-    // The refresh writes a new text into a box with a change handler: that is a change.
-    app()->m_activeExperiment.intensityTarget[0] = 2100;
-    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
-    EXPECT_EQ(exposure().itemText(IDC_EXP_TARGET), "2100");
-    EXPECT_TRUE(applyEnabled());
+    struct Show {
+        const char* box;
+        std::function<void()> change;   // of the Acquire half, before the show
+        fw::Dialog& page;
+        int id;
+        const char* text;               // the box's new text
+    };
+    const Show shows[] = {
+        {"Exposure: target", [&] { e.intensityTarget[0] = 2100; }, exposure(), IDC_EXP_TARGET, "2100"},
+        {"Region: X origin", [&] { e.serialOrigin[0] = 8; }, sheet().m_region, IDC_REGION_ORIGIN_X, "8"},
+        {"Shutter: open delay", [&] { e.shutterOpenDelay[0] = 25; }, sheet().m_shutter,
+         IDC_SHUTTER_OPEN_DELAY, "25"},
+        {"CCD: clear count", [&] { e.clearCount[0] = 3; }, sheet().m_parms, IDC_PARMS_CLEAR_COUNT, "3"},
+        // Colour: the stored brightness, contrast and saturation are 100 minus the percentage.
+        {"Color: brightness", [&] { e.display[0].brightness = 30; }, sheet().m_rgb,
+         IDC_COLOR_BRIGHTNESS, "70"},
+        {"Color: contrast", [&] { e.display[0].contrast = 15; }, sheet().m_rgb, IDC_COLOR_CONTRAST, "85"},
+        {"Color: saturation", [&] { e.display[0].saturation = 60; }, sheet().m_rgb,
+         IDC_COLOR_SATURATION, "40"},
+        {"Color: tint", [&] { e.display[0].tint = 33; }, sheet().m_rgb, IDC_COLOR_TINT, "33"},
+    };
+    for (const Show& show : shows) {
+        SCOPED_TRACE(show.box);
+        pressApply();
+        ASSERT_FALSE(applyEnabled());
+        // The same record again: every box already holds its text.
+        ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+        EXPECT_FALSE(applyEnabled());
+        // The refresh writes a new text into a box with a change handler: that is a change.
+        show.change();
+        ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+        EXPECT_EQ(show.page.itemText(show.id), show.text);
+        EXPECT_TRUE(applyEnabled());
+    }
+    // The colour boxes were read as a whole: every one shows what the half holds.
+    CRGBAdjust& rgb = sheet().m_rgb;
+    EXPECT_EQ(rgb.itemText(IDC_COLOR_BRIGHTNESS), "70");
+    EXPECT_EQ(rgb.itemText(IDC_COLOR_TINT), "33");
+    EXPECT_EQ(+rgb.m_settings.brightness, 30);
+    EXPECT_EQ(+rgb.m_settings.contrast, 15);
+    EXPECT_EQ(+rgb.m_settings.saturation, 60);
+    EXPECT_EQ(+rgb.m_settings.tint, 33);
+    EXPECT_EQ(rgb.sliderPos(IDC_COLOR_TINT_SLIDER), 180 - 33);
 
     // So does the reload of a camera switch.
     pressApply();

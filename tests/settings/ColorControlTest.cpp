@@ -249,10 +249,23 @@ TEST_F(TintedColorControlTest, SaturationAndTintChangeTheColoursAsTheyShould)
 TEST_F(ColorControlTest, ASliderMovedOnlyEnablesApplyAwayFromTheLoadedSettings)
 {
     ASSERT_NE(acquireAndOpen(), nullptr);
+    ASSERT_EQ(+page().m_loadedSettings.contrast, 50);
+    ASSERT_EQ(page().sliderPos(IDC_COLOR_CONTRAST_SLIDER), 50);
+    // Away from the loaded settings: Apply.
     sheet().enableButton(CCamPropSht::IdApply, false);   // whatever the show's loading did
-    // A move that ends where it started changes nothing.
+    drag(page(), IDC_COLOR_CONTRAST_SLIDER, 40);
+    EXPECT_EQ(page().itemText(IDC_COLOR_CONTRAST), "60");
+    EXPECT_TRUE(applyEnabled());
+    // Back to them: the move is taken, but it needs no Apply (and leaves an enabled Apply on).
+    sheet().enableButton(CCamPropSht::IdApply, false);
     drag(page(), IDC_COLOR_CONTRAST_SLIDER, 50);
+    EXPECT_EQ(page().itemText(IDC_COLOR_CONTRAST), "50");
+    EXPECT_EQ(+page().m_settings.contrast, 50);
     EXPECT_FALSE(applyEnabled());
+    drag(page(), IDC_COLOR_CONTRAST_SLIDER, 40);
+    EXPECT_TRUE(applyEnabled());
+    drag(page(), IDC_COLOR_CONTRAST_SLIDER, 50);
+    EXPECT_TRUE(applyEnabled());
     // Dragging the contrast slider to the top shows 100 %.
     drag(page(), IDC_COLOR_CONTRAST_SLIDER, 0);
     EXPECT_EQ(page().itemText(IDC_COLOR_CONTRAST), "100");
