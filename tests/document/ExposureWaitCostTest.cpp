@@ -22,10 +22,11 @@
 
 namespace {
 
-double processCpuSeconds()
+// The processor time of the waiting thread alone.
+double threadCpuSeconds()
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -74,9 +75,9 @@ TEST_F(RealTimeDocFixture, TwoSecondExposureWithADeferredDestructionMakesFewPoll
     ASSERT_TRUE(doc->StartExposure());
 
     const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = threadCpuSeconds();
     EXPECT_TRUE(doc->WaitForExposure());
-    const double cpu = processCpuSeconds() - cpuStart;
+    const double cpu = threadCpuSeconds() - cpuStart;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const int polls = sim().callCount("PollStatus");
@@ -86,11 +87,12 @@ TEST_F(RealTimeDocFixture, TwoSecondExposureWithADeferredDestructionMakesFewPoll
     EXPECT_FALSE(doomed.isNull());   // still waiting for the event loop
     // The wait rests until the progress window is to move (at most ten times a second) or
     // the data is due. A machine under load makes fewer polls a second, never more; a wait
-    // that spins makes thousands. The processor time each poll costs (a repaint of the
-    // progress window at most) has a bound no load reaches, and a wait that burns the
-    // processor between polls passes it.
+    // that spins makes thousands. A wait that burns the processor between polls without
+    // polling keeps its thread busy all the time it is given (0.9 of the wall time and more
+    // on a quiet machine); a resting one is busy a tenth of it, and load makes that less, not
+    // more, as a busy machine gives the thread less of the wall time.
     EXPECT_LT(polls / wall, 40.0);
-    EXPECT_LT(cpu / std::max(polls, 1), 0.02);
+    EXPECT_LT(cpu / wall, 0.5);
     QCoreApplication::processEvents();
     EXPECT_TRUE(doomed.isNull());
 }
