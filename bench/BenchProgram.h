@@ -2,7 +2,7 @@
 // The whole program started for a benchmark: offscreen unless a display is given, in a private
 // program folder and profile, on the simulated cameras given, with the camera brought up; boxes
 // are printed and answered with their first button, modal dialogs cancelled.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "cameralib/CameraLibrary.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "framework/Dialog.h"

@@ -4,7 +4,7 @@
 // Each case is timed on the thread CPU clock in rounds interleaved with its floor, the least
 // memory traffic of the case (Floor.h), and reports the ratio of each round's pair with its
 // spread.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/ChildFrame.h"

@@ -8,7 +8,7 @@
 // read-out, with the idle program's processor time and wake-ups for comparison.
 #include "BenchProgram.h"
 
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "camera/CameraAccess.h"
 #include "camera/CameraReadout.h"
 #include "cameralib/CameraLibrary.h"

@@ -1,6 +1,6 @@
 // The program: a QApplication, the one application object, its start-up, the message loop
 // and its shut-down.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "resources/Strings.h"
 
 #include <QApplication>

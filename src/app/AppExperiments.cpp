@@ -4,7 +4,7 @@
 
 #include "app/DefaultExperiments.h"
 
-void CVantorApp::LoadExperiments(int cameraNumber, char firstLetter)
+void AppState::LoadExperiments(int cameraNumber, char firstLetter)
 {
     const int port = m_camera.currentPort < kMaxPorts ? m_camera.currentPort : 0;
     const uint16_t white = defaultExperimentWhiteLevel(m_camera.levels[port]);
@@ -14,7 +14,7 @@ void CVantorApp::LoadExperiments(int cameraNumber, char firstLetter)
     m_cExperimentLetter = result.letter;
 }
 
-void CVantorApp::SaveExperiments(int cameraNumber, char letter)
+void AppState::SaveExperiments(int cameraNumber, char letter)
 {
     const ExperimentSaveResult result =
         SaveExperimentTable(m_strProgramDir, cameraNumber, letter, m_nCurrentExperiment,
@@ -23,7 +23,7 @@ void CVantorApp::SaveExperiments(int cameraNumber, char letter)
         ReportExperimentWriteFailure(experimentFilePath(m_strProgramDir, cameraNumber, letter));
 }
 
-void CVantorApp::CreateDefaultExperiments()
+void AppState::CreateDefaultExperiments()
 {
     const int port = m_camera.currentPort < kMaxPorts ? m_camera.currentPort : 0;
     ::CreateDefaultExperiments(m_experiments, m_nExperiments,

@@ -10,73 +10,73 @@ MainWindowLink* mainWindowLink()
     return a ? dynamic_cast<MainWindowLink*>(a->mainWindow()) : nullptr;
 }
 
-void CVantorApp::SetToolbarEnabled(int id, bool enabled)
+void AppState::SetToolbarEnabled(int id, bool enabled)
 {
     if (MainWindowLink* main = mainWindowLink())
         main->SetRunButtonEnabled(id, enabled);
 }
 
-void CVantorApp::SetToolbarChecked(int id, bool checked)
+void AppState::SetToolbarChecked(int id, bool checked)
 {
     if (MainWindowLink* main = mainWindowLink())
         main->SetRunButtonChecked(id, checked);
 }
 
-void CVantorApp::SetOpModeWindow(OperatingMode mode)
+void AppState::SetOpModeWindow(OperatingMode mode)
 {
     if (MainWindowLink* main = mainWindowLink())
         main->ShowOperatingMode(mode);
 }
 
-void CVantorApp::HoldOpModeWindow(bool hold)
+void AppState::HoldOpModeWindow(bool hold)
 {
     if (MainWindowLink* main = mainWindowLink())
         main->HoldOperatingModeButtons(hold);
 }
 
-void CVantorApp::SetLevelsPane(const std::string& text)
+void AppState::SetLevelsPane(const std::string& text)
 {
     if (MainWindowLink* main = mainWindowLink())
         main->SetLevelsPaneText(text);
 }
 
-bool CVantorApp::HasCameraPropertySheet() const
+bool AppState::HasCameraPropertySheet() const
 {
     const MainWindowLink* main = mainWindowLink();
     return main && main->HasCameraPropertyWindow();
 }
 
-bool CVantorApp::HasColorCamera() const
+bool AppState::HasColorCamera() const
 {
     const MainWindowLink* main = mainWindowLink();
     return main && main->IsColorCamera();
 }
 
-bool CVantorApp::IsRoiMode() const
+bool AppState::IsRoiMode() const
 {
     const MainWindowLink* main = mainWindowLink();
     return main && main->IsRoiMode();
 }
 
-void CVantorApp::PostViewLevelsChanged()
+void AppState::PostViewLevelsChanged()
 {
     if (MainWindowLink* main = mainWindowLink())
         main->PostViewLevelsChanged();
 }
 
-void CVantorApp::PostBalancePointPicked()
+void AppState::PostBalancePointPicked()
 {
     if (MainWindowLink* main = mainWindowLink())
         main->PostBalancePointPicked();
 }
 
-void CVantorApp::ToggleColorBalanceWindow()
+void AppState::ToggleColorBalanceWindow()
 {
     if (MainWindowLink* main = mainWindowLink())
         main->ToggleColorBalanceWindow();
 }
 
-void CVantorApp::BringMainWindowToTop()
+void AppState::BringMainWindowToTop()
 {
     if (MainWindowLink* main = mainWindowLink())
         main->BringToTop();

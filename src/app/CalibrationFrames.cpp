@@ -16,12 +16,12 @@ bool frameCovers(const std::vector<MonoPixel>& frame, const StoredRegion& stored
 
 }  // namespace
 
-bool CVantorApp::IsBiasValid() const
+bool AppState::IsBiasValid() const
 {
     return frameCovers(m_pBias, m_biasRegion, toStoredRegion(m_camera.region));
 }
 
-bool CVantorApp::IsDarkValid() const
+bool AppState::IsDarkValid() const
 {
     return frameCovers(m_pDark, m_darkRegion, toStoredRegion(m_camera.region));
 }

@@ -1,7 +1,7 @@
 // The half's settings that the commands and loops copy into the camera record.
 #include "app/VantorApp.h"
 
-void CVantorApp::CopyHalfRegion(SettingsHalf h)
+void AppState::CopyHalfRegion(SettingsHalf h)
 {
     const ExperimentRecord& e = m_activeExperiment;
     CameraRegion& r = m_camera.region;
@@ -19,7 +19,7 @@ void CVantorApp::CopyHalfRegion(SettingsHalf h)
         r.serialBinning = r.serialSize;
 }
 
-void CVantorApp::CopyHalfExposureTime(SettingsHalf h)
+void AppState::CopyHalfExposureTime(SettingsHalf h)
 {
     m_camera.exposureTime = half(m_activeExperiment.exposureTime, h);
 }

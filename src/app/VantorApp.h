@@ -1,8 +1,9 @@
 #pragma once
-// The application object: start-up and shut-down, the profile settings, the experiment table of
-// the open camera, File Open and the recent images, the acquisition commands (Acquire, Focus,
-// Scan, Video, Calibrate) and the bias and dark frames they need. Everything the program shares
-// lives here; every other part reaches it through theApp().
+// The application's state, the part of the application object that every folder reads: the run
+// state, the profile settings, the experiment table of the open camera, the camera record, the
+// bias and dark frames, and the ways to the main window. The application object, CVantorApp
+// (program/VantorApp.h), extends it with the commands; every other part reaches the state
+// through theApp().
 #include "app/AppCommands.h"
 #include "app/AppTypes.h"
 #include "app/ExperimentFile.h"
@@ -22,85 +23,54 @@
 #include <string>
 #include <vector>
 
-class QEvent;
-class QObject;
-class CMainFrame;
 class CVantorDoc;
 
 
 // The profile's members (m_nOpenFileType, m_nBadPixelCount, the ratios, m_nLastCamera,
 // m_nSubtractType, m_strSubtractFile, m_nCurrentExperiment, m_nLastDarkNumber, m_nSaveFileType)
 // are the application's own, held in its ProfileSettings.
-class CVantorApp : public fw::Application, public AppCommands, public ProfileSettings {
+class AppState : public fw::Application, public AppCommands, public ProfileSettings {
 public:
-    CVantorApp();
-    ~CVantorApp() override;
+    AppState();
+    ~AppState() override;
 
-    CVantorApp(const CVantorApp&) = delete;
-    CVantorApp& operator=(const CVantorApp&) = delete;
-
-    // Framework hooks.
-    bool initInstance() override { return InitInstance(); }
-    int exitInstance() override { return ExitInstance(); }
-    bool preTranslateMessage(QObject* target, QEvent* event) override
-    {
-        return PreTranslateMessage(target, event);
-    }
-
-    // --- Start-up, shut-down, message pre-translation
-    bool InitInstance();                                   // false: end the program at once
-    int ExitInstance();                                    // the exit code: 1 when a library call failed
-    bool PreTranslateMessage(QObject* target, QEvent* event);  // true: the message was consumed
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
 
     // --- Experiments and the experiment file
     void LoadExperiments(int cameraNumber, char firstLetter);
     void SaveExperiments(int cameraNumber, char letter);
     void CreateDefaultExperiments();
 
-    // --- File Open, recent images, file-type probe, Close All
-    void OnFileOpen();
-    void OnOpenRecentFile1();
-    void OnOpenRecentFile2();
-    void OnOpenRecentFile3();
-    void OnOpenRecentFile4();
-    void OnUpdateRecentFileMenu(fw::CommandUi& ui);
-    // File Open and the recent entries after the first: no document is opened during a run.
-    void OnUpdateOpenDocument(fw::CommandUi& ui);
-    void OpenRecentFile(int index);                        // entry 0 to 3
-    bool ProbeImageFile(const std::string& path);          // refines m_nOpenFileType, sets the image size
-    void ShowProbeRefusal() const;  // why the last probe refused the file
-    void OnCloseAll();
-    void OpenDroppedFile(const std::string& path) override;  // typed by its path, then probed
-
-    // --- Acquire command
-    void OnAcquire() override;
-
-    // --- Focus, Scan, Video and the new-image command
-    void OnFocus() override;
-    void OnScan() override;
-    void OnVideo() override;
-    void NewImage(int32_t width, int32_t height) override;  // blank image for RGB Merge
-
     // --- Bias and dark frames
     bool IsBiasValid() const;                              // the bias frame covers the camera region
     bool IsDarkValid() const;                              // the dark frame covers the camera region
-    void CheckCamera();                                    // silent camera check: a fresh bias frame
-    bool LoadDarkFrame();                                  // true: dark and bias frames are in place
-    // Opens a dark file of the program folder and checks that it covers the half's region; on
-    // success the file is left open at the display high level and pixelCount holds width x height.
-    std::string m_strProbeRefusal;   // the reader's message for a file the probe refused
-    bool CheckDarkFile(const std::string& name, std::FILE*& file, int64_t& pixelCount);
-    bool OnCalibrate();                                    // the command path ignores the result
-
-    // --- About box
-    void OnAppAbout();
 
     // A run or an acquisition command is in progress: no other run may start and no document
     // may be created (the running mode's own command still stops it).
     bool IsRunInProgress() const;
-    // The running mode ends (ModeIdle): a loop or wait that reads the mode sees it. The one way
-    // the windows and documents change the mode; the commands set it through SetMode.
-    void ReturnToIdle();
+    // The run events of the windows and documents, each the run state's whole change (the mode
+    // is ModeIdle after each; a loop or wait that reads the mode sees it). The commands set the
+    // mode through SetMode.
+    // An acquisition has its image, or a window was activated outside Focus and Scan: ready,
+    // and the operating-mode window idle.
+    void EndAcquisition();
+    // A Focus or Scan loop failed: ready, neither flag, the operating-mode window idle.
+    void AbandonRun();
+    // An exposure of the automatic search could not be set up (the failure shown): the
+    // operating-mode window idle; the command ends the rest.
+    void AbandonExposure();
+    // The new image of RGB Merge is made: ModeNewImage ends (another mode stays).
+    void EndNewImage();
+    // A second press of the running mode's button: Acquire, Focus and Scan raise the stop
+    // request; Video's loop reads the mode alone.
+    void StopRun();
+    void StopVideo();
+    // An image window closes during a run: neither Focus nor Scan goes on.
+    void CloseDuringRun();
+    // The main window closes during a run: the quit request raised, ready, neither Focus nor
+    // Scan goes on.
+    void QuitDuringRun();
     // The run state as everyone reads it: the operating mode, the run flags and requests (0 or
     // 1), and the change flags the property sheet raises and the loops take.
     OperatingMode Mode() const { return m_nMode; }
@@ -127,7 +97,6 @@ public:
     void CopyHalfExposureTime(SettingsHalf h);
 
     // --- The main window, as the documents and views reach it
-    CMainFrame* MainFrame() const;                 // null before InitInstance made it (defined with the main frame)
     void SetLevelsPane(const std::string& text);   // a run text in the levels pane, shown at once
     void SetOpModeWindow(OperatingMode mode);      // the operating-mode buttons, when it has a window
     void HoldOpModeWindow(bool hold);              // every operating-mode button off, or back
@@ -168,9 +137,22 @@ public:
     int32_t m_nExperiments = 0;         // slots in use, 0 to 26
     std::string m_strProgramDir;        // program folder: experiment and dark files
 
-private:
+protected:
     // Every change of the operating mode of the commands (app/RunState.cpp).
     void SetMode(OperatingMode mode);
+    // Start and end of every run: the stop and quit requests are cleared; the end also
+    // returns to ModeIdle with the ready flag set, the operating-mode window idle and the
+    // four mode buttons enabled and released.
+    void BeginRun();
+    void EndRun();
+    // The main window's toolbar.
+    void SetToolbarEnabled(int id, bool enabled);
+    void SetToolbarChecked(int id, bool checked);
+    void BringMainWindowToTop();
+    // The camera record's region := the half's region, each value taken as 16 bits.
+    void CopyHalfRegion(SettingsHalf h);
+
+private:
     friend struct RunStateTestAccess;   // tests that start in a mode (tests/support)
 
     // The run state, written only in app/RunState.cpp.
@@ -188,53 +170,7 @@ private:
     // Run commands active on the stack (the outer command and any nested stop press).
     int m_nRunDepth = 0;
     friend class RunScope;
-
-    // Helpers shared by the run commands.
-    // Programs the camera with half h unless it holds that half already, then records h as the
-    // current half; false (the failure reported) ends the command.
-    bool ProgramHalf(SettingsHalf h);
-    // Programs the camera with half h when needed, copies its region into the camera record
-    // and makes sure that a corrected run has bias and dark frames; false ends the command.
-    bool PrepareHalf(SettingsHalf h);
-    // Start of a Focus (ModeFocus) or Scan (ModeScan) run with half h: the camera prepared, the
-    // run flags and counter set, the other mode buttons disabled, the status text written and
-    // the mode set. False when the preparation failed; the run has then ended.
-    bool StartLoopRun(OperatingMode mode, SettingsHalf h);
-    // End of a Focus or Scan run: its flag cleared, ready, its button enabled, the
-    // operating-mode window idle.
-    void FinishLoopRun(OperatingMode mode);
-    // The active image window's document when the reuse test of the command passes, else null.
-    CVantorDoc* FindReusableDocument(SettingsHalf h, bool acquireCommand);
-    // "Exposure aborted by user." with the flags and buttons reset.
-    void ReportAbort();
-    // Sets the document of a temporary window DocIdle and closes its window.
-    void CloseTemporaryDocument(CVantorDoc* doc);
-
-    // Start and end of every run: the stop and quit requests are cleared; the end also
-    // returns to ModeIdle with the ready flag set, the operating-mode window idle and the
-    // four mode buttons enabled and released.
-    void BeginRun();
-    void EndRun();
-    // The main window's toolbar.
-    void SetToolbarEnabled(int id, bool enabled);
-    void SetToolbarChecked(int id, bool checked);
-    void BringMainWindowToTop();
-    // The camera record's region := the half's region, each value taken as 16 bits.
-    void CopyHalfRegion(SettingsHalf h);
-    // "Warning!  One or more colors are in saturation..." when the document is saturated.
-    void WarnIfSaturated(const CVantorDoc* doc);
-    // The shared path of Focus and Scan: the loop in the reusable active window, or in a new
-    // window whose first activation runs it; then the saturation warning, the title (when one is
-    // given) and the end of the run.
-    void RunLoop(OperatingMode mode, SettingsHalf h, const std::string& title);
-    // A new image window for a run: waits until its image is shown, warns on saturation and
-    // gives it the title when one is given. The document, or null when it is gone.
-    CVantorDoc* OpenRunWindow(const std::string& title);
-    // While the document waits to be shown, dispatches waiting messages.
-    void WaitWhileAcquired(CVantorDoc* doc);
-    // Internal work of the Calibrate command path.
-    void OnCalibrateCommand();
 };
 
-// The one application object (the framework's current application).
-inline CVantorApp& theApp() { return *static_cast<CVantorApp*>(fw::app()); }
+// The application's state of the one application object (the framework's current application).
+inline AppState& theApp() { return *static_cast<AppState*>(fw::app()); }

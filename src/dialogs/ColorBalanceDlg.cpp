@@ -38,7 +38,7 @@ bool CColorBalanceDlg::Create() { return create(); }
 bool CColorBalanceDlg::OnInitDialog()
 {
     fw::ToolWindow::onInitDialog();   // placement at the main window's lower right
-    const CVantorApp& app = theApp();
+    const AppState& app = theApp();
     m_dSavedRedGreen = app.m_dRedGreenRatio;
     m_dSavedBlueGreen = app.m_dBlueGreenRatio;
     m_dSavedBlueRed = app.m_dBlueRedRatio;
@@ -76,7 +76,7 @@ void CColorBalanceDlg::StoreRatiosFromSliders()
         return;
     const balance::Ratios r = balance::ratiosFromPositions(
         Position(IdRedSlider), Position(IdGreenSlider), Position(IdBlueSlider));
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     app.m_dRedGreenRatio = r.redGreen;
     app.m_dBlueGreenRatio = r.blueGreen;
     app.m_dBlueRedRatio = r.blueRed;
@@ -93,7 +93,7 @@ void CColorBalanceDlg::OnOK()
 
 void CColorBalanceDlg::OnCancel()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     app.m_dRedGreenRatio = m_dSavedRedGreen;
     app.m_dBlueGreenRatio = m_dSavedBlueGreen;
     app.m_dBlueRedRatio = m_dSavedBlueRed;

@@ -68,7 +68,7 @@ void CExperimentDlg::DoDataExchange(fw::DataExchange& dx)
 
 bool CExperimentDlg::OnInitDialog()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     fw::ToolWindow::onInitDialog();   // placement at the main window's lower right
     if (m_pRecord) {
         if (m_bNew) {
@@ -116,7 +116,7 @@ void CExperimentDlg::ApplyDefaults(int set)
     updateData(true);
     if (!m_pRecord)
         return;
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     const int port = app.m_camera.currentPort < kMaxPorts ? app.m_camera.currentPort : 0;
     ApplyExperimentDefaultSet(*m_pRecord, ExperimentDefaultSet(set),
                               defaultExperimentWhiteLevel(app.m_camera.levels[port]));

@@ -45,7 +45,7 @@ void CExperimentSetupDlg::onDestroyWindow()
 bool CExperimentSetupDlg::OnInitDialog()
 {
     m_pApp = &theApp();
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     m_backup = app.m_activeExperiment;
     m_bWorkingCopyLent = false;
     fw::ToolWindow::onInitDialog();   // placement at the main window's lower right
@@ -159,7 +159,7 @@ void CExperimentSetupDlg::OnRemove()
 
 void CExperimentSetupDlg::OnOK()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     app.m_nExperiments = m_nCount;
     std::copy(m_records, m_records + m_nCount, app.m_experiments);
     // The same experiment stays current, at its new place, or none when it was removed. After a

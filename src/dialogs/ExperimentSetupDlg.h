@@ -12,7 +12,7 @@
 #include <memory>
 
 class CExperimentDlg;
-class CVantorApp;
+class AppState;
 class QWidget;
 
 namespace fw {
@@ -55,7 +55,7 @@ public:
     int CurrentSlot() const { return m_nCurrentSlot; }
 
     // --- Members
-    CVantorApp* m_pApp = nullptr;                 // taken when the window opens
+    AppState* m_pApp = nullptr;                 // taken when the window opens
     std::unique_ptr<CExperimentDlg> m_pDefinition;// the Experiment Definition object
     ExperimentSlots m_records{};                  // the window's copy of the table
     ExperimentRecord m_backup{};                  // the active experiment when the window opened

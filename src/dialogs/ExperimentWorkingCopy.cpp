@@ -6,7 +6,7 @@
 
 void SetWorkingCopy(const ExperimentRecord& record)
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     app.m_activeExperiment = record;
     if (MainWindowLink* main = mainWindowLink())
         main->ForgetProgrammedHalf();

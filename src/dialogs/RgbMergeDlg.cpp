@@ -121,7 +121,7 @@ void CRgbMergeDlg::OnOK()
         return;
     }
 
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     std::vector<fw::Document*> before;
     if (fw::DocTemplate* t = app.docTemplate())
         before = t->documents();
@@ -146,7 +146,6 @@ void CRgbMergeDlg::OnOK()
             merged->updateAllViews();
         }
     }
-    if (app.Mode() == ModeNewImage)   // ModeNewImage ends with the new image
-        app.ReturnToIdle();
+    app.EndNewImage();
     endDialog(fw::IdOk);
 }

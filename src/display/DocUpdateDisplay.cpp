@@ -16,13 +16,13 @@ uint16_t level16(int32_t v) { return uint16_t(std::clamp<int32_t>(v, 0, 65535));
 
 void CVantorView::ShowDocument(CVantorDoc& doc)
 {
-    CVantorApp* appPtr = doc.m_pApp ? doc.m_pApp : dynamic_cast<CVantorApp*>(fw::app());
+    AppState* appPtr = doc.m_pApp ? doc.m_pApp : dynamic_cast<AppState*>(fw::app());
     CVantorView* v = this;
     if (!appPtr || !v->m_pDoc) {
         doc.m_nState = DocIdle;
         return;
     }
-    CVantorApp& app = *appPtr;
+    AppState& app = *appPtr;
     ExperimentRecord& exp = app.m_activeExperiment;
     const SettingsHalf h = doc.m_nHalf;
     const bool sharpen = half(exp.sharpen, h) != 0;

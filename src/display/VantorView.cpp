@@ -31,7 +31,7 @@ double clampedZoom(double zoom)
 }
 
 // The half the application records for the view: Focus while the sheet edits Focus.
-SettingsHalf viewHalf(const CVantorApp& app)
+SettingsHalf viewHalf(const AppState& app)
 {
     return app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
 }
@@ -48,7 +48,7 @@ void applyScrollSizes(CVantorView& view)
 
 CVantorView::CVantorView()
 {
-    m_pApp = dynamic_cast<CVantorApp*>(fw::app());
+    m_pApp = dynamic_cast<AppState*>(fw::app());
     onCommand(cmd::FilePrint, [this] { OnFilePrint(); });
     onCommand(cmd::FilePrintDirect, [this] { OnFilePrintDirect(); });
     onCommand(cmd::FilePrintPreview, [this] { OnFilePrintPreview(); });
@@ -65,10 +65,10 @@ void CVantorView::OnInitialUpdate()
     setScrollSizes(QSize(0, 0), QSize(0, 0), QSize(0, 0));
     m_pDoc = dynamic_cast<CVantorDoc*>(document());
     if (!m_pApp)
-        m_pApp = dynamic_cast<CVantorApp*>(fw::app());
+        m_pApp = dynamic_cast<AppState*>(fw::app());
     if (!m_pDoc || !m_pApp)
         return;
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     CVantorDoc& doc = *m_pDoc;
     const ExperimentRecord& exp = app.m_activeExperiment;
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class CVantorApp;
+class AppState;
 class CVantorDoc;
 class QEvent;
 class QKeyEvent;
@@ -183,7 +183,7 @@ public:
     DisplaySettings m_autoSettings{};     // m_settings right after the automatic colour levels
     double m_colorMatrix[9] = {};         // the experiment's colour matrix, row-major
     CVantorDoc* m_pDoc = nullptr;         // the view's document
-    CVantorApp* m_pApp = nullptr;         // the application object
+    AppState* m_pApp = nullptr;         // the application object
     DisplayBitmapHeader m_bmih{};         // header of the display bitmap
     DisplayBitmapFileHeader m_bmfh{};     // file header of the 24-bit BMP
 

@@ -99,7 +99,7 @@ void CVantorView::AutoScaleColor()
     const colour::ColourGeometry g = ColourGeometryNow();
     if (g.empty())
         return;
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     colour::ColourAppState state;
     state.nBadPixelCount = app.m_nBadPixelCount;
     state.dRedGreenRatio = app.m_dRedGreenRatio;

@@ -17,7 +17,7 @@
 namespace {
 
 // A run is in progress: an acquisition command has not finished yet.
-bool runInProgress(const CVantorApp* app)
+bool runInProgress(const AppState* app)
 {
     return app && (app->Mode() != ModeIdle || !app->Ready());
 }

@@ -81,7 +81,7 @@ void CVantorView::ApplyCalibration()
     if (!HasRenderableFrame() || !m_pApp)
         return;
     CVantorDoc& doc = *m_pDoc;
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     const int32_t frame = doc.m_nCurrentFrame;
     if (frame < 0 || size_t(frame) >= doc.m_pCorrected.size())
         return;

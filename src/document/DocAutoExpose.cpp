@@ -10,7 +10,7 @@
 
 namespace {
 
-SettingsHalf searchHalf(const CVantorApp& app)
+SettingsHalf searchHalf(const AppState& app)
 {
     return app.Mode() == ModeFocus ? SettingsFocus : SettingsAcquire;
 }
@@ -122,9 +122,8 @@ bool CVantorDoc::AutoExpose(bool allocate)
 
     if (!SetupExposure(allocate)) {
         finish(false);
-        m_pApp->ReturnToIdle();
         m_nState = DocIdle;
-        ReturnOpModeToIdle();
+        m_pApp->AbandonExposure();
         // The failure has been shown; no stop request is raised, so that it is not reported
         // a second time as a stop.
         return false;

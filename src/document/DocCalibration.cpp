@@ -82,7 +82,7 @@ namespace {
 // a stop or no memory); the application then holds no bias frame.
 bool takeBiasFrame(CVantorDoc& doc, bool oneFrame)
 {
-    CVantorApp& app = *doc.m_pApp;
+    AppState& app = *doc.m_pApp;
     doc.m_bFailureShown = 0;
     doc.m_nState = DocAcquiring;
     std::vector<MonoPixel>().swap(app.m_pBias);
@@ -123,9 +123,7 @@ void CVantorDoc::AcquireBias()
     if (!takeBiasFrame(*this, false))
         return;
     m_nState = DocAcquired;
-    m_pApp->SetReady(true);
-    m_pApp->ReturnToIdle();
-    ReturnOpModeToIdle();
+    m_pApp->EndAcquisition();
 }
 
 void CVantorDoc::AcquireDark()
@@ -172,8 +170,6 @@ void CVantorDoc::AcquireDark()
     m_pApp->m_darkRegion = toStoredRegion(m_acquiredRegion);
 
     m_nState = DocAcquired;
-    m_pApp->SetReady(true);
-    m_pApp->ReturnToIdle();
-    ReturnOpModeToIdle();
+    m_pApp->EndAcquisition();
     fw::messageBox(res::IDS_RESTORE_LIGHT);
 }

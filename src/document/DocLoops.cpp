@@ -30,7 +30,7 @@ CameraRegion videoRegion(uint16_t ccdWidth, uint16_t ccdHeight)
 
 namespace {
 
-bool hasActiveImageView(CVantorApp* app)
+bool hasActiveImageView(AppState* app)
 {
     fw::MdiFrame* frame = app->mainWindow();
     return frame && frame->activeChild() && frame->activeView();

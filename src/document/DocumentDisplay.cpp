@@ -9,7 +9,7 @@ DocumentDisplay* documentDisplay(fw::View* view) { return dynamic_cast<DocumentD
 
 void CVantorDoc::UpdateDisplay()
 {
-    CVantorApp* app = m_pApp ? m_pApp : dynamic_cast<CVantorApp*>(fw::app());
+    AppState* app = m_pApp ? m_pApp : dynamic_cast<AppState*>(fw::app());
     // A stopped run shows nothing more.
     if (!app || app->StopRequest()) {
         m_nState = DocIdle;

@@ -218,7 +218,7 @@ namespace {
 // half's exposure mode; rendered unless noDisplay.
 void acquireWithHalf(CVantorDoc& doc, SettingsHalf h, bool noDisplay)
 {
-    CVantorApp& app = *doc.m_pApp;
+    AppState& app = *doc.m_pApp;
     app.SetQuitRequest(false);
     doc.m_bFailureShown = 0;
     const ExperimentRecord& exp = app.m_activeExperiment;
@@ -256,9 +256,7 @@ void CVantorDoc::AcquireImage(bool noDisplay)
     // A reused window returns the program to idle also after a failure, so that the next
     // Acquire starts a run instead of being taken for a second press.
     if (!noDisplay && m_pApp->Mode() == ModeAcquire) {
-        m_pApp->SetReady(true);
-        m_pApp->ReturnToIdle();
-        ReturnOpModeToIdle();
+        m_pApp->EndAcquisition();
     }
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-class CVantorApp;
+class AppState;
 class CVantorDoc;
 class QWidget;
 
@@ -51,14 +51,13 @@ public:
     std::string m_strBaseTitle;         // the document title without its frame suffix
     int m_nFrameCount = 1;              // the document's number of frames
     int m_nShownFrame = 0;              // the frame the document shows now
-    CVantorApp* m_pApp = nullptr;       // taken at initialisation
+    AppState* m_pApp = nullptr;       // taken at initialisation
     CVantorDoc* m_pDoc = nullptr;       // the bound document
     uint16_t* m_pFirstFrame = nullptr;  // the document's first frame (MonoPixel)
 
-    // The spin's range and position (16-bit values, as the control keeps them). The edit is
+    // The spin's position (a 16-bit value, as the control keeps it). The edit is
     // the spin's buddy: a number in range typed there is the position the arrows step from.
     int SpinPosition() const;
-    int SpinUpper() const { return m_nSpinUpper; }
 
 private:
     void SetSpinPosition(int position);

@@ -244,8 +244,6 @@ void CVantorDoc::CreateBlankImage()
 
 bool CVantorDoc::IsContinuous() const { return m_pApp->Mode() == ModeFocus && m_nFrames > 1; }
 
-void CVantorDoc::ReturnOpModeToIdle() { m_pApp->SetOpModeWindow(ModeIdle); }
-
 void CVantorDoc::SetRunStatusText(const char* format)
 {
     char text[96];
@@ -255,10 +253,6 @@ void CVantorDoc::SetRunStatusText(const char* format)
 
 void CVantorDoc::RunFailureExit()
 {
-    m_pApp->ReturnToIdle();
     m_nState = DocIdle;
-    m_pApp->SetReady(true);
-    m_pApp->SetFocusing(false);
-    m_pApp->SetScanning(false);
-    ReturnOpModeToIdle();
+    m_pApp->AbandonRun();
 }

@@ -24,7 +24,7 @@
 
 class CAutoExposureDlg;
 class CSequenceDlg;
-class CVantorApp;
+class AppState;
 struct CameraState;
 
 namespace fw {
@@ -134,7 +134,7 @@ public:
     MonoPixel* m_pFrame = nullptr;     // current frame inside m_pPixels (circular Focus: the newest)
     ColourBuffer m_pRgb;               // colour buffer, width x height; empty: none
     FrameBuffer m_pPixels;             // frame buffer: width x height x frames + 1 spare pixel
-    CVantorApp* m_pApp = nullptr;      // the application object
+    AppState* m_pApp = nullptr;      // the application object
     CameraState* m_pCamera = nullptr;  // the application's camera record
     DocState m_nState = DocIdle;       // acquisition and display state
     uint16_t m_wChannelLow[3] = {};    // red, green, blue low levels of a colour image
@@ -226,7 +226,6 @@ private:
     // The frames of RunContinuous; false: the run ends by failure.
     bool RunContinuousFrames();
     void SetRunStatusText(const char* format);   // "... Mode: Image #%ld" with the counter
-    void ReturnOpModeToIdle();         // the operating-mode window's buttons, when it exists
 };
 
 // Dark file of camera `cameraNumber` (0 to 7, else 0) with number `number` (wrapped into

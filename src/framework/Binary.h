@@ -59,11 +59,6 @@ public:
         if (size > 0)
             std::memcpy(bytes_.data() + at, text.data(), std::min(text.size(), size - 1));
     }
-    void putBytes(const void* data, size_t size)
-    {
-        const auto* p = static_cast<const uint8_t*>(data);
-        bytes_.insert(bytes_.end(), p, p + size);
-    }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     size_t size() const { return bytes_.size(); }
 

@@ -71,7 +71,6 @@ bool CommandTarget::updateCommand(CommandUi& ui)
 }
 
 bool CommandTarget::hasCommand(CommandId id) const { return findCommand(id) != nullptr; }
-bool CommandTarget::hasUpdate(CommandId id) const { return findUpdate(id) != nullptr; }
 
 CommandUi queryCommand(const CommandRoute& route, CommandId id, QMenu* menu, QAction* action)
 {

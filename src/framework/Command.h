@@ -59,7 +59,6 @@ public:
     // Runs the update handler of `id`; false when this target has none.
     virtual bool updateCommand(CommandUi& ui);
     bool hasCommand(CommandId id) const;
-    bool hasUpdate(CommandId id) const;
 
 protected:
     // Handlers of the framework's own classes, searched after the program's.

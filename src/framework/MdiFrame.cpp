@@ -227,12 +227,6 @@ bool MdiFrame::event(QEvent* event)
 
 void MdiFrame::showIdlePrompt() { statusBar_->setMessageText(idleMessage_); }
 
-void MdiFrame::setIdleMessage(const std::string& text)
-{
-    idleMessage_ = text;
-    showIdlePrompt();
-}
-
 void MdiFrame::idleUpdate()
 {
     toolBar_->updateButtons();

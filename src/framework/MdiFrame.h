@@ -82,8 +82,6 @@ public:
     // The message pane's text while no prompt is shown (no menu open, no button under the
     // mouse).
     void showIdlePrompt() override;
-    void setIdleMessage(const std::string& text);
-    const std::string& idleMessage() const { return idleMessage_; }
     // Idle update of the toolbar buttons and status panes (see Application::runIdle).
     void idleUpdate();
 

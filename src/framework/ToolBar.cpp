@@ -76,8 +76,6 @@ bool ToolBar::isButtonChecked(CommandId id) const
     return a && a->isChecked();
 }
 
-std::vector<CommandId> ToolBar::buttonIds() const { return order_; }
-
 bool ToolBar::click(CommandId id)
 {
     QAction* a = buttonAction(id);

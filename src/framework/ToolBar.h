@@ -24,7 +24,6 @@ public:
     bool isButtonEnabled(CommandId id) const;
     bool isButtonChecked(CommandId id) const;
     QAction* buttonAction(CommandId id) const;
-    std::vector<CommandId> buttonIds() const;
     // As a user's click: runs the command when the button is enabled.
     bool click(CommandId id);
     // Runs the update handlers of every button.

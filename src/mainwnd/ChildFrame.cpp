@@ -32,8 +32,8 @@ double clampedZoom(double zoom)
 CChildFrame::CChildFrame()
 {
     setWindowIcon(res::programIcon());
-    m_pApp = dynamic_cast<CVantorApp*>(fw::app());
-    m_pMainFrame = m_pApp ? m_pApp->MainFrame() : nullptr;
+    m_pApp = dynamic_cast<AppState*>(fw::app());
+    m_pMainFrame = m_pApp ? dynamic_cast<CMainFrame*>(m_pApp->mainWindow()) : nullptr;
     if (m_pMainFrame)
         m_pMainFrame->m_nImageWindows += 1;
 }
@@ -53,7 +53,7 @@ QSize CChildFrame::PreCreateWindow(const QSize& workspace)
 {
     if (!m_pApp)
         return {};
-    const CVantorApp& app = *m_pApp;
+    const AppState& app = *m_pApp;
     // The room of the MDI workspace.
     const int cw = workspace.width();
     const int ch = workspace.height();
@@ -88,7 +88,7 @@ void CChildFrame::ActivateFrame(bool firstTime)
     auto* doc = dynamic_cast<CVantorDoc*>(document());
     if (!doc || !m_pApp || isClosing() || m_bRunningLoop)
         return;
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     QPointer<CChildFrame> self(this);
     // The main window now shows the image menu.
     if (m_pMainFrame)
@@ -117,9 +117,7 @@ void CChildFrame::ActivateFrame(bool firstTime)
         break;
     }
     default:
-        app.ReturnToIdle();
-        app.SetReady(true);
-        app.SetOpModeWindow(ModeIdle);
+        app.EndAcquisition();
         break;
     }
     // An unsaved acquisition makes the framework ask before the window closes.
@@ -165,12 +163,10 @@ void CChildFrame::OnClose()
         closeFrame();
         return;
     }
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     // A close during a run is a stop request; the window stays.
     if (app.Mode() != ModeIdle) {
-        app.ReturnToIdle();
-        app.SetScanning(false);
-        app.SetFocusing(false);
+        app.CloseDuringRun();
         return;
     }
     // An idle document may close (it may ask to save first).

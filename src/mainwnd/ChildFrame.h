@@ -8,7 +8,7 @@
 #include <QSize>
 
 class CMainFrame;
-class CVantorApp;
+class AppState;
 
 class CChildFrame : public fw::ChildFrame {
 public:
@@ -35,7 +35,7 @@ public:
     void OnClose();           // also called by the temporary-window code
 
     // --- Members
-    CVantorApp* m_pApp = nullptr;        // the application object
+    AppState* m_pApp = nullptr;        // the application object
     CMainFrame* m_pMainFrame = nullptr;  // the main window at construction
 
 private:

@@ -25,7 +25,7 @@ class ColorControlLink;
 class CExperimentSetupDlg;
 class COpModeDlg;
 class CScalingDlg;
-class CVantorApp;
+class AppState;
 class CVantorDoc;
 class CVantorView;
 struct ExperimentRecord;
@@ -168,7 +168,7 @@ public:
     uint16_t SheetMultGain(uint16_t fallback) const override;
 
     // --- Members
-    CVantorApp* m_pApp = nullptr;              // the application object
+    AppState* m_pApp = nullptr;              // the application object
     std::unique_ptr<COpModeDlg> m_pOpModeDlg;  // Operating mode window object; its window on demand
     int32_t m_bExposureShown = 0;              // check state of Exposure
     int32_t m_bColorCamera = 0;                // the open camera has a colour mosaic

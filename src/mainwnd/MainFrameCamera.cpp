@@ -23,7 +23,7 @@ bool refuse(int textId)
 
 bool CMainFrame::ApplyCameraSettings(SettingsHalf half)
 {
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     if (!app.m_bCameraOpen || app.Mode() != ModeIdle)
         return true;
 
@@ -95,7 +95,7 @@ bool CMainFrame::ApplyCameraSettings(SettingsHalf half)
 
 void CMainFrame::SetExperimentCameraDefaults(ExperimentRecord& record)
 {
-    const CVantorApp& app = *m_pApp;
+    const AppState& app = *m_pApp;
     if (!app.m_bCameraOpen)
         return;
     const CameraState& cam = app.m_camera;

@@ -12,7 +12,7 @@
 
 void CMainFrame::RegisterHandlers()
 {
-    CVantorApp* app = m_pApp;
+    AppState* app = m_pApp;
     auto update = [this](int id, void (CMainFrame::*handler)(fw::CommandUi&)) {
         onUpdate(id, [this, handler](fw::CommandUi& ui) { (this->*handler)(ui); });
     };

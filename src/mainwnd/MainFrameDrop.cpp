@@ -5,7 +5,7 @@
 
 void CMainFrame::onDropFiles(const std::vector<std::string>& paths)
 {
-    auto* app = dynamic_cast<CVantorApp*>(fw::app());
+    auto* app = dynamic_cast<AppState*>(fw::app());
     if (!app)
         return;
     activateWindow();

@@ -52,7 +52,7 @@ void CMainFrame::RebuildExperimentMenu()
 {
     // Both menu sets hold the same experiment items, so that the set shown after an image
     // window opens or closes is as current as the other.
-    const CVantorApp& app = *m_pApp;
+    const AppState& app = *m_pApp;
     for (bool withWindows : {false, true}) {
         QMenu* menu = experimentMenu(*this, withWindows);
         if (!menu)
@@ -73,7 +73,7 @@ void CMainFrame::RebuildExperimentMenu()
 
 void CMainFrame::OnSelectExperiment(int id)
 {
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     const SettingsHalf edited = app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
     const int m = halfIndex(edited);
     const int cam = RememberedCamera();

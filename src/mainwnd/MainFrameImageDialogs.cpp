@@ -36,7 +36,7 @@ void CMainFrame::OnMergeRgb()
 
 void CMainFrame::OnColorMatrix()
 {
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     CColorMatrixDlg dlg(this);
     std::copy(std::begin(app.m_activeExperiment.colorMatrix),
               std::end(app.m_activeExperiment.colorMatrix), std::begin(dlg.m_matrix));

@@ -1,4 +1,4 @@
-// What the lower parts ask of the main window, and the application's way to the main frame.
+// What the lower parts ask of the main window.
 #include "mainwnd/MainFrame.h"
 
 #include "app/VantorApp.h"
@@ -22,8 +22,6 @@ void postToMainFrame(CMainFrame* frame, void (CMainFrame::*message)())
 }
 
 }  // namespace
-
-CMainFrame* CVantorApp::MainFrame() const { return dynamic_cast<CMainFrame*>(mainWindow()); }
 
 void CMainFrame::SetRunButtonEnabled(int id, bool enabled)
 {

@@ -74,7 +74,7 @@ void CMainFrame::RemoveRegionTrackers()
 
 void CMainFrame::RestoreRegion()
 {
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     ExperimentRecord& e = app.m_activeExperiment;
     const int slot = app.m_nCurrentExperiment[RememberedCamera()] - cmd::FirstExperiment;
     if (slot >= 0 && slot < app.m_nExperiments && slot < kExperimentSlots) {

@@ -59,7 +59,7 @@ void CMainFrame::OnTimer(int id)
 void CMainFrame::OnOperatingMode()
 {
     fw::WaitCursor wait;
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     if (!app.m_bCameraOpen) {
         if (app.m_bLibraryReady && app.m_bExposureReady) {
             app.m_bCameraOpen = CamOpenFirst(&app.m_camera) ? 1 : 0;
@@ -116,7 +116,7 @@ void CMainFrame::FollowOpenCameraColour()
 
 void CMainFrame::SelectCamera(int chosen)
 {
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     // The Setup window's copy belongs to this camera's table; a definition's working copy is
     // not saved as the current experiment.
     CloseExperimentSetup();
@@ -155,13 +155,9 @@ void CMainFrame::SelectCamera(int chosen)
 
 void CMainFrame::OnClose()
 {
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     if (app.Mode() != ModeIdle) {
-        app.ReturnToIdle();
-        app.SetQuitRequest(true);
-        app.SetReady(true);
-        app.SetScanning(false);
-        app.SetFocusing(false);
+        app.QuitDuringRun();
         for (int id : {cmd::Scan, cmd::Focus, cmd::Acquire})
             m_wndToolBar->setButtonEnabled(id, true);
         for (int id : {cmd::Scan, cmd::Focus, cmd::Acquire})

@@ -15,7 +15,7 @@
 namespace {
 
 // No run goes on: nothing may start another one while this is false.
-bool idle(const CVantorApp& app) { return app.Mode() == ModeIdle && app.Ready(); }
+bool idle(const AppState& app) { return app.Mode() == ModeIdle && app.Ready(); }
 
 // A toggle that needs an image window: without one it is switched off and disabled; `allowed`
 // is what else it needs.
@@ -32,7 +32,7 @@ void updateImageWindowToggle(fw::CommandUi& ui, int32_t& on, int32_t imageWindow
 
 void CMainFrame::OnUpdateFocus(fw::CommandUi& ui)
 {
-    const CVantorApp& app = *m_pApp;
+    const AppState& app = *m_pApp;
     // While another run goes on, Focus may not start; while Focus runs, it stops it.
     ui.enable(app.m_bCameraOpen && !app.Video() && !app.Scanning() &&
               (app.Focusing() || idle(app)));
@@ -41,7 +41,7 @@ void CMainFrame::OnUpdateFocus(fw::CommandUi& ui)
 
 void CMainFrame::OnUpdateAcquire(fw::CommandUi& ui)
 {
-    const CVantorApp& app = *m_pApp;
+    const AppState& app = *m_pApp;
     // A second Acquire during an acquisition stops it, so it stays available in ModeAcquire.
     ui.enable(app.m_bCameraOpen && !app.Video() && !app.Scanning() && !app.Focusing() &&
               (app.Ready() || app.Mode() == ModeAcquire));
@@ -51,7 +51,7 @@ void CMainFrame::OnUpdateAcquire(fw::CommandUi& ui)
 
 void CMainFrame::OnUpdateScan(fw::CommandUi& ui)
 {
-    const CVantorApp& app = *m_pApp;
+    const AppState& app = *m_pApp;
     ui.enable(app.m_bCameraOpen && !app.Video() && !app.Focusing() &&
               (app.Scanning() || idle(app)));
     ui.check(app.Scanning() != 0);
@@ -59,7 +59,7 @@ void CMainFrame::OnUpdateScan(fw::CommandUi& ui)
 
 void CMainFrame::OnUpdateVideo(fw::CommandUi& ui)
 {
-    const CVantorApp& app = *m_pApp;
+    const AppState& app = *m_pApp;
     const bool on = app.m_bCameraOpen && !app.Scanning() && !app.Focusing() &&
                     (app.Video() || idle(app));
     ui.enable(on);
@@ -180,7 +180,7 @@ void CMainFrame::OnUpdatePixelPane(fw::CommandUi& ui)
 
 void CMainFrame::OnUpdateLevelsPane(fw::CommandUi& ui)
 {
-    const CVantorApp& app = *m_pApp;
+    const AppState& app = *m_pApp;
     const bool running = app.Mode() != ModeIdle;
     const CVantorView* view = ActiveImageFrame() ? ActiveImageView() : nullptr;
     const CVantorDoc* doc = ActiveImageDocument();

@@ -128,7 +128,7 @@ bool COpModeDlg::RefusedPress(QPushButton* button)
 
 void COpModeDlg::OnAcquire()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     if (m_btnAcquire && m_btnAcquire->isChecked() && RefusedPress(m_btnAcquire))
         return;
     app.SetStopRequest(false);
@@ -137,16 +137,15 @@ void COpModeDlg::OnAcquire()
         app.OnAcquire();
         app.SetReady(true);
     } else {
-        app.SetStopRequest(true);
         if (m_btnAcquire)
             m_btnAcquire->setEnabled(false);
-        app.ReturnToIdle();
+        app.StopRun();
     }
 }
 
 void COpModeDlg::OnFocus()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     if (m_btnFocus && m_btnFocus->isChecked() && RefusedPress(m_btnFocus))
         return;
     app.SetStopRequest(false);
@@ -156,16 +155,15 @@ void COpModeDlg::OnFocus()
         app.SetFocusing(false);
         app.SetReady(true);
     } else {
-        app.SetStopRequest(true);
         if (m_btnFocus)
             m_btnFocus->setEnabled(false);
-        app.ReturnToIdle();
+        app.StopRun();
     }
 }
 
 void COpModeDlg::OnScan()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     if (m_btnScan && m_btnScan->isChecked() && RefusedPress(m_btnScan))
         return;
     app.SetStopRequest(false);
@@ -175,16 +173,15 @@ void COpModeDlg::OnScan()
         app.SetScanning(false);
         app.SetReady(true);
     } else {
-        app.SetStopRequest(true);
         if (m_btnScan)
             m_btnScan->setEnabled(false);
-        app.ReturnToIdle();
+        app.StopRun();
     }
 }
 
 void COpModeDlg::OnVideo()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     if (m_btnVideo && m_btnVideo->isChecked() && RefusedPress(m_btnVideo))
         return;
     if (m_btnVideo && m_btnVideo->isChecked()) {
@@ -195,7 +192,7 @@ void COpModeDlg::OnVideo()
     } else {
         if (m_btnVideo)
             m_btnVideo->setEnabled(false);
-        app.ReturnToIdle();
+        app.StopVideo();
     }
 }
 

@@ -4,7 +4,7 @@
 #include "framework/ToolWindow.h"
 
 class CMainFrame;
-class CVantorApp;
+class AppState;
 class QPushButton;
 
 namespace fw {
@@ -54,7 +54,7 @@ public:
     QPushButton* m_btnFocus = nullptr;    // control 1046
     QPushButton* m_btnAcquire = nullptr;  // control 32773
     CMainFrame* m_pParent = nullptr;      // the main frame
-    CVantorApp* m_pApp = nullptr;         // taken in OnInitDialog
+    AppState* m_pApp = nullptr;         // taken in OnInitDialog
     unsigned m_nShownMode = 0;            // the mode the buttons show
     int m_nHolds = 0;                     // nested holds in force
 

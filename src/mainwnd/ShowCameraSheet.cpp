@@ -11,7 +11,7 @@
 void CMainFrame::ShowCameraSheet(SettingsHalf h, int page)
 {
     h = h == SettingsFocus ? SettingsFocus : SettingsAcquire;
-    CVantorApp& app = *m_pApp;
+    AppState& app = *m_pApp;
     app.m_nSettingsMode = h;
     if (!m_pCamPropFrm) {
         auto* frame = new CCamPropFrm(this);

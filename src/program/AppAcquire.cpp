@@ -1,6 +1,6 @@
 // The Acquire command: one image, one sequence, one dark frame or one bias frame with the
 // Acquire half of the current experiment, in a new window or again in the active one.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 
 #include "program/AppRunScope.h"
 #include "display/Orientation.h"
@@ -42,17 +42,17 @@ void showSequenceControl(CVantorDoc* doc)
 void CVantorApp::OnAcquire()
 {
     fw::WaitCursor wait;
-    if (m_bScanning || m_bFocusing)
+    if (Scanning() || Focusing())
         return;
     // Another run or a calibration in progress: this press starts nothing.
-    if (m_nMode != ModeAcquire && IsRunInProgress())
+    if (Mode() != ModeAcquire && IsRunInProgress())
         return;
 
     SetStopRequest(false);
     BringMainWindowToTop();
 
     // Second press while the acquisition waits: stop it.
-    if (m_nMode == ModeAcquire) {
+    if (Mode() == ModeAcquire) {
         SetStopRequest(true);
         SetToolbarEnabled(cmd::Acquire, false);
         SetMode(ModeIdle);
@@ -116,7 +116,7 @@ void CVantorApp::OnAcquire()
     if (ordinary && half(m_activeExperiment.reuseWindow, h)) {
         if (QPointer<CVantorDoc> doc = FindReusableDocument(h, true)) {
             doc->AcquireImage(false);
-            if (m_bStopRequest)
+            if (StopRequest())
                 ReportAbort();
             WarnIfSaturated(doc);
             showSequenceControl(doc);
@@ -135,7 +135,7 @@ void CVantorApp::OnAcquire()
     SetReady(true);
     SetToolbarEnabled(cmd::Acquire, true);
     SetOpModeWindow(ModeIdle);
-    if (m_bStopRequest)
+    if (StopRequest())
         ReportAbort();
     if (ordinary)
         showSequenceControl(doc);

@@ -1,6 +1,6 @@
 // Bias and dark frames: the silent camera check, the dark-file search and
 // load, and the Calibrate command.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 
 #include "program/AppRunScope.h"
 #include "camera/Calibration.h"
@@ -65,7 +65,7 @@ std::vector<std::string> darkFileNames(const std::string& folder, char letter)
 
 void CVantorApp::CheckCamera()
 {
-    const OperatingMode remembered = m_nMode;
+    const OperatingMode remembered = Mode();
     SetMode(ModeCameraCheck);
     SetLevelsPane(fw::loadString(res::IDS_CHECKING_CAMERA));
     const CameraState saved = m_camera;
@@ -191,7 +191,7 @@ bool CVantorApp::OnCalibrate()
         SetOpModeWindow(ModeIdle);
         return false;
     }
-    const OperatingMode remembered = m_nMode;
+    const OperatingMode remembered = Mode();
     m_dDarkExposure = 10.0;
     SetMode(ModeDark);
     SetLevelsPane(fw::loadString(res::IDS_CALIBRATING_CAMERA));
@@ -203,7 +203,7 @@ bool CVantorApp::OnCalibrate()
     HoldOpModeWindow(false);
 
     // A dark exposure cut short by a stop is no calibration frame.
-    if (m_bStopRequest) {
+    if (StopRequest()) {
         m_pDark.clear();
         m_pDark.shrink_to_fit();
     }

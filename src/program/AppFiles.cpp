@@ -1,5 +1,5 @@
 // File Open, the recent images, the file-type probe and Close All.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 
 #include "app/LoopDocument.h"
 #include "document/ImageFile.h"

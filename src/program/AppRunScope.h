@@ -1,7 +1,7 @@
 #pragma once
 // Marks a run command as active for as long as the scope lasts, so that no other run can start
 // from a message dispatched inside it.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 
 class RunScope {
 public:

@@ -1,6 +1,6 @@
 // Focus, Scan and Video: the commands that start and stop the continuous runs, and the
 // new-image command.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 
 #include "program/AppRunScope.h"
 #include "app/LoopDocument.h"
@@ -131,7 +131,7 @@ void CVantorApp::OnFocus()
     BringMainWindowToTop();
 
     // Given while Focus or Video runs: stop it.
-    if (m_nMode == ModeFocus || m_nMode == ModeVideo) {
+    if (Mode() == ModeFocus || Mode() == ModeVideo) {
         SetToolbarEnabled(cmd::Focus, false);
         SetMode(ModeIdle);
         SetStopRequest(true);
@@ -153,7 +153,7 @@ void CVantorApp::OnScan()
     fw::WaitCursor wait;
     BringMainWindowToTop();
 
-    if (m_nMode == ModeScan) {
+    if (Mode() == ModeScan) {
         SetToolbarEnabled(cmd::Scan, false);
         SetMode(ModeIdle);
         SetStopRequest(true);
@@ -174,7 +174,7 @@ void CVantorApp::OnVideo()
     BringMainWindowToTop();
 
     // Given while the video run goes on: stop it.
-    if (m_bVideo || m_nMode == ModeVideo) {
+    if (Video() || Mode() == ModeVideo) {
         SetVideo(false);
         SetReady(true);
         SetToolbarEnabled(cmd::Video, false);
@@ -186,7 +186,7 @@ void CVantorApp::OnVideo()
     // it ends. An acquisition's wait does not read the mode; its mode stays, so that its own
     // command can still stop it.
     if (IsRunInProgress()) {
-        if (m_nMode == ModeFocus || m_nMode == ModeScan) {
+        if (Mode() == ModeFocus || Mode() == ModeScan) {
             SetToolbarEnabled(cmd::Video, false);
             SetMode(ModeIdle);
         }
@@ -223,7 +223,7 @@ void CVantorApp::NewImage(int32_t width, int32_t height)
     m_nImageHeight = height;
     newDocument();
     // The first activation returns to ModeIdle; also when no window could be made.
-    if (m_nMode == ModeNewImage)
+    if (Mode() == ModeNewImage)
         SetMode(ModeIdle);
 }
 

@@ -1,6 +1,6 @@
 // The application object: construction, start-up, shut-down, the profile, the experiments and
 // the helpers the run commands share.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 
 #include "program/AppRunScope.h"
 #include "app/DefaultExperiments.h"
@@ -54,6 +54,8 @@ CVantorApp::CVantorApp()
 }
 
 CVantorApp::~CVantorApp() = default;
+
+CMainFrame* CVantorApp::MainFrame() const { return dynamic_cast<CMainFrame*>(mainWindow()); }
 
 bool CVantorApp::InitInstance()
 {

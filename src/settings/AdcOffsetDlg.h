@@ -5,7 +5,7 @@
 
 #include <string>
 
-class CVantorApp;
+class AppState;
 
 class CAdcOffsetDlg : public fw::Dialog {
 public:
@@ -24,7 +24,7 @@ public:
     unsigned m_nOffset = 0;            // 0 to 65535
     std::string m_strSpeed;            // kHz
     std::string m_strGain;
-    CVantorApp* m_pApp = nullptr;
+    AppState* m_pApp = nullptr;
     // The camera took the offset (or answered with the ignored code 2014): only then does the
     // caller store it in the camera record.
     bool m_bAccepted = false;

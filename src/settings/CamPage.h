@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class CVantorApp;
+class AppState;
 struct ExperimentRecord;
 
 class CCamPage : public fw::PropertyPage {

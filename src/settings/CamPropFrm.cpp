@@ -29,7 +29,7 @@ std::string CCamPropFrm::CaptionTextFor(SettingsHalf h)
 
 std::string CCamPropFrm::CaptionFor(SettingsHalf h)
 {
-    const CVantorApp& app = theApp();
+    const AppState& app = theApp();
     std::string name;
     if (app.m_bCameraOpen && app.m_camera.handle >= 0 && app.m_camera.handle < kMaxCameras) {
         const char* n = app.m_camera.cameraNames[app.m_camera.handle];

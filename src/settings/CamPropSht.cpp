@@ -94,7 +94,7 @@ void CCamPropSht::onTimer(int) { RefreshTemperature(); }
 
 std::optional<double> CCamPropSht::ReadTemperature()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     if (!app.m_bCameraOpen || app.Mode() != ModeIdle)
         return std::nullopt;
     int16_t t = 0;
@@ -113,7 +113,7 @@ void CCamPropSht::RefreshTemperature()
 
 void CCamPropSht::OnCloseButton()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     const SettingsHalf m = m_nShownHalf;
     ExperimentRecord& exp = app.m_activeExperiment;
     timers().stop(TimerTemperature);

@@ -57,7 +57,7 @@ void CExposure::doDataExchange(fw::DataExchange& dx)
 
 void CExposure::InitControls()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     const bool focus = m_nHalf == SettingsFocus;
     enableItem(IDC_EXP_SEQUENCE, !focus);
     enableItem(IDC_EXP_SEQUENCE_LABEL, !focus);

@@ -64,7 +64,7 @@ void CExposure::ShowLoaded() { InitControls(); }
 
 void CExposure::StoreIntoHalf(ExperimentRecord& exp, SettingsHalf h)
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     fields::store<CExposure>(kRows, *this, exp, h);
     // A dark image's time goes to the application's dark time. A dark time left as the page
     // took it is no change: Calibrate or a dark file may have set the application's since.

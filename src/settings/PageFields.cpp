@@ -7,7 +7,7 @@ namespace fields {
 
 void raise(Raise flag)
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     switch (flag) {
     case Raise::ExposureChanged:
         app.SetExposureChanged(true);

@@ -48,7 +48,7 @@ const fields::Row<CPropParms> kRows[] = {
 
 void CPropParms::LoadFromHalf(ExperimentRecord& exp, SettingsHalf h)
 {
-    const CVantorApp& app = theApp();
+    const AppState& app = theApp();
     m_dTemperature = CCamPropSht::ReadTemperature();
     m_dSetpointMin = app.m_camera.setpointLower * 0.01;
     m_dSetpointMax = app.m_camera.setpointUpper * 0.01;

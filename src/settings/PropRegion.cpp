@@ -26,7 +26,7 @@ struct Chip {
 };
 Chip openChip()
 {
-    const CVantorApp& app = theApp();
+    const AppState& app = theApp();
     if (!app.m_bCameraOpen)
         return {};
     return {app.m_camera.ccdWidth, app.m_camera.ccdHeight};
@@ -104,7 +104,7 @@ void CPropRegion::SetBoxesWritable()
 
 void CPropRegion::LoadRegion()
 {
-    const CVantorApp& app = theApp();
+    const AppState& app = theApp();
     const ExperimentRecord& exp = app.m_activeExperiment;
     const SettingsHalf m = m_nHalf;
     const CameraState& cam = app.m_camera;

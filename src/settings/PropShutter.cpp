@@ -15,7 +15,7 @@ constexpr int OpenModes = 5;
 
 bool cameraIdle()
 {
-    const CVantorApp& app = theApp();
+    const AppState& app = theApp();
     return app.m_bCameraOpen && app.Mode() == ModeIdle;
 }
 }  // namespace

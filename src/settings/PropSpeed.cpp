@@ -38,7 +38,7 @@ void CPropSpeed::doDataExchange(fw::DataExchange& dx)
 
 int CPropSpeed::PortCount()
 {
-    const CVantorApp& app = theApp();
+    const AppState& app = theApp();
     return app.m_bCameraOpen ? std::min<int>(app.m_camera.portCount, kMaxPorts) : 0;
 }
 

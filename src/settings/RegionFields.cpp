@@ -43,7 +43,7 @@ void CPropRegion::ShowLoaded() { ShowPreset(); }
 
 void CPropRegion::StoreIntoHalf(ExperimentRecord& exp, SettingsHalf h)
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     // Without a camera there is no region to store: the half keeps its own.
     if (!app.m_bCameraOpen || app.m_camera.ccdWidth == 0 || app.m_camera.ccdHeight == 0)
         return;

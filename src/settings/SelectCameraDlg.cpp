@@ -15,7 +15,7 @@ CSelectCameraDlg::CSelectCameraDlg(QWidget* parent) : fw::Dialog(parent)
 
 bool CSelectCameraDlg::OnInitDialog()
 {
-    const CVantorApp& app = theApp();
+    const AppState& app = theApp();
     const CameraState& cam = app.m_camera;
     const int count = std::clamp<int>(cam.cameraCount, 0, kMaxCameras);
     std::vector<std::string> names;

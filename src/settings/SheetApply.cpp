@@ -34,7 +34,7 @@ bool CCamPropSht::ReadPages()
 
 void CCamPropSht::OnApply()
 {
-    CVantorApp& app = theApp();
+    AppState& app = theApp();
     const SettingsHalf m = m_nShownHalf;
     if (!ReadPages())
         return;   // Apply stays enabled, nothing is stored

@@ -3,7 +3,7 @@
 // a long exposure, sequences, Calibrate and the dark files.
 #include "support/ProgramFixture.h"
 
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "camera/CameraAccess.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "display/VantorView.h"

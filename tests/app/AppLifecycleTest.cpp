@@ -1,6 +1,6 @@
 // The application object's start-up and shut-down: the profile read once and written once,
 // the exit code of the library shut-down, the remembered camera and the experiment file.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "app/DefaultExperiments.h"
 #include "app/ExperimentFile.h"
 #include "cameralib/SimCameraLibrary.h"

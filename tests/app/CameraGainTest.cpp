@@ -1,7 +1,7 @@
 // A camera whose gain probing leaves a gain its current speed refuses still takes images.
 #include "support/ProgramFixture.h"
 
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "document/VantorDoc.h"
 #include "resources/CommandIds.h"
 

@@ -3,7 +3,7 @@
 #include "support/ProgramFixture.h"
 #include "app/RunTestSupport.h"
 
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "document/VantorDoc.h"
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"

@@ -2,7 +2,7 @@
 // and the frames of Calibrate hold none of its light.
 #include "support/ProgramFixture.h"
 
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "cameralib/SimSensor.h"
 #include "document/VantorDoc.h"

@@ -501,7 +501,7 @@ TEST_F(ImageFiles, DroppedFilesAreProbedByTheirOwnType)
     qvtest::setMode(*app(), ModeFocus);
     app()->SetReady(false);
     mainFrame()->onDropFiles({path("d.jpg")});
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
     app()->SetReady(true);
     EXPECT_EQ(documentCount(), 2u);
 }
@@ -1370,7 +1370,7 @@ TEST_F(ImageFiles, BlankImageForAMergeHoldsNoMonoPixels)
     app()->m_nImageHeight = 4;
     qvtest::setMode(*app(), ModeNewImage);
     auto* doc = dynamic_cast<CVantorDoc*>(app()->newDocument());
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->m_bAllocated);
     EXPECT_FALSE(doc->HasMonoPixels());

@@ -3,7 +3,7 @@
 #include "support/ProgramFixture.h"
 #include "app/RunTestSupport.h"
 
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "resources/CommandIds.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the run tests share: quick raw images for both halves, and the state every run must
 // leave behind.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "framework/ToolBar.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"

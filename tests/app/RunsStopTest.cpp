@@ -5,7 +5,7 @@
 #include "support/ProgramFixture.h"
 #include "app/RunTestSupport.h"
 
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "cameralib/CameraLibrary.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "document/VantorDoc.h"
@@ -19,6 +19,7 @@
 #include "resources/CommandIds.h"
 #include "settings/CamPropFrm.h"
 #include "settings/CamPropSht.h"
+#include "support/RunStateTestAccess.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -187,7 +188,7 @@ TEST_P(ScanCancelTest, CancelEndsTheScanAfterTheCurrentFrame)
             }
         } else if (cancelled && vantor().m_nImageCounter > counterAtCancel + 3) {
             runaway = true;   // the Cancel was lost: end the run so that the test can fail
-            vantor().ReturnToIdle();
+            qvtest::setMode(vantor(), ModeIdle);
         }
     });
     ASSERT_TRUE(runCommand(cmd::Scan));
@@ -460,7 +461,7 @@ protected:
                 end();
             } else if (ended && vantor().m_nImageCounter > counterAtEnd + lastFramesAllowed) {
                 runaway = true;
-                vantor().ReturnToIdle();
+                qvtest::setMode(vantor(), ModeIdle);
             }
         });
         EXPECT_TRUE(runCommand(runCommandId(GetParam())));

@@ -204,7 +204,7 @@ TEST_F(RgbMergeTest, NotOfferedWhileARunGoesOn)
     mainFrame()->OnMergeRgb();   // no modal dialog: the harness would fail on one
     EXPECT_EQ(mainFrame()->m_bMergeOpen, 0);
     EXPECT_EQ(a.Mode(), ModeScan);
-    a.ReturnToIdle();
+    qvtest::setMode(a, ModeIdle);
     a.SetScanning(false);
     a.SetReady(true);
     EXPECT_TRUE(commandEnabled(cmd::MergeRgb));

@@ -2,7 +2,7 @@
 // A small image-window world for the view tests: the application object without start-up, a
 // plain MDI main window, and the image template with the program's document, frame and view.
 // Documents are made with a frame already in place, as an acquisition leaves them.
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "support/RunStateTestAccess.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -71,7 +71,7 @@ protected:
         main->show();
         app->setMainWindow(main);
         app->setDocTemplate(fw::DocTemplate::make<PreparedDoc, CChildFrame, CVantorView>("Image"));
-        app->ReturnToIdle();
+        qvtest::setMode(*app, ModeIdle);
         app->SetReady(true);
         app->m_camera.levels[0] = 4096;
         app->m_camera.ports[0].speeds[0].bitDepth = 12;

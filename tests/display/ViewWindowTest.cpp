@@ -77,7 +77,7 @@ TEST_F(ViewWorld, NewWindowSizeComesFromTheImageTheZoomAndTheRealDecorations)
         EXPECT_EQ(frame->PreCreateWindow(QSize(c.workspaceW, c.workspaceH)), expected);
         delete frame;
     }
-    app->ReturnToIdle();
+    qvtest::setMode(*app, ModeIdle);
 }
 
 TEST_F(ViewWorld, NewWindowIsSizedAndRenderedAtItsFirstActivationOnce)
@@ -161,7 +161,7 @@ TEST_F(ViewWorld, PaintingKeepsTheStateOfARunningAcquisition)
         view->viewport()->grab();   // paints the view
         EXPECT_EQ(doc->m_nState, c.after);
     }
-    app->ReturnToIdle();
+    qvtest::setMode(*app, ModeIdle);
     app->SetReady(true);
 }
 

@@ -263,7 +263,7 @@ TEST_F(InstantCalibrationTest, FailedDarkFrameLeavesNoFrameAndNoFile)
     EXPECT_EQ(doc->m_nState, DocAcquiring);
     // The shutter mode of the half is set again after the closed-shutter exposure.
     EXPECT_GE(sim().callCount("SetShutterOpenMode"), 2);
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
 }
 
 TEST_F(InstantCalibrationTest, StoppedBiasFrameIsNotKept)
@@ -274,7 +274,7 @@ TEST_F(InstantCalibrationTest, StoppedBiasFrameIsNotKept)
     EXPECT_TRUE(app()->m_pBias.empty());
     EXPECT_NE(doc->m_nState, DocAcquired);
     app()->SetStopRequest(false);
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
 }
 
 TEST_F(InstantCalibrationTest, BiasFrameKeptWithItsRegion)

@@ -49,7 +49,7 @@ TEST_F(InstantLoopTest, VideoCountsFramesAndRestoresTheCameraRecord)
     EveryPump tick([&] {
         if (app()->Mode() == ModeVideo && app()->m_nImageCounter >= 5) {
             during = app()->m_camera.region;
-            app()->ReturnToIdle();
+            qvtest::setMode(*app(), ModeIdle);
         }
     });
     qvtest::setMode(*app(), ModeVideo);
@@ -75,7 +75,7 @@ TEST_F(InstantLoopTest, FailedVideoSetUpLeavesTheRecordAsItWas)
     auto doc = std::make_unique<CVantorDoc>();
     messages().verify();
     sim().clearFaults();
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
     EXPECT_EQ(std::memcmp(&app()->m_camera, &before, sizeof before), 0);
 }
 

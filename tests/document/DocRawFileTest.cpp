@@ -150,7 +150,7 @@ TEST_F(RawDocumentTest, SaveDuringBiasAcquisitionStaysOutOfRecentList)
     const std::string p = path("bias.img");
     qvtest::setMode(*app(), ModeBias);
     ASSERT_TRUE(doc->OnSaveDocument(p));
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(app()->m_pImageMRU->entry(i), p);
 }

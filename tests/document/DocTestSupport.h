@@ -26,7 +26,7 @@ protected:
         qvtest::ProgramFixture::SetUp();
         ASSERT_NE(app(), nullptr);
         ASSERT_TRUE(app()->m_bCameraOpen);
-        app()->ReturnToIdle();
+        qvtest::setMode(*app(), ModeIdle);
         // A small region keeps every frame quick.
         app()->m_camera.region = CameraRegion{0, 64, 1, 0, 48, 1};
         half(app()->m_activeExperiment.rotation, SettingsAcquire) = 0;
@@ -37,7 +37,7 @@ protected:
     std::unique_ptr<CVantorDoc> makeDocument()
     {
         const OperatingMode mode = app()->Mode();
-        app()->ReturnToIdle();
+        qvtest::setMode(*app(), ModeIdle);
         auto doc = std::make_unique<CVantorDoc>();
         qvtest::setMode(*app(), mode);
         return doc;

@@ -170,7 +170,7 @@ TEST_F(DocumentBufferTest, AcquisitionRecordsItsRegionAndStartsAtFirstFrame)
     qvtest::setMode(*app(), ModeAcquire);
     auto doc = makeDocument();
     doc->AcquireImage(true);
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
     EXPECT_EQ(doc->m_nState, DocAcquired);
     EXPECT_EQ(doc->m_nWidth, 32);
     EXPECT_EQ(doc->m_nHeight, 20);

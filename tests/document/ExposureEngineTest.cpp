@@ -190,7 +190,7 @@ TEST_F(ExposureWaitTest, CancelDuringLongAcquisitionLeavesTheImageAcquired)
     EXPECT_LT(now(), 30.0);
     EXPECT_EQ(progressWindow(), nullptr);
     app()->SetStopRequest(false);
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
 }
 
 // Each failing library step is shown once with its text and the library's code.

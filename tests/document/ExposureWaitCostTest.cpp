@@ -52,7 +52,7 @@ protected:
         qvtest::ProgramFixture::SetUp();
         ASSERT_NE(app(), nullptr);
         ASSERT_TRUE(app()->m_bCameraOpen);
-        app()->ReturnToIdle();
+        qvtest::setMode(*app(), ModeIdle);
         app()->m_camera.region = CameraRegion{0, 64, 1, 0, 48, 1};
     }
 };
@@ -124,7 +124,7 @@ TEST_F(StopDuringRestTest, StopEndsTheRestOfALongExposureAtOnce)
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     app()->SetStopRequest(false);
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
 
     EXPECT_GE(pollsAtStop, 1);
     // Seen at the start of the next pass, before any further poll, and aborted.

@@ -67,7 +67,7 @@ TEST_F(CircularFocusTest, CountsOnlyNewFramesAndEndsWithTheMode)
             ++changes;
         }
         if (passesInLoop >= 60)
-            app()->ReturnToIdle();   // as the second press of Focus does
+            qvtest::setMode(*app(), ModeIdle);   // as the second press of Focus does
     });
     ASSERT_TRUE(runCommand(cmd::Focus));
     ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && passesInLoop >= 60; }));
@@ -111,7 +111,7 @@ TEST_F(CircularFocusTest, ShowsTheNewestFrameOnlyAndCountsItOnce)
         passes.push_back({long(doc->m_pFrame - doc->m_pPixels.data()) / frameLength,
                           app()->m_nImageCounter, sim().framesGenerated()});
         if (passes.size() >= 80)
-            app()->ReturnToIdle();
+            qvtest::setMode(*app(), ModeIdle);
     });
     ASSERT_TRUE(runCommand(cmd::Focus));
     ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && passes.size() >= 80; }));
@@ -161,7 +161,7 @@ TEST_F(CircularFocusTest, RendersOncePerNewFrame)
         }
         view->m_pDisplayBits[0] = kMark;
         if (passes >= 100)
-            app()->ReturnToIdle();
+            qvtest::setMode(*app(), ModeIdle);
     });
     ASSERT_TRUE(runCommand(cmd::Focus));
     ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && passes >= 100; }));
@@ -201,7 +201,7 @@ TEST_F(CircularFocusTest, AFrameWrittenAgainIntoTheSlotShownLastIsNew)
         lastCounter = app()->m_nImageCounter;
         view->m_pDisplayBits[0] = kMark;
         if (passes >= 20)
-            app()->ReturnToIdle();
+            qvtest::setMode(*app(), ModeIdle);
     });
     ASSERT_TRUE(runCommand(cmd::Focus));
     ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && passes >= 20; }));

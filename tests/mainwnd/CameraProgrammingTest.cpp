@@ -198,7 +198,7 @@ TEST_F(CameraProgrammingTest, NothingIsSentWhileARunGoesOn)
 {
     qvtest::setMode(*app(), ModeFocus);
     EXPECT_TRUE(mainFrame()->ApplyCameraSettings(SettingsAcquire));
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
     EXPECT_TRUE(sim().callLog().empty());
     EXPECT_FALSE(mainFrame()->CameraHoldsHalf(SettingsAcquire));
 }

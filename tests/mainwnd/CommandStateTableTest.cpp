@@ -5,7 +5,7 @@
 
 #include "app/ExperimentRecord.h"
 #include "app/RecentImageList.h"
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/ToolBar.h"
@@ -126,7 +126,7 @@ protected:
         a.SetVideo(r.run == Run::Video);
         a.SetReady(r.run == Run::Idle);
         switch (r.run) {
-        case Run::Idle: a.ReturnToIdle(); break;
+        case Run::Idle: qvtest::setMode(a, ModeIdle); break;
         case Run::Focus: qvtest::setMode(a, ModeFocus); break;
         case Run::Scan: qvtest::setMode(a, ModeScan); break;
         case Run::Video: qvtest::setMode(a, ModeVideo); break;
@@ -138,7 +138,7 @@ protected:
     void leave()
     {
         CVantorApp& a = *app();
-        a.ReturnToIdle();
+        qvtest::setMode(a, ModeIdle);
         a.SetReady(true);
         a.SetFocusing(false);
         a.SetScanning(false);

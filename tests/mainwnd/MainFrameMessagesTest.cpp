@@ -4,7 +4,7 @@
 #include "support/RunStateTestAccess.h"
 
 #include "app/ExperimentRecord.h"
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
@@ -284,7 +284,7 @@ TEST_P(RunRefusalTest, NothingStartsWhileAnotherRunGoesOn)
         EXPECT_NE(c.name, "StartContinuous") << r.name;
     }
 
-    a.ReturnToIdle();
+    qvtest::setMode(a, ModeIdle);
     a.SetReady(true);
     a.SetFocusing(false);
     a.SetScanning(false);
@@ -320,7 +320,7 @@ TEST_F(MainFrameMessagesTest, RunTextStaysInTheLevelsPaneWithOrWithoutACurrentEx
         runIdle();
         EXPECT_EQ(bar().paneShownText(PaneLevels).rfind("Min: ", 0), 0u) << experiment;
         view().m_bMouseInside = 0;
-        a.ReturnToIdle();
+        qvtest::setMode(a, ModeIdle);
     }
     a.m_nCurrentExperiment[cam] = current;
 }

@@ -3,7 +3,7 @@
 #include "support/RunStateTestAccess.h"
 
 #include "app/ExperimentRecord.h"
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "framework/Dialog.h"
 #include "framework/Pump.h"
 #include "framework/StatusBar.h"
@@ -229,7 +229,7 @@ TEST_F(MainWindowTest, OperatingModeWindowMadeDuringARunShowsThatRun)
     EXPECT_TRUE(scan->isChecked());
     EXPECT_EQ(scan->text().toStdString(), "Stop");
     EXPECT_FALSE(dlg.window()->controlAs<QPushButton>(COpModeDlg::IdAcquireButton)->isEnabled());
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
 }
 
 TEST_F(MainWindowTest, ReleasingAPressedButtonStopsItsRun)
@@ -290,7 +290,7 @@ TEST_P(RunUpdateTest, ModesExcludeEachOther)
     a.SetScanning(false);
     a.SetFocusing(false);
     a.SetReady(true);
-    a.ReturnToIdle();
+    qvtest::setMode(a, ModeIdle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, AcquireCheckFollowsTheModeOnlyWhileReady)
     a.SetReady(false);
     EXPECT_FALSE(mainFrame()->commandState(cmd::Acquire).checkSet());
     a.SetReady(true);
-    a.ReturnToIdle();
+    qvtest::setMode(a, ModeIdle);
     EXPECT_FALSE(commandChecked(cmd::Acquire));
 }
 
@@ -468,7 +468,7 @@ TEST_F(MainWindowTest, ImageWindowTogglesAreOffAndDisabledWithoutAnImageWindow)
     fw::CommandUi merge(cmd::MergeRgb);
     f->OnUpdateMergeRgb(merge);
     EXPECT_FALSE(merge.enabled());
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
     f->m_nImageWindows = 0;
 }
 

@@ -6,7 +6,7 @@
 
 #include "app/ExperimentRecord.h"
 #include "app/RunTestSupport.h"
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"

@@ -3,7 +3,7 @@
 #include "support/ProgramFixture.h"
 
 #include "app/RunTestSupport.h"
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "framework/Dialog.h"
 #include "mainwnd/MainFrame.h"
 #include "mainwnd/OpModeDlg.h"

@@ -2,7 +2,7 @@
 // the window, and stepping through it shows each frame, corrected once, in the image window.
 #include "support/ProgramFixture.h"
 
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"

@@ -3,7 +3,7 @@
 #include "support/ProgramFixture.h"
 
 #include "app/ExperimentFile.h"
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "framework/StatusBar.h"
 #include "mainwnd/MainFrame.h"

@@ -6,7 +6,7 @@
 #include "app/DefaultExperiments.h"
 #include "app/ExperimentFile.h"
 #include "app/ExperimentRecord.h"
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "framework/Dialog.h"
 #include "mainwnd/MainFrame.h"

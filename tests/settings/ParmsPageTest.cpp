@@ -136,7 +136,7 @@ TEST_F(ParmsPageTest, TheTemperatureIsShownOnlyWhenItCouldBeRead)
     sheet().tabBar()->setCurrentIndex(CCamPropSht::PageShutter);
     sheet().tabBar()->setCurrentIndex(CCamPropSht::PageParms);
     EXPECT_TRUE(callsSince(from, "GetTemperature").empty());
-    app()->ReturnToIdle();
+    qvtest::setMode(*app(), ModeIdle);
 }
 
 TEST_F(ParmsPageTest, WhatEnablesApplyAndWhatApplyStores)

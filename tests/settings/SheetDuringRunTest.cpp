@@ -33,7 +33,7 @@ protected:
     void prepareRun()
     {
         ExperimentRecord& e = app()->m_activeExperiment;
-        app()->ReturnToIdle();
+        qvtest::setMode(*app(), ModeIdle);
         app()->m_camera.region = CameraRegion{0, 64, 1, 0, 48, 1};
         for (int i = 0; i < 2; ++i) {
             e.serialOrigin[i] = 0;
@@ -72,7 +72,7 @@ protected:
             } else if (stage == 1 && app()->m_nImageCounter >= counterAtAction + framesAfter) {
                 stage = 2;
                 regionAtEnd = app()->m_camera.region;
-                app()->ReturnToIdle();   // as the second press of Focus does
+                qvtest::setMode(*app(), ModeIdle);   // as the second press of Focus does
             }
         });
         ASSERT_TRUE(runCommand(cmd::Focus));

@@ -3,6 +3,7 @@
 #include "PageTestSupport.h"
 
 #include "resources/templates/ShutterTemplate.h"
+#include "support/RunStateTestAccess.h"
 
 #include <QTimer>
 
@@ -218,7 +219,7 @@ TEST_F(ShutterDuringRunTest, TheButtonsDoNothingWhileARunGoesOn)
             static_cast<QAbstractButton*>(s.control(IDC_SHUTTER_OPEN))->click();
             static_cast<QAbstractButton*>(s.control(IDC_SHUTTER_CLOSE))->click();
             abortsDuring = callsSince(from, "AbortExposure").size();
-            app()->ReturnToIdle();   // as the second press of Focus does
+            qvtest::setMode(*app(), ModeIdle);   // as the second press of Focus does
             stage = 2;
         }
     });

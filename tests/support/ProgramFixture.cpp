@@ -1,6 +1,6 @@
 #include "support/ProgramFixture.h"
 
-#include "app/VantorApp.h"
+#include "program/VantorApp.h"
 #include "camera/CameraClock.h"
 #include "cameralib/CameraLibrary.h"
 #include "cameralib/SimCameraFile.h"

@@ -17,6 +17,7 @@
 #include "framework/Clock.h"
 #include "framework/Command.h"
 #include "framework/testing/GTestRecorder.h"
+#include "program/VantorApp.h"
 #include "support/ScopedServices.h"
 
 #include <QTemporaryDir>
@@ -30,7 +31,6 @@
 #include <string>
 
 class CMainFrame;
-class CVantorApp;
 class CVantorDoc;
 
 namespace camlib {

@@ -4,9 +4,9 @@
 #include "app/VantorApp.h"
 
 struct RunStateTestAccess {
-    static void SetMode(CVantorApp& app, OperatingMode mode) { app.SetMode(mode); }
+    static void SetMode(AppState& app, OperatingMode mode) { app.SetMode(mode); }
 };
 
 namespace qvtest {
-inline void setMode(CVantorApp& app, OperatingMode mode) { RunStateTestAccess::SetMode(app, mode); }
+inline void setMode(AppState& app, OperatingMode mode) { RunStateTestAccess::SetMode(app, mode); }
 }  // namespace qvtest
