@@ -27,7 +27,8 @@ public:
     std::vector<CommandId> buttonIds() const;
     // As a user's click: runs the command when the button is enabled.
     bool click(CommandId id);
-    // Runs the update handlers of every button.
+    // Runs the update handler of button `id`, when there is one, or of every button.
+    void updateButton(CommandId id);
     void updateButtons();
 
 protected:
