@@ -27,8 +27,9 @@ public:
     std::vector<CommandId> buttonIds() const;
     // As a user's click: runs the command when the button is enabled.
     bool click(CommandId id);
-    // Runs the update handler of button `id`, when there is one, or of every button.
+    // Runs the update handler of button `id` (no such button: nothing).
     void updateButton(CommandId id);
+    // Runs the update handlers of every button.
     void updateButtons();
 
 protected:
