@@ -4,10 +4,14 @@
 
 #include "app/ProfileRanges.h"
 #include "app/VantorApp.h"
+#include "camera/CameraAccess.h"
 #include "cameralib/CameraLibrary.h"
 #include "framework/MessageBox.h"
+#include "framework/StringTable.h"
 #include "framework/WaitCursor.h"
 #include "resources/DocumentStringIds.h"
+#include "resources/MainStringIds.h"
+#include "resources/SettingsStringIds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,12 +56,33 @@ bool subtractBiasFrame(std::vector<MonoPixel>& dark, int32_t rowLength, int32_t 
 
 namespace {
 
-// Opens the closed-shutter bracket: stop, close and keep the shutter closed.
-void closeShutter(int16_t handle)
+// Opens the closed-shutter bracket: stop, close and keep the shutter closed. False, after the
+// library's message, when the camera refused either: no frame is taken then, since the shutter
+// may be open.
+bool closeShutter(CVantorDoc& doc)
 {
     CameraLibrary& lib = cameraLibrary();
-    lib.AbortExposure(handle, ShutterStateClose);
-    lib.SetShutterOpenMode(handle, 0);
+    const int16_t handle = doc.m_pCamera->handle;
+    int textId = 0;
+    if (!lib.AbortExposure(handle, ShutterStateClose))
+        textId = res::IDS_SHUTTER_STATE_ERROR;
+    else if (!lib.SetShutterOpenMode(handle, 0))
+        textId = res::IDS_ERR_OPEN_MODE;
+    if (textId == 0)
+        return true;
+    CamShowError(lib.GetLastErrorCode(), fw::loadString(textId).c_str());
+    doc.m_bFailureShown = 1;
+    return false;
+}
+
+// Closes the bracket, whatever came before: the shutter open mode of the document's half again.
+// A refusal is said; the frame, taken with the shutter closed, stays good.
+void restoreShutter(const CVantorDoc& doc)
+{
+    CameraLibrary& lib = cameraLibrary();
+    const int32_t mode = half(doc.m_pApp->m_activeExperiment.shutterOpenMode, doc.m_nHalf);
+    if (!lib.SetShutterOpenMode(doc.m_pCamera->handle, int16_t(mode)))
+        CamShowError(lib.GetLastErrorCode(), fw::loadString(res::IDS_ERR_OPEN_MODE).c_str());
 }
 
 // Copies the current frame; false (after the message) when the memory cannot be had.
@@ -87,19 +112,21 @@ bool takeBiasFrame(CVantorDoc& doc, bool oneFrame)
     doc.m_nState = DocAcquiring;
     std::vector<MonoPixel>().swap(app.m_pBias);
 
-    closeShutter(doc.m_pCamera->handle);
+    const bool closed = closeShutter(doc);
     doc.m_pCamera->exposureMode = ExposureTimed;
     doc.m_pCamera->exposureTime = 0.0;
     doc.m_bUnsaved = 0;
 
-    const int32_t frames = doc.m_nFrames;
-    if (oneFrame)
-        doc.m_nFrames = 1;
-    const bool setUp = doc.SetupExposure(true);
-    doc.m_nFrames = frames;
-    const bool ok = setUp && doc.StartExposure() && doc.WaitForExposure();
-    cameraLibrary().SetShutterOpenMode(
-        doc.m_pCamera->handle, int16_t(half(app.m_activeExperiment.shutterOpenMode, doc.m_nHalf)));
+    bool ok = false;
+    if (closed) {
+        const int32_t frames = doc.m_nFrames;
+        if (oneFrame)
+            doc.m_nFrames = 1;
+        const bool setUp = doc.SetupExposure(true);
+        doc.m_nFrames = frames;
+        ok = setUp && doc.StartExposure() && doc.WaitForExposure();
+    }
+    restoreShutter(doc);
     // A frame cut short by a stop is no bias frame.
     if (!ok || app.StopRequest())
         return false;
@@ -142,12 +169,10 @@ void CVantorDoc::AcquireDark()
     m_bUnsaved = 0;
     m_pCamera->exposureMode = ExposureTimed;
     m_pCamera->exposureTime = m_pApp->m_dDarkExposure;
-    closeShutter(m_pCamera->handle);
-
-    const bool ok = SetupExposure(true) && StartExposure() && WaitForExposure();
-    cameraLibrary().SetShutterOpenMode(
-        m_pCamera->handle, int16_t(half(m_pApp->m_activeExperiment.shutterOpenMode, m_nHalf)));
-    // A failed or stopped dark exposure leaves no dark frame and no file.
+    const bool ok = closeShutter(*this) && SetupExposure(true) && StartExposure() &&
+                    WaitForExposure();
+    restoreShutter(*this);
+    // A dark exposure failed, stopped or not taken in the dark leaves no dark frame and no file.
     if (!ok || m_pApp->StopRequest())
         return;
 

@@ -81,6 +81,7 @@ public:
     void RunContinuous();      // Scan, and Focus without the circular buffer
     void RunFocusCircular();   // Focus on the camera's circular buffer
     void RunVideo();           // inside the construction in ModeVideo
+    void RunFailureExit();     // the end of a Focus or Scan run by failure
 
     // --- Statistics and automatic exposure
     void ComputeHistogram();
@@ -208,7 +209,6 @@ private:
     void ConnectFileCommands();        // the save commands and Image Information
     void NoteSaved(const std::string& path);   // the recent images and the modified flag
     bool IsContinuous() const;         // circular-buffer acquisition: Focus with several frames
-    void RunFailureExit();             // the end of a Focus or Scan run by failure
     void ReportTimeout();              // "TIMEOUT: ..." with its code; the exposure aborted
     void SetCreatedNow();              // m_timeCreated := now, m_strDateTime from it
 

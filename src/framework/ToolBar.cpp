@@ -85,15 +85,21 @@ bool ToolBar::click(CommandId id)
     return true;
 }
 
+void ToolBar::updateButton(CommandId id)
+{
+    QAction* a = buttonAction(id);
+    if (!a)
+        return;
+    CommandUi ui = host_.commandState(id, nullptr, a);
+    a->setEnabled(ui.enabled());
+    if (auto checked = ui.checkedState())
+        setButtonChecked(id, *checked);
+}
+
 void ToolBar::updateButtons()
 {
-    for (CommandId id : order_) {
-        QAction* a = buttonAction(id);
-        CommandUi ui = host_.commandState(id, nullptr, a);
-        a->setEnabled(ui.enabled());
-        if (auto checked = ui.checkedState())
-            setButtonChecked(id, *checked);
-    }
+    for (CommandId id : order_)
+        updateButton(id);
 }
 
 }  // namespace fw

@@ -26,6 +26,8 @@ public:
     QAction* buttonAction(CommandId id) const;
     // As a user's click: runs the command when the button is enabled.
     bool click(CommandId id);
+    // Runs the update handler of button `id` (no such button: nothing).
+    void updateButton(CommandId id);
     // Runs the update handlers of every button.
     void updateButtons();
 

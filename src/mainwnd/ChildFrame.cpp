@@ -95,6 +95,10 @@ void CChildFrame::ActivateFrame(bool firstTime)
         m_pMainFrame->RebuildExperimentMenu();
     // A new image is rendered into this window's view.
     doc->UpdateDisplay();
+    // A first image that failed (and said so) ends the run here, before a loop could start the
+    // camera again or wait for frames of a start that failed.
+    if ((app.Mode() == ModeFocus || app.Mode() == ModeScan) && doc->m_bFailureShown)
+        doc->RunFailureExit();
     // Focus and Scan run their loop inside this activation.
     switch (app.Mode()) {
     case ModeFocus: {

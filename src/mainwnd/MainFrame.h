@@ -129,6 +129,9 @@ public:
     void OnUpdateSequenceControl(fw::CommandUi& ui);
     void OnUpdateLevelsPane(fw::CommandUi& ui);
     void OnUpdatePixelPane(fw::CommandUi& ui);
+    // The toolbar buttons of the commands a run refuses, from their update handlers; called
+    // when a run begins and ends, since no idle update runs while a run pumps.
+    void UpdateRunRefusedButtons();
 
     // --- Private messages, delivered from the event loop
     void OnApplyColorSettings();   // Color Control page changes, image window focus

@@ -8,6 +8,8 @@
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 #include "framework/StringTable.h"
+#include "framework/ToolBar.h"
+#include "resources/CommandIds.h"
 #include "resources/MainStringIds.h"
 
 #include <cstdio>
@@ -207,4 +209,15 @@ void CMainFrame::OnUpdateLevelsPane(fw::CommandUi& ui)
         ui.enable(true);
         ui.setText(std::string(experimentName(app.m_experiments[slot])));
     }
+}
+
+void CMainFrame::UpdateRunRefusedButtons()
+{
+    if (!m_wndToolBar)
+        return;
+    // The run commands are not among them: each run sets their buttons itself, and those states
+    // stay while it runs.
+    for (int id : {cmd::FileOpen, cmd::RecentFile1, cmd::RecentFile2, cmd::RecentFile3,
+                   cmd::RecentFile4, cmd::Calibrate, cmd::SelectCamera, cmd::MergeRgb})
+        m_wndToolBar->updateButton(id);
 }

@@ -3,10 +3,21 @@
 // from a message dispatched inside it.
 #include "program/VantorApp.h"
 
+// The toolbar buttons of the commands a run refuses follow the run's begin and end at once.
+void updateRunRefusedButtons(CVantorApp& app);
+
 class RunScope {
 public:
-    explicit RunScope(CVantorApp& app) : app_(app) { ++app_.m_nRunDepth; }
-    ~RunScope() { --app_.m_nRunDepth; }
+    explicit RunScope(CVantorApp& app) : app_(app)
+    {
+        ++app_.m_nRunDepth;
+        updateRunRefusedButtons(app_);
+    }
+    ~RunScope()
+    {
+        --app_.m_nRunDepth;
+        updateRunRefusedButtons(app_);
+    }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 
