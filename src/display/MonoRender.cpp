@@ -203,7 +203,7 @@ private:
     [[gnu::always_inline]] inline void tile(int64_t R0, int64_t C0, int64_t nR, int64_t nC)
     {
         // The last columns of the tile before, for the lines that straddle the two.
-        if (streaming_ && C0 > 0)
+        if (keeping_ && C0 > 0)
             for (int64_t i = 0; i < nR; ++i)
                 std::memcpy(turned_[i], turned_[i] + kTileColumns, kKept * sizeof turned_[i][0]);
         int64_t j = 0;
@@ -289,6 +289,9 @@ private:
     const bool shuffles_ = display::vectorPathAtLeast(display::VectorPath::Sse2);
     const bool streaming_ = shuffles_ && W_ * H_ * 4 >= (int64_t(1) << 20) &&
                             reinterpret_cast<uintptr_t>(bits_) % 4 == 0;
+    // Lines straddle the tiles only where rows start off the lines.
+    const bool keeping_ = streaming_ && (W_ % kLinePixels != 0 ||
+                                         reinterpret_cast<uintptr_t>(bits_) % 64 != 0);
     // [R - R0][kKept + C - C0]
     alignas(64) static thread_local uint16_t turned_[kTileRows][kKept + kTileColumns];
 };
