@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -129,46 +128,6 @@ struct MonoFloor {
     }
 };
 
-inline double secondsOf(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Times the floor kernel a few times before and after the benchmark's own loop, and the loop
-// itself, and reports the median floor ("floor_ms") and the ratio of one iteration to it.
-class FloorRatio {
-public:
-    explicit FloorRatio(std::function<void()> floorKernel, int samples = 5)
-        : floor_(std::move(floorKernel)), samples_(samples)
-    {
-        sample();
-        start_ = std::chrono::steady_clock::now();
-    }
-    void report(benchmark::State& state)
-    {
-        const double loop =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        sample();
-        std::nth_element(times_.begin(), times_.begin() + times_.size() / 2, times_.end());
-        const double floor = times_[times_.size() / 2];
-        const double perIteration = state.iterations() > 0 ? loop / double(state.iterations()) : 0.0;
-        state.counters["floor_ms"] = floor * 1e3;
-        state.counters["xFloor"] = floor > 0.0 ? perIteration / floor : 0.0;
-    }
-private:
-    void sample()
-    {
-        for (int i = 0; i < samples_; ++i)
-            times_.push_back(secondsOf(floor_));
-    }
-    std::function<void()> floor_;
-    int samples_;
-    std::vector<double> times_;
-    std::chrono::steady_clock::time_point start_;
-};
-
 // CPU time of the calling thread: work of other processes on the machine does not enter it.
 inline double threadSeconds()
 {
@@ -243,8 +202,8 @@ inline Interleaved interleave(const std::function<void()>& floor, const std::fun
 
 // Runs interleave once as the benchmark's only iteration and reports the task's median time,
 // the floor's, and the ratio with its spread (least and greatest of the rounds).
-inline void runInterleaved(benchmark::State& state, const std::function<void()>& floor,
-                           const std::function<void()>& task)
+inline Interleaved runInterleaved(benchmark::State& state, const std::function<void()>& floor,
+                                  const std::function<void()>& task)
 {
     Interleaved r;
     for (auto _ : state) {
@@ -255,6 +214,7 @@ inline void runInterleaved(benchmark::State& state, const std::function<void()>&
     state.counters["xFloor"] = r.ratio.median;
     state.counters["xFloor_lo"] = r.ratio.low;
     state.counters["xFloor_hi"] = r.ratio.high;
+    return r;
 }
 
 }  // namespace floorbench

@@ -84,13 +84,13 @@ void BM_ColourDisplayPath(benchmark::State& state)
     scene.update();
     const int64_t n = int64_t(scene.rgb.size());
     floorbench::ColourFloor floor(n);
-    floorbench::FloorRatio ratio([&] { floor.histogramsAndLookups(scene.rgb.data(), n); });
-    for (auto _ : state) {
-        scene.update();
-        benchmark::DoNotOptimize(scene.bits.data());
-        benchmark::ClobberMemory();
-    }
-    ratio.report(state);
+    floorbench::runInterleaved(
+        state, [&] { floor.histogramsAndLookups(scene.rgb.data(), n); },
+        [&] {
+            scene.update();
+            benchmark::DoNotOptimize(scene.bits.data());
+            benchmark::ClobberMemory();
+        });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(scene.frame.size()) * 2);
 }
 
@@ -101,16 +101,17 @@ void BM_Demosaic(benchmark::State& state)
     const int64_t n = int64_t(scene.rgb.size());
     floorbench::ColourFloor floor(n);
     // The interpolation's floor: its three histogram increments per pixel.
-    floorbench::FloorRatio ratio([&] {
-        floorbench::colourHistogramPass(scene.rgb.data(), n, floor.hist[0].data(),
-                                        floor.hist[1].data(), floor.hist[2].data());
-    });
-    for (auto _ : state) {
-        demosaicFrame(scene.g, scene.region, scene.frame.data(), scene.rgb.data(),
-                      {scene.hist[0].data(), scene.hist[1].data(), scene.hist[2].data()});
-        benchmark::ClobberMemory();
-    }
-    ratio.report(state);
+    floorbench::runInterleaved(
+        state,
+        [&] {
+            floorbench::colourHistogramPass(scene.rgb.data(), n, floor.hist[0].data(),
+                                            floor.hist[1].data(), floor.hist[2].data());
+        },
+        [&] {
+            demosaicFrame(scene.g, scene.region, scene.frame.data(), scene.rgb.data(),
+                          {scene.hist[0].data(), scene.hist[1].data(), scene.hist[2].data()});
+            benchmark::ClobberMemory();
+        });
 }
 
 void BM_Render(benchmark::State& state)
@@ -124,12 +125,12 @@ void BM_Render(benchmark::State& state)
     const int64_t n = int64_t(scene.rgb.size());
     floorbench::ColourFloor floor(n);
     // The render's floor: three byte-table lookups per pixel.
-    floorbench::FloorRatio ratio([&] { floor.lookups(scene.rgb.data(), n); });
-    for (auto _ : state) {
-        renderColour(scene.g, in, scene.rgb.data(), scene.bits.data());
-        benchmark::ClobberMemory();
-    }
-    ratio.report(state);
+    floorbench::runInterleaved(
+        state, [&] { floor.lookups(scene.rgb.data(), n); },
+        [&] {
+            renderColour(scene.g, in, scene.rgb.data(), scene.bits.data());
+            benchmark::ClobberMemory();
+        });
 }
 
 // memcpy of the mosaic's bytes (2 per pixel) and of the display bitmap's bytes (4 per pixel).
@@ -148,8 +149,8 @@ void BM_Memcpy(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ColourDisplayPath)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Render)->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourDisplayPath)->ArgsProduct({{1, 4, 16}, {0, 1}})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render)->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->ArgsProduct({{1, 4, 16}, {2, 4}})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // The display update of an image window, from the document's frame to the display bitmap, for
 // every orientation code, mono and colour, at 1, 4 and 16 megapixels, with 12- and 16-bit data
-// (colour also with a tint, at 4 megapixels and 12 bits).
+// (colour also with a tint, at 4 megapixels and 12 bits), and mono at frame sizes whose turned
+// display rows start off the 64-byte lines.
 // Each case is timed on the thread CPU clock in rounds interleaved with its floor, the least
 // memory traffic of the case (Floor.h), and reports the ratio of each round's pair with its
 // spread.
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,7 +90,8 @@ void vectorOnHugePages(const V& v)
 CVantorApp* g_app = nullptr;
 fw::MdiFrame* g_main = nullptr;
 
-CVantorDoc* openImage(int side, int code, bool color, int bits, int32_t tint = 0)
+// A document of a width x height camera frame, shown at orientation code.
+CVantorDoc* openImage(int width, int height, int code, bool color, int bits, int32_t tint = 0)
 {
     g_app->m_camera.levels[0] = bits == 16 ? 65536 : 4096;
     g_app->m_camera.ports[0].speeds[0].bitDepth = bits;
@@ -102,7 +105,7 @@ CVantorDoc* openImage(int side, int code, bool color, int bits, int32_t tint = 0
         e.mirrorX[h] = (code >> 2) & 1;
         e.display[h].tint = tint;
     }
-    g_next = NextImage{side, side, color ? 1 : 0, bits};
+    g_next = NextImage{width, height, color ? 1 : 0, bits};
     auto* doc = dynamic_cast<CVantorDoc*>(g_app->newDocument());
     g_next = NextImage{};
     if (doc) {
@@ -119,12 +122,10 @@ CVantorDoc* openImage(int side, int code, bool color, int bits, int32_t tint = 0
 // Side of a square frame of 1, 4 or 16 megapixels.
 int sideFor(int64_t megapixels) { return megapixels == 1 ? 1024 : megapixels == 4 ? 2048 : 4096; }
 
-// Arguments: megapixels, orientation code, data bits.
-void BM_MonoDisplayUpdate(benchmark::State& state)
+void monoDisplayUpdate(benchmark::State& state, int width, int height)
 {
-    const int side = sideFor(state.range(0));
-    CVantorDoc* doc = openImage(side, int(state.range(1)), false, int(state.range(2)));
-    const int64_t n = int64_t(side) * side;
+    CVantorDoc* doc = openImage(width, height, int(state.range(1)), false, int(state.range(2)));
+    const int64_t n = int64_t(width) * height;
     floorbench::MonoFloor floor(n);
     vectorOnHugePages(floor.out);
     floorbench::runInterleaved(
@@ -136,9 +137,35 @@ void BM_MonoDisplayUpdate(benchmark::State& state)
         });
     state.SetBytesProcessed(int64_t(state.iterations()) * n * 2);
 }
+
+// Arguments: megapixels, orientation code, data bits.
+void BM_MonoDisplayUpdate(benchmark::State& state)
+{
+    const int side = sideFor(state.range(0));
+    monoDisplayUpdate(state, side, side);
+}
 BENCHMARK(BM_MonoDisplayUpdate)
     ->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}})
     ->ArgNames({"MP", "code", "bits"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Camera frames whose turned display rows start off the 64-byte lines: the default Focus frame
+// (the 1392 x 1040 chip at binning 2 x 2) shown 520 x 696, 1038 rows of 1392 shown 1038 x 1392,
+// and 2044 rows of 2048 shown 2044 x 2048.
+constexpr int kFrameSizes[][2] = {{696, 520}, {1392, 1038}, {2048, 2044}};
+
+// Arguments: frame (index into kFrameSizes), orientation code, data bits.
+void BM_MonoDisplayUpdateFrame(benchmark::State& state)
+{
+    const auto& size = kFrameSizes[state.range(0)];
+    state.SetLabel(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    monoDisplayUpdate(state, size[0], size[1]);
+}
+BENCHMARK(BM_MonoDisplayUpdateFrame)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}})
+    ->ArgNames({"frame", "code", "bits"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -149,7 +176,7 @@ void BM_ColourDisplayUpdate(benchmark::State& state)
 {
     const int side = sideFor(state.range(0));
     const int32_t tint = state.range(3);
-    CVantorDoc* doc = openImage(side, int(state.range(1)), true, int(state.range(2)), tint);
+    CVantorDoc* doc = openImage(side, side, int(state.range(1)), true, int(state.range(2)), tint);
     const int64_t n = int64_t(side) * side;
     floorbench::ColourUpdateFloor floor(n);
     vectorOnHugePages(floor.rgb);

@@ -333,13 +333,13 @@ void BM_FocusMinute(benchmark::State& state)
         const char* length = std::getenv("QV_FOCUS_RUN_MS");
         stop.start(length ? std::max(1000, std::atoi(length)) : 60000);
         const WaitSample before = WaitSample::now();
-        const long first = g_app->m_nImageCounter;
         const uint64_t madeBefore = g_sim->framesGenerated();
         g_app->dispatchCommand(cmd::Focus);
         const WaitSample after = WaitSample::now();
         reportWindow(state, before, after);
         const double seconds = std::chrono::duration<double>(after.at - before.at).count();
-        state.counters["framesShown/s"] = double(g_app->m_nImageCounter - first) / seconds;
+        // The run's counter starts at 1 and counts each frame shown.
+        state.counters["framesShown/s"] = double(g_app->m_nImageCounter - 1) / seconds;
         state.counters["cameraFrames/s"] = double(g_sim->framesGenerated() - madeBefore) / seconds;
         // The exposure the run ended with (the automatic exposure's choice when the half asks
         // for it) and the frames a second the camera can give at it.
@@ -362,20 +362,20 @@ void BM_FocusDisplayUpdate(benchmark::State& state)
     const int64_t stage = state.range(0);
     const int64_t n = int64_t(doc->m_nWidth) * doc->m_nHeight;
     floorbench::MonoFloor floor(n);
-    floorbench::FloorRatio ratio([&] { floor.histogramAndLookup(doc->m_pFrame, n); });
-    for (auto _ : state) {
-        doc->m_nState = DocAcquired;
-        doc->UpdateDisplay();
-        if (stage >= 1)
-            doc->updateAllViews();
-        if (stage >= 2)
-            fw::pumpAll();
-        benchmark::DoNotOptimize(doc->m_nState);
-    }
-    ratio.report(state);
-    state.counters["updates/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    const floorbench::Interleaved r = floorbench::runInterleaved(
+        state, [&] { floor.histogramAndLookup(doc->m_pFrame, n); },
+        [&] {
+            doc->m_nState = DocAcquired;
+            doc->UpdateDisplay();
+            if (stage >= 1)
+                doc->updateAllViews();
+            if (stage >= 2)
+                fw::pumpAll();
+            benchmark::DoNotOptimize(doc->m_nState);
+        });
+    state.counters["updates/s"] = r.taskSeconds.median > 0.0 ? 1.0 / r.taskSeconds.median : 0.0;
 }
-BENCHMARK(BM_FocusDisplayUpdate)->ArgName("stage")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FocusDisplayUpdate)->ArgName("stage")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Leaves the upper halves of the 256-bit registers dirty, as a 256-bit store without vzeroupper
 // in another library does (a fill routine of the GUI toolkit in every paint, for one).
@@ -417,21 +417,22 @@ void BM_CameraFrame(benchmark::State& state)
     uint32_t done = 0;
     // The frame's floor: a copy of its bytes.
     std::vector<uint16_t> copy(frame.size());
-    floorbench::FloorRatio ratio([&] {
-        std::memcpy(copy.data(), frame.data(), frame.size() * 2);
-        benchmark::ClobberMemory();
-    });
-    for (auto _ : state) {
-        if (dirty)
-            dirtyUpperState();
-        lib.StartSequence(cam.handle, frame.data());
-        lib.GetFinalStatus(cam.handle, &status, &done);
-        benchmark::DoNotOptimize(frame.data());
-    }
-    ratio.report(state);
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    const floorbench::Interleaved r = floorbench::runInterleaved(
+        state,
+        [&] {
+            std::memcpy(copy.data(), frame.data(), frame.size() * 2);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            if (dirty)
+                dirtyUpperState();
+            lib.StartSequence(cam.handle, frame.data());
+            lib.GetFinalStatus(cam.handle, &status, &done);
+            benchmark::DoNotOptimize(frame.data());
+        });
+    state.counters["frames/s"] = r.taskSeconds.median > 0.0 ? 1.0 / r.taskSeconds.median : 0.0;
 }
-BENCHMARK(BM_CameraFrame)->ArgName("dirtyUpper")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CameraFrame)->ArgName("dirtyUpper")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // memcpy of one frame of the chip (2 bytes a pixel).
 void BM_MemcpyFrame(benchmark::State& state)

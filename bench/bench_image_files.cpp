@@ -45,13 +45,11 @@ const std::vector<uint16_t>& pixels()
 }
 
 // The floor of every file benchmark: a copy of the image's bytes.
-floorbench::FloorRatio copyFloor()
+void copyFloor()
 {
     static std::vector<uint16_t> out(kPixels);
-    return floorbench::FloorRatio([] {
-        std::memcpy(out.data(), pixels().data(), kPixels * 2);
-        benchmark::ClobberMemory();
-    });
+    std::memcpy(out.data(), pixels().data(), kPixels * 2);
+    benchmark::ClobberMemory();
 }
 
 std::string tempFile(const char* name)
@@ -100,11 +98,10 @@ void BM_WriteTiff16(benchmark::State& state)
     const std::string p = tempFile("qv-bench.tif");
     const TiffWriteJob job = tiffJob();
     std::string error;
-    floorbench::FloorRatio ratio = copyFloor();
-    for (auto _ : state)
+    floorbench::runInterleaved(state, copyFloor, [&] {
         if (!writeTiffFile(p, job, error))
             state.SkipWithError(error.c_str());
-    ratio.report(state);
+    });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * 2));
 }
 
@@ -113,14 +110,12 @@ void BM_ReadTiff16(benchmark::State& state)
     const std::string p = tempFile("qv-bench.tif");
     std::string error;
     writeTiffFile(p, tiffJob(), error);
-    floorbench::FloorRatio ratio = copyFloor();
-    for (auto _ : state) {
+    floorbench::runInterleaved(state, copyFloor, [&] {
         TiffImage image;
         if (readTiffFile(p, image, error) != TiffRead)
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(image.mono.data());
-    }
-    ratio.report(state);
+    });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * 2));
 }
 
@@ -129,11 +124,10 @@ void BM_WriteRaw(benchmark::State& state)
     const std::string p = tempFile("qv-bench.img");
     const RawImageContent content = rawContent();
     std::string error;
-    floorbench::FloorRatio ratio = copyFloor();
-    for (auto _ : state)
+    floorbench::runInterleaved(state, copyFloor, [&] {
         if (!writeRawImage(p, content, pixels(), error))
             state.SkipWithError(error.c_str());
-    ratio.report(state);
+    });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * 2));
 }
 
@@ -142,14 +136,12 @@ void BM_ReadRaw(benchmark::State& state)
     const std::string p = tempFile("qv-bench.img");
     std::string error;
     writeRawImage(p, rawContent(), pixels(), error);
-    floorbench::FloorRatio ratio = copyFloor();
-    for (auto _ : state) {
+    floorbench::runInterleaved(state, copyFloor, [&] {
         RawImageContent content;
         if (!readRawImage(p, content, error))
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(content.pixels.data());
-    }
-    ratio.report(state);
+    });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels * 2));
 }
 
@@ -368,10 +360,10 @@ void printFileOpen(benchprogram::Program& program)
 }  // namespace
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteTiff16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadTiff16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTiff16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTiff16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRaw)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRaw)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

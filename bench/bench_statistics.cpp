@@ -80,23 +80,24 @@ void plainStatistics(benchmark::State& state, Scene scene, int32_t levels)
     std::vector<int32_t> histogram(static_cast<size_t>(levels));
     const HistogramParams params{100, false};
     std::vector<int32_t> floorHistogram(65536);
-    floorbench::FloorRatio ratio([&] {
-        floorbench::histogramPass(frame.data(), int64_t(frame.size()), floorHistogram.data());
-    });
-    for (auto _ : state) {
-        std::fill(histogram.begin(), histogram.end(), 0);
-        double sum = 0;
-        for (uint16_t v : frame) {
-            if (v < levels)
-                ++histogram[v];
-            sum += v;
-        }
-        FrameStatistics s = levelsFromHistogram(histogram, int64_t(frame.size()), params);
-        s.mean = int32_t(sum / double(frame.size()));
-        benchmark::DoNotOptimize(s);
-        benchmark::ClobberMemory();
-    }
-    ratio.report(state);
+    floorbench::runInterleaved(
+        state,
+        [&] {
+            floorbench::histogramPass(frame.data(), int64_t(frame.size()), floorHistogram.data());
+        },
+        [&] {
+            std::fill(histogram.begin(), histogram.end(), 0);
+            double sum = 0;
+            for (uint16_t v : frame) {
+                if (v < levels)
+                    ++histogram[v];
+                sum += v;
+            }
+            FrameStatistics s = levelsFromHistogram(histogram, int64_t(frame.size()), params);
+            s.mean = int32_t(sum / double(frame.size()));
+            benchmark::DoNotOptimize(s);
+            benchmark::ClobberMemory();
+        });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()) * 2);
 }
 
@@ -114,8 +115,8 @@ BENCHMARK(BM_Statistics12Bit)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManual
 BENCHMARK(BM_Statistics16Bit)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatisticsFlat)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_PlainStatistics12Bit)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainStatistics16Bit)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainStatisticsFlat)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainStatistics12Bit)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainStatistics16Bit)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainStatisticsFlat)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

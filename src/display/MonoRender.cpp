@@ -137,8 +137,9 @@ template <bool FlipRows, bool FlipCols>
 // camera frame has W rows of H. Walked in tiles of 128 display rows by 32 display columns: each
 // tile is first turned into a small buffer, taking four cache lines (128 counts) of each of its
 // 32 camera rows (8 x 8 counts at a time with vector shuffles where the processor has them), then
-// each display row of the tile is looked up from that buffer and written, 128 bytes at a time,
-// past the caches where the processor can (no line of the bitmap is read first). Tiles go across
+// each display row of the tile is looked up from that buffer and written. Bitmaps of 1 MB and
+// more are written past the caches where the processor can, in whole 64-byte lines (streamRow):
+// no line of the bitmap is read first, and none is left part written. Tiles go across
 // a band of 128 display rows, so that the band's bitmap rows are written on from tile to tile,
 // and then down to the next band; each tile asks early for the camera lines of the tile two
 // further on (into the second-level cache: camera rows a power of two apart share the first
@@ -147,6 +148,8 @@ template <bool FlipCameraRows, bool FlipCameraCols>
 class TurnedRender {
 public:
     static constexpr int64_t kTileRows = 128, kTileColumns = 32, kAhead = 2;
+    // Display pixels in a 64-byte line, and the columns of the tile before kept for it.
+    static constexpr int64_t kLinePixels = 16, kKept = 16;
 
     TurnedRender(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, const uint32_t* table)
         : frame_(frame), bits_(bits), W_(W), H_(H), table_(table)
@@ -199,6 +202,10 @@ private:
 
     [[gnu::always_inline]] inline void tile(int64_t R0, int64_t C0, int64_t nR, int64_t nC)
     {
+        // The last columns of the tile before, for the lines that straddle the two.
+        if (keeping_ && C0 > 0)
+            for (int64_t i = 0; i < nR; ++i)
+                std::memcpy(turned_[i], turned_[i] + kTileColumns, kKept * sizeof turned_[i][0]);
         int64_t j = 0;
 #if defined(__SSE2__)
         for (; shuffles_ && j + 8 <= nC; j += 8) {
@@ -214,50 +221,84 @@ private:
                 transpose8x8(r0, r1, r2, r3, r4, r5, r6, r7, column, block);
                 // block[k] holds camera column column + k for display columns C .. C + 7.
                 for (int k = 0; k < 8; ++k)
-                    std::memcpy(&turned_[FlipCameraCols ? i + 7 - k : i + k][j], block[k],
+                    std::memcpy(&turned_[FlipCameraCols ? i + 7 - k : i + k][kKept + j], block[k],
                                 sizeof block[k]);
             }
             for (; i < nR; ++i)
                 for (int64_t k = j; k < j + 8; ++k)
-                    turned_[i][k] = cameraRow(C0 + k)[cameraColumn(R0 + i)];
+                    turned_[i][kKept + k] = cameraRow(C0 + k)[cameraColumn(R0 + i)];
         }
 #endif
         for (; j < nC; ++j) {
             const uint16_t* row = cameraRow(C0 + j);
             for (int64_t i = 0; i < nR; ++i)
-                turned_[i][j] = row[cameraColumn(R0 + i)];
+                turned_[i][kKept + j] = row[cameraColumn(R0 + i)];
         }
         for (int64_t i = 0; i < nR; ++i) {
-            uint32_t* dst = bits_ + W_ * (R0 + i) + C0;
-            const uint16_t* from = turned_[i];
-            int64_t k = 0;
 #if defined(__SSE2__)
-            // Written past the caches: no line of the bitmap is read first.
-            if (streaming_ && (reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
-                for (; k + 4 <= nC; k += 4)
-                    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k),
-                                     _mm_setr_epi32(int(table_[from[k]]), int(table_[from[k + 1]]),
-                                                    int(table_[from[k + 2]]),
-                                                    int(table_[from[k + 3]])));
+            if (streaming_) {
+                streamRow(R0 + i, turned_[i] + kKept, C0, nC);
+                continue;
             }
 #endif
-            for (; k < nC; ++k)
+            uint32_t* dst = bits_ + W_ * (R0 + i) + C0;
+            const uint16_t* from = turned_[i] + kKept;
+            for (int64_t k = 0; k < nC; ++k)
                 dst[k] = table_[from[k]];
         }
     }
+
+#if defined(__SSE2__)
+    // Display row R of a tile, past the caches in whole lines. from[c - C0] is the count of
+    // display column c for c from C0 - kKept on. A tile writes from the line boundary at or
+    // before its first column (the row's first pixel in the first tile) to the one at or
+    // before its end (the row's last pixel in the last tile): every line of the row is written
+    // by one tile, whole; the pixels before the row's first line boundary and after its last,
+    // in lines shared with the rows above and below, are stored plainly.
+    [[gnu::always_inline]] inline void streamRow(int64_t R, const uint16_t* from, int64_t C0,
+                                                 int64_t nC)
+    {
+        uint32_t* row = bits_ + W_ * R;
+        const int64_t shift = int64_t(reinterpret_cast<uintptr_t>(row) % 64 / 4);
+        auto value = [&](int64_t column) { return int(table_[from[column - C0]]); };
+        if (C0 > 0 && C0 + nC < W_) {
+            // A tile inside the row: the two lines from C0 - shift, the same work at every shift.
+            for (int64_t q = C0 - shift; q < C0 - shift + kTileColumns; q += 4)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(row + q),
+                                 _mm_setr_epi32(value(q), value(q + 1), value(q + 2), value(q + 3)));
+            return;
+        }
+        int64_t c = C0 == 0 ? 0 : C0 - shift;
+        const int64_t end = C0 + nC == W_ ? W_ : C0 + nC - shift;
+        const int64_t line = std::min(end, c + (kLinePixels - (shift + c) % kLinePixels) % kLinePixels);
+        for (; c < line; ++c)
+            row[c] = uint32_t(value(c));
+        for (; c + kLinePixels <= end; c += kLinePixels)
+            for (int64_t q = c; q < c + kLinePixels; q += 4)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(row + q),
+                                 _mm_setr_epi32(value(q), value(q + 1), value(q + 2), value(q + 3)));
+        for (; c < end; ++c)
+            row[c] = uint32_t(value(c));
+    }
+#endif
 
     const uint16_t* frame_;
     uint32_t* bits_;
     int64_t W_, H_;
     const uint32_t* table_;
     const bool shuffles_ = display::vectorPathAtLeast(display::VectorPath::Sse2);
-    const bool streaming_ = shuffles_ && W_ * H_ * 4 >= (int64_t(1) << 20);
-    alignas(64) static thread_local uint16_t turned_[kTileRows][kTileColumns];  // [R - R0][C - C0]
+    const bool streaming_ = shuffles_ && W_ * H_ * 4 >= (int64_t(1) << 20) &&
+                            reinterpret_cast<uintptr_t>(bits_) % 4 == 0;
+    // Lines straddle the tiles only where rows start off the lines.
+    const bool keeping_ = streaming_ && (W_ % kLinePixels != 0 ||
+                                         reinterpret_cast<uintptr_t>(bits_) % 64 != 0);
+    // [R - R0][kKept + C - C0]
+    alignas(64) static thread_local uint16_t turned_[kTileRows][kKept + kTileColumns];
 };
 
 template <bool FlipCameraRows, bool FlipCameraCols>
 alignas(64) thread_local uint16_t
-    TurnedRender<FlipCameraRows, FlipCameraCols>::turned_[kTileRows][kTileColumns];
+    TurnedRender<FlipCameraRows, FlipCameraCols>::turned_[kTileRows][kKept + kTileColumns];
 
 template <bool FlipCameraRows, bool FlipCameraCols>
 [[gnu::noinline]] void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W,

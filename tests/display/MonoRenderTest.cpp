@@ -263,20 +263,61 @@ TEST(MonoRender, PixelTableMatchesLevelOfEveryCount)
 
 }  // namespace
 
+// A bitmap placed a given number of bytes past a 64-byte line, with guard pixels on both sides;
+// one buffer for every place, so that a large bitmap is not mapped afresh for each render.
+class PlacedBitmap {
+public:
+    explicit PlacedBitmap(size_t pixels) : storage_(pixels + 2 * kGuard + 32), pixels_(pixels) {}
+    uint32_t* place(size_t offsetBytes)
+    {
+        std::fill(storage_.begin(), storage_.end(), kGuardValue);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(storage_.data() + kGuard);
+        first_ = storage_.data() + kGuard + ((64 - at % 64) % 64 + offsetBytes) / 4;
+        return first_;
+    }
+    // The first pixel that differs from expected, or -1.
+    int64_t firstDifference(const std::vector<uint32_t>& expected) const
+    {
+        const auto at = std::mismatch(expected.begin(), expected.end(), first_).first;
+        return at == expected.end() ? -1 : at - expected.begin();
+    }
+    // Every pixel outside the bitmap still holds the guard value.
+    bool guardsKept() const
+    {
+        auto guard = [](uint32_t v) { return v == kGuardValue; };
+        const uint32_t* begin = storage_.data();
+        const uint32_t* first = first_;
+        return std::all_of(begin, first, guard) &&
+               std::all_of(first + pixels_, begin + storage_.size(), guard);
+    }
+
+private:
+    static constexpr size_t kGuard = 16;
+    static constexpr uint32_t kGuardValue = 0xDEADBEEFu;
+    std::vector<uint32_t> storage_;
+    size_t pixels_;
+    uint32_t* first_ = nullptr;
+};
+
 // The plain path and the vector one give the straightforward form's bitmap at every orientation
-// code, for sizes that end inside the tiles and the 8 x 8 blocks.
+// code, for sizes that end inside the tiles and the 8 x 8 blocks, with the bitmap at several
+// places against the 64-byte lines.
 TEST(MonoRender, EveryVectorPathGivesTheStraightforwardBitmap)
 {
     struct Size {
         int64_t W, H;
     };
-    // The last two have a megabyte of bitmap or more (written past the caches): one of whole
+    // From 256 x 1024 on, a megabyte of bitmap or more (written past the caches): one of whole
     // transposed tiles only, in several bands; one that ends inside the tiles both ways, with
-    // every other bitmap row starting off a 16-byte boundary.
-    const Size sizes[] = {{1, 1},     {9, 7},      {33, 31},   {263, 145},
-                          {300, 41},  {256, 1024}, {1030, 263}};
+    // every other bitmap row starting off a 16-byte boundary; rows 32 bytes off a line in turn
+    // (as the default Focus window turned, 520 wide), 48 bytes off in turn (2044 wide); rows of
+    // an odd width, which start at every place in a line.
+    const Size sizes[] = {{1, 1},      {9, 7},      {33, 31},   {263, 145},  {300, 41},
+                          {256, 1024}, {1030, 263}, {520, 505}, {2044, 129}, {1037, 253}};
+    const size_t offsets[] = {0, 4, 16, 60};  // bytes past a 64-byte line
     std::mt19937 rng(77);
     for (const Size& size : sizes) {
+        PlacedBitmap bits(size_t(size.W * size.H));
         for (int L : {4096, 65536}) {
             std::vector<uint32_t> lut(static_cast<size_t>(L));
             for (auto& e : lut)
@@ -291,11 +332,15 @@ TEST(MonoRender, EveryVectorPathGivesTheStraightforwardBitmap)
                                                             tone);
                 for (display::VectorPath path : vectorPathsOfThisProcessor()) {
                     const VectorPathLimit limit(path);
-                    std::vector<uint32_t> bits(frame.size(), 0xDEADBEEFu);
-                    mono::renderMono(frame.data(), bits.data(), size.W, size.H, code, lut.data(),
-                                     L, tone);
-                    ASSERT_EQ(bits, expected) << size.W << "x" << size.H << " code " << code
-                                              << " levels " << L << " " << vectorPathName(path);
+                    for (size_t offset : offsets) {
+                        mono::renderMono(frame.data(), bits.place(offset), size.W, size.H, code,
+                                         lut.data(), L, tone);
+                        ASSERT_EQ(bits.firstDifference(expected), -1)
+                            << size.W << "x" << size.H << " code " << code << " levels " << L
+                            << " " << vectorPathName(path) << " offset " << offset;
+                        ASSERT_TRUE(bits.guardsKept())
+                            << size.W << "x" << size.H << " code " << code << " offset " << offset;
+                    }
                 }
             }
         }
