@@ -1,6 +1,7 @@
 // A run whose camera start fails ends at once, in every loop, with the one message the failure
 // gives: no loop that waits for frames that never come, no second start, no time-out.
 #include "support/ProgramFixture.h"
+#include "support/RunStateTestAccess.h"
 #include "app/RunTestSupport.h"
 
 #include "app/VantorApp.h"
@@ -72,7 +73,7 @@ protected:
                 return;
             if (clockSeconds() - start > limit) {
                 runaway = true;
-                app()->ReturnToIdle();
+                qvtest::setMode(*app(), ModeIdle);
             } else if (stopAfter > 0 && app()->m_nImageCounter - counterAtStart >= stopAfter) {
                 stopped = true;
                 app()->dispatchCommand(GetParam().command);
