@@ -436,8 +436,8 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
 namespace {
 
 // A little-endian TIFF of `pages` one-pixel 8-bit grey pages, page i holding i % 251, each page
-// its directory and its pixel.
-std::vector<uint8_t> tiffOfOnePixelPages(uint32_t pages)
+// its directory and its pixel; the last page's next directory is page `loopTo` when given.
+std::vector<uint8_t> tiffOfOnePixelPages(uint32_t pages, int loopTo = -1)
 {
     std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
     auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
@@ -467,7 +467,7 @@ std::vector<uint8_t> tiffOfOnePixelPages(uint32_t pages)
         entry(273, 4, pixel);    // strip offset
         entry(278, 3, 1);        // rows per strip
         entry(279, 4, 1);        // strip byte count
-        u32(p + 1 < pages ? at + kPageBytes : 0);
+        u32(p + 1 < pages ? at + kPageBytes : loopTo >= 0 ? 8 + uint32_t(loopTo) * kPageBytes : 0);
         b.push_back(uint8_t(p % 251));
         b.push_back(0);
     }
@@ -516,6 +516,27 @@ TEST_F(ImageRefusals, ManyPageTiffsAreReadInOneWalk)
     EXPECT_TRUE(image.mono.empty());
     ASSERT_TRUE(probeTiffImage(tooMany, probe));
     EXPECT_EQ(probe.refusal, error);
+
+    // A file of many more pages is refused from its directory chain, before its pages are
+    // walked: in far less time than the 20000 pages above take to read.
+    const std::vector<uint8_t> far = tiffOfOnePixelPages(200000);
+    const double refusedFrom = threadSeconds();
+    EXPECT_EQ(readTiffImage(far, image, error), TiffUnsupported);
+    ASSERT_TRUE(probeTiffImage(far, probe));
+    const double refusedIn = threadSeconds() - refusedFrom;
+    EXPECT_EQ(error, "The file has more pages than this program reads (at most 65535 for a file "
+                     "of its length).");
+    EXPECT_EQ(probe.refusal, error);
+    EXPECT_LT(refusedIn, seconds / 4) << "walked " << refusedIn << " s against " << seconds << " s";
+
+    // A chain that comes back to one of its pages ends there, however often it goes round.
+    for (const int loopTo : {0, 3}) {
+        SCOPED_TRACE(loopTo);
+        ASSERT_EQ(readTiffImage(tiffOfOnePixelPages(5, loopTo), image, error), TiffRead) << error;
+        ASSERT_EQ(image.frames, 5);
+        for (uint32_t p = 0; p < 5; ++p)
+            EXPECT_EQ(image.mono[p], p);
+    }
 }
 
 // Every reader of a named file checks what it opened: a FIFO standing where a file was checked
