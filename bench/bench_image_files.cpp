@@ -3,8 +3,10 @@
 // At the end the same image is written and read, in turns, by the program, by a plain write and
 // read of the raw file's bytes in this process, and by Python's tifffile, each timed on its
 // thread's CPU clock; the medians and the ratios to both are printed. The plain read is shown
-// twice: into plain memory, as any program would, and into huge pages, as the readers do. The
-// files live in the temporary folder.
+// twice: into plain memory, as any program would, and into huge pages, as the readers do. Then
+// 65535 one-pixel pages are read beside tifffile and a plain read, and a 60 MB profile is read
+// at start and written at exit beside a plain read of it. The files live in the temporary
+// folder.
 #include "app/ProfileSettings.h"
 #include "cpu/PixelMemory.h"
 #include "document/RawImageFile.h"
