@@ -3,11 +3,15 @@
 // At the end the same image is written and read, in turns, by the program, by a plain write and
 // read of the raw file's bytes in this process, and by Python's tifffile, each timed on its
 // thread's CPU clock; the medians and the ratios to both are printed. The plain read is shown
-// twice: into plain memory, as any program would, and into huge pages, as the readers do. The
-// files live in the temporary folder.
+// twice: into plain memory, as any program would, and into huge pages, as the readers do. Then
+// 65535 one-pixel pages are read beside tifffile and a plain read, and a 60 MB profile is read
+// at start and written at exit beside a plain read of it. The files live in the temporary
+// folder.
+#include "app/ProfileSettings.h"
 #include "cpu/PixelMemory.h"
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
+#include "framework/Profile.h"
 #include "framework/Pump.h"
 #include "resources/Strings.h"
 
@@ -312,6 +316,91 @@ void printRatios()
                 mhr * 1e3, mhr > 0 ? mrr / mhr : 0.0);
 }
 
+// Seconds tifffile takes to read a file, on its thread's CPU clock; negative without Python.
+double tifffileReadSeconds(const std::string& path)
+{
+    const std::string command =
+        "/usr/bin/python3 -c \"import tifffile,time,sys\n"
+        "t=time.thread_time();a=tifffile.imread(sys.argv[1]);print(time.thread_time()-t)\" " +
+        path + " 2>/dev/null";
+    double seconds = -1.0;
+    if (std::FILE* p = popen(command.c_str(), "r")) {
+        if (std::fscanf(p, "%lf", &seconds) != 1)
+            seconds = -1.0;
+        pclose(p);
+    }
+    return seconds;
+}
+
+// 65535 one-pixel pages: the program's read beside a plain read of the file and tifffile's;
+// then a 60 MB profile whose lines all sit in the program's section, read at start and written
+// at exit, beside a plain read of it. Three rounds in turns, medians.
+void printManyPagesAndProfile()
+{
+    constexpr int kRounds = 3;
+    const std::string tif = tempFile("qv-bench-pages.tif");
+    TiffWriteJob job;
+    job.kind = TiffMono8;
+    job.width = job.height = 1;
+    job.pages = 65535;
+    const uint16_t pixel = 7;
+    job.page = [&](int32_t) {
+        TiffPage page;
+        page.mono = std::span(&pixel, 1);
+        return page;
+    };
+    std::string error;
+    writeTiffFile(tif, job, error);
+    const size_t tifBytes = size_t(std::filesystem::file_size(tif));
+
+    const std::string folder = tempFile("qv-bench-profile");
+    std::filesystem::create_directories(folder);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    const std::string ini = folder + "/" + kProfileRegistryKey + ".ini";
+    {
+        std::string text = "[QV%20IMAGE%20PARAMETERS]\nLAST%20DARK%20NUMBER=321\n";
+        unsigned seed = 12345;
+        auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+        for (size_t line = 0; text.size() < (60u << 20); ++line) {
+            std::string junk(40 + next() % 60, 'x');
+            for (char& c : junk)
+                c = char(' ' + next() % 94);
+            text += (next() % 2 ? "k" + std::to_string(line) + "=" : std::string()) + junk + "\n";
+        }
+        plainWrite(ini, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    const size_t iniBytes = size_t(std::filesystem::file_size(ini));
+
+    std::vector<double> pages, pagesPlain, pagesTifffile, start, exit, profilePlain;
+    for (int i = 0; i < kRounds; ++i) {
+        pages.push_back(timed([&] {
+            TiffImage image;
+            readTiffFile(tif, image, error);
+            benchmark::DoNotOptimize(image.mono.data());
+        }));
+        pagesPlain.push_back(timed([&] { plainRead(tif, tifBytes); }));
+        const double t = tifffileReadSeconds(tif);
+        if (t >= 0)
+            pagesTifffile.push_back(t);
+        fw::Profile::setRegistryKey(kProfileRegistryKey);   // read the file again
+        ProfileSettings settings;
+        start.push_back(timed([&] { settings.Read(); }));
+        settings.m_nBadPixelCount = 100 + i;
+        exit.push_back(timed([&] { settings.Write(); }));
+        profilePlain.push_back(timed([&] { plainRead(ini, iniBytes); }));
+    }
+    std::filesystem::remove_all(folder);
+    std::remove(tif.c_str());
+    std::printf("\n65535 one-pixel pages, medians of %d rounds, thread CPU time in ms\n", kRounds);
+    std::printf("TIFF read %.2f  tifffile %.2f  ratio %.2f  plain read %.2f\n",
+                median(pages) * 1e3, median(pagesTifffile) * 1e3,
+                median(pagesTifffile) > 0 ? median(pages) / median(pagesTifffile) : 0.0,
+                median(pagesPlain) * 1e3);
+    std::printf("60 MB profile: start %.2f  exit %.2f  plain read %.2f  ratios %.2f %.2f\n",
+                median(start) * 1e3, median(exit) * 1e3, median(profilePlain) * 1e3,
+                median(start) / median(profilePlain), median(exit) / median(profilePlain));
+}
+
 // File Open in the whole program, from the name to the image shown, in turns with the plain
 // read of the same bytes; each window closed before the next open.
 void printFileOpen(benchprogram::Program& program)
@@ -375,6 +464,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatios();
+    printManyPagesAndProfile();
     {
         benchprogram::Program program(camlib::builtInCameras());
         if (program.app() && program.mainFrame())

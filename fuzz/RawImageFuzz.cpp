@@ -16,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     DarkFrameFile dark;
     if (readDarkFrameFile(path, dark, error)) {
-        if (!probed || dark.width != header.width || dark.height != header.height)
+        // The dark-file reader takes a file without the colour flag; the probe, as the
+        // document reader, does not.
+        const bool withoutFlag = int64_t(size) == rawImageFileSize(dark.width, dark.height) - 1;
+        if ((!probed && !withoutFlag) ||
+            (probed && (dark.width != header.width || dark.height != header.height)))
             fuzz::fail("dark-file reader accepts what the probe refuses");
         if (dark.pixels.size() != size_t(dark.width) * size_t(dark.height))
             fuzz::fail("dark frame pixel count differs from its size");

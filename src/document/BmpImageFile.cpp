@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -45,52 +46,24 @@ bool rowsPresent(std::span<const uint8_t> bytes, int64_t w, int64_t h, uint64_t 
            fileSize;
 }
 
-bool probeHeaders(std::span<const uint8_t> bytes, uint64_t fileSize, int64_t& width,
-                  int64_t& height)
+// The size the headers give and the order of the rows.
+struct BmpLayout {
+    int64_t width = 0;
+    int64_t height = 0;
+    bool topDown = false;
+};
+
+// The reader's checks, on the headers and the file's length alone: false with the reader's
+// message for a file it does not read.
+bool checkHeaders(std::span<const uint8_t> bytes, uint64_t fileSize, const std::string& name,
+                  BmpLayout& layout, std::string& error)
 {
-    if (!headersPresent(bytes))
-        return false;
-    // The size is checked as the reader checks it: a negative height is a top-down file, a
-    // negative width no bitmap at all.
-    const int64_t w = int32_t(u32(bytes, 18));
-    const int64_t h = std::llabs(int64_t(int32_t(u32(bytes, 22))));
-    if (!imageSizeAcceptable(w, h) || !rowsPresent(bytes, w, h, fileSize))
-        return false;
-    width = w;
-    height = h;
-    return true;
-}
-
-}  // namespace
-
-bool probeBmpImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height)
-{
-    return probeHeaders(bytes, bytes.size(), width, height);
-}
-
-bool probeBmpFile(const std::string& path, int64_t& width, int64_t& height)
-{
-    std::vector<uint8_t> start;
-    uint64_t fileSize = 0;
-    if (readFileStart(path, kBmpHeadersSize, start, fileSize) != FileBytesResult::Read)
-        return false;
-    return probeHeaders(start, fileSize, width, height);
-}
-
-namespace {
-
-bool readNamed(std::span<const uint8_t> bytes, BmpImage& image, std::string& error,
-               const std::string& name)
-{
-    image = BmpImage{};
-    error.clear();
     if (!headersPresent(bytes)) {
         error = imageFileMessage(res::IDS_BMP_UNSUPPORTED, name);
         return false;
     }
     const int64_t w = int32_t(u32(bytes, 18));
     const int64_t h = std::llabs(int64_t(int32_t(u32(bytes, 22))));
-    const bool topDown = int32_t(u32(bytes, 22)) < 0;
     const uint32_t infoSize = u32(bytes, 14);
     const uint16_t bits = u16(bytes, 28);
     const uint32_t compression = u32(bytes, 30);
@@ -107,22 +80,75 @@ bool readNamed(std::span<const uint8_t> bytes, BmpImage& image, std::string& err
         error = imageFileMessage(res::IDS_BMP_UNSUPPORTED, name);
         return false;
     }
+    // A negative height is a top-down file, a negative width no bitmap at all.
     if (!imageSizeAcceptable(w, h)) {
         error = imageSizeMessage(name, w, h);
         return false;
     }
-    const uint64_t start = pixelStart(bytes);
-    const uint64_t R = uint64_t(bmpRowBytes(w));
-    if (!rowsPresent(bytes, w, h, bytes.size())) {
+    if (!rowsPresent(bytes, w, h, fileSize)) {
         error = imageFileMessage(res::IDS_IMAGE_TRUNCATED, name);
         return false;
     }
+    layout = BmpLayout{w, h, int32_t(u32(bytes, 22)) < 0};
+    return true;
+}
+
+// The probe refuses what the reader refuses, with its message; a file without "BM" and both
+// headers is no bitmap file at all and gets none.
+bool probeHeaders(std::span<const uint8_t> bytes, uint64_t fileSize, const std::string& name,
+                  int64_t& width, int64_t& height, std::string* refusal)
+{
+    BmpLayout layout;
+    std::string error;
+    if (!checkHeaders(bytes, fileSize, name, layout, error)) {
+        if (refusal)
+            *refusal = headersPresent(bytes) ? error : std::string();
+        return false;
+    }
+    width = layout.width;
+    height = layout.height;
+    return true;
+}
+
+}  // namespace
+
+bool probeBmpImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height,
+                   std::string* refusal)
+{
+    return probeHeaders(bytes, bytes.size(), "The file", width, height, refusal);
+}
+
+bool probeBmpFile(const std::string& path, int64_t& width, int64_t& height, std::string* refusal)
+{
+    std::vector<uint8_t> start;
+    uint64_t fileSize = 0;
+    if (readFileStart(path, kBmpHeadersSize, start, fileSize) != FileBytesResult::Read) {
+        if (refusal)
+            refusal->clear();
+        return false;
+    }
+    return probeHeaders(start, fileSize, path, width, height, refusal);
+}
+
+namespace {
+
+bool readNamed(std::span<const uint8_t> bytes, BmpImage& image, std::string& error,
+               const std::string& name)
+{
+    image = BmpImage{};
+    error.clear();
+    BmpLayout layout;
+    if (!checkHeaders(bytes, bytes.size(), name, layout, error))
+        return false;
+    const int64_t w = layout.width, h = layout.height;
+    const uint64_t start = pixelStart(bytes);
+    const uint64_t R = uint64_t(bmpRowBytes(w));
     image.width = int32_t(w);
     image.height = int32_t(h);
     image.rgb.resize(size_t(w * h));
     for (int64_t r = 0; r < h; ++r) {
         const uint8_t* in = bytes.data() + start + uint64_t(r) * R;
-        const int64_t target = topDown ? r : h - 1 - r;
+        const int64_t target = layout.topDown ? r : h - 1 - r;
         Rgb48Pixel* out = image.rgb.data() + target * w;
         for (int64_t x = 0; x < w; ++x)
             out[x] = Rgb48Pixel{in[3 * x + 2], in[3 * x + 1], in[3 * x]};

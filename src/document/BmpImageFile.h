@@ -19,9 +19,12 @@ struct BmpImage {
 // Bytes per stored row: 3 x width rounded up to a multiple of 4.
 constexpr int64_t bmpRowBytes(int64_t width) { return (3 * width + 3) / 4 * 4; }
 
-// The size the headers give, as absolute values; false without "BM" and both headers.
-bool probeBmpImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height);
-bool probeBmpFile(const std::string& path, int64_t& width, int64_t& height);
+// The size the headers give, as absolute values; false for a file the reader refuses, with
+// the reader's message in `refusal` (none without "BM" and both headers: no bitmap file).
+bool probeBmpImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height,
+                   std::string* refusal = nullptr);
+bool probeBmpFile(const std::string& path, int64_t& width, int64_t& height,
+                  std::string* refusal = nullptr);
 bool readBmpImage(std::span<const uint8_t> bytes, BmpImage& image, std::string& error);
 bool readBmpFile(const std::string& path, BmpImage& image, std::string& error);
 

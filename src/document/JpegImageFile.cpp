@@ -7,9 +7,11 @@
 #include "resources/AppStringIds.h"
 #include "resources/DocumentStringIds.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 extern "C" {
@@ -57,12 +59,68 @@ struct Decoder {
 };
 
 // Sequential Huffman coding spends at least two bits on every 8 x 8 block (a DC and an
-// end-of-block code), progressive coding at least one: a file of n bytes holds at most 256 n
-// or 512 n pixels. Arithmetic coding can spend almost nothing on a block, so arithmetic files
-// are read up to a size of their own, and so are progressive ones, which the library holds
-// whole in memory.
+// end-of-block code), progressive coding at least one: n bytes of image data hold at most
+// 256 n or 512 n pixels. Arithmetic coding can spend almost nothing on a block, so arithmetic
+// files are read up to a size of their own, and so are progressive ones, which the library
+// holds whole in memory.
 constexpr uint64_t kHuffmanPixelsPerByte = 256;
 constexpr uint64_t kProgressivePixelsPerByte = 512;
+
+bool restartMarker(uint8_t m) { return m >= 0xD0 && m <= 0xD7; }
+
+// The tables and headers a file needs are counted up to this many bytes, so that a small file
+// cut short is read as far as it goes, as it would be by its whole length.
+constexpr uint64_t kCountedHeaderBytes = 4096;
+
+// The bytes that can carry pixels: the scans' coded data, and the tables and frame and scan
+// headers up to kCountedHeaderBytes. Comments, application segments, bytes between segments and
+// anything after the end of the image do not count. Segments are walked by their lengths; a
+// scan's data runs to the first marker other than a restart (0xFF 0x00 is a coded 0xFF, further
+// 0xFF bytes are fill).
+uint64_t imageDataBytes(std::span<const uint8_t> bytes)
+{
+    const uint8_t* const b = bytes.data();
+    const size_t n = bytes.size();
+    uint64_t total = 0;
+    uint64_t headers = 2;   // the start of image
+    size_t i = 2;   // after the start of image
+    while (i + 1 < n) {
+        const uint8_t m = b[i + 1];
+        if (b[i] != 0xFF || m == 0xFF || m == 0x00) {
+            ++i;   // not a marker yet: skipped, as the library skips it
+            continue;
+        }
+        if (m == 0xD9)
+            break;   // end of image
+        if (m == 0x01 || restartMarker(m) || m == 0xD8) {
+            i += 2;   // markers without a segment
+            continue;
+        }
+        if (i + 3 >= n)
+            break;
+        const size_t length = 2 + (size_t(b[i + 2]) << 8 | b[i + 3]);
+        if (m != 0xFE && (m < 0xE0 || m > 0xEF))
+            headers += std::min(length, n - i);
+        i += length;
+        if (m != 0xDA || i >= n)
+            continue;
+        const size_t start = i;
+        while (i < n) {
+            const auto* ff = static_cast<const uint8_t*>(std::memchr(b + i, 0xFF, n - i));
+            if (!ff || ff + 1 == b + n) {
+                i = n;
+                break;
+            }
+            const uint8_t next = ff[1];
+            i = size_t(ff - b);
+            if (next != 0x00 && next != 0xFF && !restartMarker(next))
+                break;
+            i += next == 0xFF ? 1 : 2;
+        }
+        total += i - start;
+    }
+    return total + std::min(headers, kCountedHeaderBytes);
+}
 
 enum class Decoded { Read, Unreadable, BadSize, Implausible, ProgressiveLimit, ArithmeticLimit };
 
@@ -95,8 +153,8 @@ Decoded decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly
     if (d.info.progressive_mode && pixels > kJpegMaxProgressivePixels)
         return Decoded::ProgressiveLimit;
     if (!d.info.arith_code &&
-        pixels > bytes.size() * (d.info.progressive_mode ? kProgressivePixelsPerByte
-                                                         : kHuffmanPixelsPerByte))
+        pixels > imageDataBytes(bytes) * (d.info.progressive_mode ? kProgressivePixelsPerByte
+                                                                  : kHuffmanPixelsPerByte))
         return Decoded::Implausible;
     jpeg_start_decompress(&d.info);
     const int components = d.info.output_components;

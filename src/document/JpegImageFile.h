@@ -3,8 +3,8 @@
 // baseline RGB from 8-bit samples. A damaged file never ends the program: the library's errors
 // return to the reader, which refuses the file; its warnings do not (a truncated file is read
 // with its missing rows grey). A file is refused before any pixel buffer is made when it claims
-// more pixels than its length can carry, or when it is progressive or arithmetic-coded and
-// larger than the limits below.
+// more pixels than its image data can carry (comments and application segments do not count), or
+// when it is progressive or arithmetic-coded and larger than the limits below.
 #include "camera/Pixels.h"
 
 #include <cstdint>

@@ -169,7 +169,9 @@ struct OpenedFile {
 // Opens a file and checks the magic, the image size and that the file holds the header, the
 // pixels and `trailerNeeded` bytes after them. Leaves the stream at the first pixel. Only a
 // regular file is opened, checked on the open descriptor, so nothing else is waited on.
-bool openChecked(const std::string& path, int trailerNeeded, OpenedFile& file, std::string& error)
+// `rawFile`, when given, says that the file opened and has the magic.
+bool openChecked(const std::string& path, int trailerNeeded, OpenedFile& file, std::string& error,
+                 bool* rawFile = nullptr)
 {
     RegularFileOpen why;
     uint64_t length = 0;
@@ -193,6 +195,8 @@ bool openChecked(const std::string& path, int trailerNeeded, OpenedFile& file, s
         error = message(res::IDS_RAW_NOT_RAW_IMAGE, path);
         return false;
     }
+    if (rawFile)
+        *rawFile = true;
     if (available < size_t(kRawHeaderSize)) {
         error = message(res::IDS_RAW_TRUNCATED, path);
         return false;
@@ -377,10 +381,13 @@ bool readRawImage(const std::string& path, RawImageContent& content, std::string
     return true;
 }
 
-bool readRawImageHeader(const std::string& path, RawImageHeaderInfo& info, std::string& error)
+bool readRawImageHeader(const std::string& path, RawImageHeaderInfo& info, std::string& error,
+                        bool* rawFile)
 {
     OpenedFile file;
-    if (!openChecked(path, kTrailerWithoutFlag, file, error))
+    if (rawFile)
+        *rawFile = false;
+    if (!openChecked(path, kRawTrailerSize, file, error, rawFile))
         return false;
     info.width = file.width;
     info.height = file.height;

@@ -104,8 +104,10 @@ bool writeRawImage(const std::string& path, const RawImageContent& content, std:
 // the file's length.
 // The document reader: every field (the region too, which the document skips).
 bool readRawImage(const std::string& path, RawImageContent& content, std::string& error);
-// The probe and the dark-file search: size and region only.
-bool readRawImageHeader(const std::string& path, RawImageHeaderInfo& info, std::string& error);
+// File Open's probe: size and region only, the file checked as the document reader checks it.
+// `rawFile`, when given, says whether the file opened and is a raw image file at all.
+bool readRawImageHeader(const std::string& path, RawImageHeaderInfo& info, std::string& error,
+                        bool* rawFile = nullptr);
 // The dark-file loader: size, region, pixels and exposure; the colour flag need not be present.
 // A file whose pixel count differs from the count its region covers is refused as well, so that
 // the bias subtraction over the region stays inside the frame.

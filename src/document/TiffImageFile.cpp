@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <unordered_set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,58 +28,187 @@ void quietLibrary()
     });
 }
 
-// A read-only TIFF over a buffer.
-struct MemoryStream {
-    std::span<const uint8_t> bytes;
-    uint64_t at = 0;
+// What the library reads from: a buffer, or a file read through a window of its own, so that
+// the many small reads of the directories cost no system call each; a large read (a page's
+// strip) goes from the file straight to its target.
+class TiffSource {
+public:
+    explicit TiffSource(std::span<const uint8_t> bytes) : bytes_(bytes), size_(bytes.size()) {}
+    TiffSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    ~TiffSource()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TiffSource(const TiffSource&) = delete;
+    TiffSource& operator=(const TiffSource&) = delete;
+
+    uint64_t size() const { return size_; }
+    bool inMemory() const { return fd_ < 0; }
+    std::span<const uint8_t> bytes() const { return bytes_; }
+    // Up to n bytes from `at` on; the count given.
+    size_t readAt(uint64_t at, void* to, size_t n);
+
+    uint64_t position = 0;   // the library's stream position
+
+private:
+    static constexpr size_t kWindow = 64 << 10;
+    size_t readFile(uint64_t at, uint8_t* to, size_t n);
+
+    std::span<const uint8_t> bytes_;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+    std::vector<uint8_t> window_;
+    uint64_t windowAt_ = 0;
 };
 
-tmsize_t memRead(thandle_t h, void* buf, tmsize_t size)
+size_t TiffSource::readFile(uint64_t at, uint8_t* to, size_t n)
 {
-    auto* m = static_cast<MemoryStream*>(h);
-    if (size <= 0 || m->at >= m->bytes.size())
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, to + done, n - done, off_t(at + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += size_t(got);
+    }
+    return done;
+}
+
+size_t TiffSource::readAt(uint64_t at, void* to, size_t n)
+{
+    if (at >= size_)
         return 0;
-    const uint64_t n = std::min<uint64_t>(uint64_t(size), m->bytes.size() - m->at);
-    std::memcpy(buf, m->bytes.data() + m->at, size_t(n));
-    m->at += n;
+    n = size_t(std::min<uint64_t>(n, size_ - at));
+    auto* out = static_cast<uint8_t*>(to);
+    if (inMemory()) {
+        std::memcpy(out, bytes_.data() + at, n);
+        return n;
+    }
+    size_t done = 0;
+    if (at >= windowAt_ && at - windowAt_ < window_.size()) {
+        done = size_t(std::min<uint64_t>(n, window_.size() - (at - windowAt_)));
+        std::memcpy(out, window_.data() + (at - windowAt_), done);
+    }
+    if (done == n)
+        return n;
+    if (n - done >= kWindow)
+        return done + readFile(at + done, out + done, n - done);
+    window_.resize(kWindow);
+    window_.resize(readFile(at + done, window_.data(), kWindow));
+    windowAt_ = at + done;
+    const size_t more = std::min(window_.size(), n - done);
+    std::memcpy(out + done, window_.data(), more);
+    return done + more;
+}
+
+tmsize_t sourceRead(thandle_t h, void* buf, tmsize_t size)
+{
+    auto* s = static_cast<TiffSource*>(h);
+    if (size <= 0)
+        return 0;
+    const size_t n = s->readAt(s->position, buf, size_t(size));
+    s->position += n;
     return tmsize_t(n);
 }
 
-tmsize_t memWrite(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t sourceWrite(thandle_t, void*, tmsize_t) { return 0; }
 
-toff_t memSeek(thandle_t h, toff_t off, int whence)
+toff_t sourceSeek(thandle_t h, toff_t off, int whence)
 {
-    auto* m = static_cast<MemoryStream*>(h);
+    auto* s = static_cast<TiffSource*>(h);
     uint64_t base = 0;
     if (whence == SEEK_CUR)
-        base = m->at;
+        base = s->position;
     else if (whence == SEEK_END)
-        base = m->bytes.size();
+        base = s->size();
     const uint64_t target = base + off;
     if (target < base)
         return toff_t(-1);
-    m->at = target;
-    return m->at;
+    s->position = target;
+    return s->position;
 }
 
-int memClose(thandle_t) { return 0; }
-toff_t memSize(thandle_t h) { return static_cast<MemoryStream*>(h)->bytes.size(); }
-// The buffer serves as the library's mapped file, so that pixels are copied only once.
-int memMap(thandle_t h, void** base, toff_t* size)
+int sourceClose(thandle_t) { return 0; }
+toff_t sourceSize(thandle_t h) { return static_cast<TiffSource*>(h)->size(); }
+// A buffer serves as the library's mapped file, so that pixels are copied only once; a file is
+// read, not mapped.
+int sourceMap(thandle_t h, void** base, toff_t* size)
 {
-    auto* m = static_cast<MemoryStream*>(h);
-    *base = const_cast<uint8_t*>(m->bytes.data());
-    *size = m->bytes.size();
+    auto* s = static_cast<TiffSource*>(h);
+    if (!s->inMemory())
+        return 0;
+    *base = const_cast<uint8_t*>(s->bytes().data());
+    *size = s->size();
     return 1;
 }
-void memUnmap(thandle_t, void*, toff_t) {}
+void sourceUnmap(thandle_t, void*, toff_t) {}
 
-TIFF* openMemory(MemoryStream& stream)
+// A TIFF open over its source; closed before its source goes.
+struct OpenedTiff {
+    std::unique_ptr<TiffSource> source;
+    TIFF* tif = nullptr;
+    OpenedTiff() = default;
+    OpenedTiff(const OpenedTiff&) = delete;
+    OpenedTiff& operator=(const OpenedTiff&) = delete;
+    ~OpenedTiff()
+    {
+        if (tif)
+            TIFFClose(tif);
+    }
+};
+
+// Strips as the file has them; a buffer mapped, a file read (mode "m") so that a page in one
+// strip goes from the file straight into the frames.
+bool openSource(OpenedTiff& opened, const char* name)
 {
     quietLibrary();
-    // Strips as the file has them, as for a file.
-    return TIFFClientOpen("memory", "rc", &stream, memRead, memWrite, memSeek, memClose, memSize,
-                          memMap, memUnmap);
+    TiffSource* s = opened.source.get();
+    opened.tif = TIFFClientOpen(name, s->inMemory() ? "rc" : "rmc", s, sourceRead, sourceWrite,
+                                sourceSeek, sourceClose, sourceSize, sourceMap, sourceUnmap);
+    return opened.tif != nullptr;
+}
+
+uint64_t fileValue(const uint8_t* p, int bytes, bool bigEndian)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= uint64_t(p[i]) << (8 * (bigEndian ? bytes - 1 - i : i));
+    return v;
+}
+
+// The directories of the file's chain, counted from the header by their entry counts and
+// next-directory offsets alone, up to `most` + 1. A chain that comes back to a directory ends
+// there, as the library ends it.
+uint64_t chainedDirectories(TiffSource& source, uint64_t most)
+{
+    uint8_t header[16];
+    const size_t got = source.readAt(0, header, sizeof header);
+    if (got < 8)
+        return 0;
+    const bool bigEndian = header[0] == 'M';
+    const bool big = fileValue(header + 2, 2, bigEndian) == 43;   // 64-bit offsets
+    if (big && got < 16)
+        return 0;
+    const int countBytes = big ? 8 : 2, offsetBytes = big ? 8 : 4, entryBytes = big ? 20 : 12;
+    uint64_t at = fileValue(header + (big ? 8 : 4), offsetBytes, bigEndian);
+    std::unordered_set<uint64_t> seen;
+    uint64_t count = 0;
+    while (at != 0 && count <= most && seen.insert(at).second) {
+        ++count;
+        uint8_t field[8];
+        if (source.readAt(at, field, size_t(countBytes)) != size_t(countBytes))
+            break;
+        const uint64_t entries = fileValue(field, countBytes, bigEndian);
+        if (entries > source.size())
+            break;
+        const uint64_t next = at + uint64_t(countBytes) + entries * uint64_t(entryBytes);
+        if (source.readAt(next, field, size_t(offsetBytes)) != size_t(offsetBytes))
+            break;
+        at = fileValue(field, offsetBytes, bigEndian);
+    }
+    return count;
 }
 
 std::string textField(TIFF* tif, ttag_t tag, bool* present = nullptr)
@@ -169,14 +301,16 @@ uint64_t rowBytesOf(const Layout& l) { return uint64_t(l.width) * l.samples * (l
 
 // Walks the directories once, in order. Every page is checked before anything is read from it:
 // what the reader takes, the same layout as the first page, a row size the library agrees with,
-// the pages so far within the file and within the limits, and no more pages than a file of its
-// length can hold. `read` is called for each page that passes (with the page's index) and may
-// refuse it; the walk stops at the first refusal.
+// the pages so far within the file and within the limits; after the first page's checks, the
+// directory chain is counted, and a file of more pages than a file of its length can hold is
+// refused before any other page is walked. `read` is called for each page that passes (with
+// the page's index) and may refuse it; the walk stops at the first refusal.
 template <class ReadPage>
-Refusal walkPages(TIFF* tif, const std::string& name, Layout& first, uint32_t& pages,
+Refusal walkPages(OpenedTiff& opened, const std::string& name, Layout& first, uint32_t& pages,
                   ReadPage&& read)
 {
-    const uint64_t fileBytes = uint64_t(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
+    TIFF* const tif = opened.tif;
+    const uint64_t fileBytes = opened.source->size();
     const uint64_t limit = pageLimit(fileBytes);
     first = layoutOf(tif);
     pages = 0;
@@ -190,9 +324,9 @@ Refusal walkPages(TIFF* tif, const std::string& name, Layout& first, uint32_t& p
             return refuse(TiffUnsupported, res::IDS_TIFF_PAGES_DIFFER, name);
         if (uint64_t(TIFFScanlineSize64(tif)) != rowBytesOf(l))
             return refuse(TiffUnsupported, res::IDS_TIFF_DEPTH, name, l.bits, l.samples);
-        const uint64_t count = uint64_t(pages) + 1;
-        if (count > limit)
+        if (pages == 0 && chainedDirectories(*opened.source, limit) > limit)
             return refuse(TiffUnsupported, res::IDS_TIFF_TOO_MANY_PAGES, name, int64_t(limit));
+        const uint64_t count = uint64_t(pages) + 1;
         if (uint64_t(l.width) * l.height * 2 * count > kImageMaxFrameBytes)
             return Refusal{TiffUnsupported, imageSizeMessage(name, l.width, l.height)};
         // Uncompressed pages must be in the file: no buffer is sized from a header the file
@@ -233,9 +367,10 @@ void takeTexts(TIFF* tif, TiffImage& image)
     image.user = textField(tif, TIFFTAG_ARTIST);
 }
 
-int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string& error)
+int readOpened(OpenedTiff& opened, const std::string& name, TiffImage& image, std::string& error)
 {
-    const uint64_t fileBytes = uint64_t(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
+    TIFF* const tif = opened.tif;
+    const uint64_t fileBytes = opened.source->size();
     std::vector<uint8_t> row;
     uint16_t low[3] = {65535, 65535, 65535}, high[3] = {0, 0, 0};
     Layout l;
@@ -295,7 +430,7 @@ int readOpened(TIFF* tif, const std::string& name, TiffImage& image, std::string
             widenLevels(std::span<const Rgb48Pixel>(rgb, pixels), low, high);
         return {};
     };
-    Refusal refused = walkPages(tif, name, l, pages, [&](uint32_t f, const Layout& page) {
+    Refusal refused = walkPages(opened, name, l, pages, [&](uint32_t f, const Layout& page) {
         // The texts of the last page read; a directory the library failed to read after it
         // holds none.
         takeTexts(tif, image);
@@ -325,48 +460,42 @@ int readTiffImage(std::span<const uint8_t> bytes, TiffImage& image, std::string&
 {
     image = TiffImage{};
     error.clear();
-    MemoryStream stream{bytes, 0};
-    TIFF* tif = openMemory(stream);
-    if (!tif)
+    OpenedTiff opened;
+    opened.source = std::make_unique<TiffSource>(bytes);
+    if (!openSource(opened, "memory"))
         return TiffNotTiff;
-    const int code = readOpened(tif, "The file", image, error);
-    TIFFClose(tif);
-    return code;
+    return readOpened(opened, "The file", image, error);
 }
 
 namespace {
 
-// The file through the library's own file access.
-TIFF* openFile(const std::string& path, std::string& error)
+// The file through the reader's own window on it.
+bool openFile(const std::string& path, OpenedTiff& opened, std::string& error)
 {
-    quietLibrary();
     FileBytesResult why;
     const int fd = openRegularFile(path, why);
     if (fd < 0) {
         error = fileBytesMessage(why, path);
-        return nullptr;
+        return false;
     }
-    // Read, not mapped, strips not cut: a page in one strip then goes from the file straight
-    // into the frames.
-    TIFF* tif = TIFFFdOpen(fd, path.c_str(), "rmc");
-    if (!tif)
-        ::close(fd);
-    return tif;
+    struct stat st {};
+    const uint64_t size = ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+    opened.source = std::make_unique<TiffSource>(fd, size);
+    return openSource(opened, path.c_str());
 }
 
 // The probe walks the pages as the reader does, with the same limits, but reads no pixels.
 // A file it refuses carries the reader's message; compressed and other-photometric files pass,
 // as the reader tries them as raw image files.
-TiffProbe probeOpened(TIFF* tif, const std::string& name)
+TiffProbe probeOpened(OpenedTiff& opened, const std::string& name)
 {
     Layout first;
     uint32_t pages = 0;
-    Refusal refused = walkPages(tif, name, first, pages,
+    Refusal refused = walkPages(opened, name, first, pages,
                                 [](uint32_t, const Layout&) { return Refusal{}; });
     TiffProbe probe{first.width, first.height, kindOf(first)};
     if (refused.code == TiffUnsupported)
         probe.refusal = std::move(refused.error);
-    TIFFClose(tif);
     return probe;
 }
 
@@ -376,31 +505,29 @@ int readTiffFile(const std::string& path, TiffImage& image, std::string& error)
 {
     image = TiffImage{};
     error.clear();
-    TIFF* tif = openFile(path, error);
-    if (!tif)
+    OpenedTiff opened;
+    if (!openFile(path, opened, error))
         return TiffNotTiff;
-    const int code = readOpened(tif, path, image, error);
-    TIFFClose(tif);
-    return code;
+    return readOpened(opened, path, image, error);
 }
 
 bool probeTiffFile(const std::string& path, TiffProbe& probe)
 {
     std::string error;
-    TIFF* tif = openFile(path, error);
-    if (!tif)
+    OpenedTiff opened;
+    if (!openFile(path, opened, error))
         return false;
-    probe = probeOpened(tif, path);
+    probe = probeOpened(opened, path);
     return true;
 }
 
 bool probeTiffImage(std::span<const uint8_t> bytes, TiffProbe& probe)
 {
-    MemoryStream stream{bytes, 0};
-    TIFF* tif = openMemory(stream);
-    if (!tif)
+    OpenedTiff opened;
+    opened.source = std::make_unique<TiffSource>(bytes);
+    if (!openSource(opened, "memory"))
         return false;
-    probe = probeOpened(tif, "The file");
+    probe = probeOpened(opened, "The file");
     return true;
 }
 

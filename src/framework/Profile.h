@@ -16,7 +16,6 @@ public:
     // Key under which the settings are kept, e.g. "QVImageV052". Set once at start-up; values
     // written under the previous key are flushed first.
     static void setRegistryKey(const std::string& key);
-    static const std::string& registryKey();
 
     static int getInt(const std::string& section, const std::string& entry, int defaultValue);
     static std::string getString(const std::string& section, const std::string& entry,

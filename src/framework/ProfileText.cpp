@@ -161,18 +161,6 @@ std::string encodeValue(const std::string& s)
     return quote ? "\"" + body + "\"" : body;
 }
 
-// The decoded key of a key=value line; none for other lines.
-std::optional<std::string> lineKey(std::string_view line, size_t& equals)
-{
-    const std::string_view t = trimmed(line);
-    if (t.empty() || t.front() == '[' || t.front() == ';' || t.front() == '#')
-        return std::nullopt;
-    equals = line.find('=');
-    if (equals == std::string_view::npos || trimmed(line.substr(0, equals)).empty())
-        return std::nullopt;
-    return decodeName(trimmed(line.substr(0, equals)));
-}
-
 }  // namespace
 
 std::vector<ProfileSectionSpan> profileSections(std::string_view text)
@@ -207,24 +195,30 @@ std::vector<ProfileSectionSpan> profileSections(std::string_view text)
     return sections;
 }
 
-bool profileLineHasKey(std::string_view line, const std::string& key)
+bool profileLineParts(std::string_view line, std::string& decoded, std::string_view& key,
+                      std::string_view& value)
 {
-    size_t equals = 0;
-    const std::optional<std::string> k = lineKey(line, equals);
-    return k && *k == key;
+    const std::string_view t = trimmed(line);
+    if (t.empty() || t.front() == '[' || t.front() == ';' || t.front() == '#')
+        return false;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return false;
+    const std::string_view written = trimmed(line.substr(0, equals));
+    if (written.empty())
+        return false;
+    // A name without escapes is its own decoding.
+    if (written.find_first_of("%\\") == std::string_view::npos) {
+        key = written;
+    } else {
+        decoded = decodeName(written);
+        key = decoded;
+    }
+    value = line.substr(equals + 1);
+    return true;
 }
 
-std::optional<std::string> profileValue(std::string_view body, const std::string& key)
-{
-    std::optional<std::string> value;
-    forEachProfileLine(body, [&](std::string_view line) {
-        size_t equals = 0;
-        const std::optional<std::string> k = lineKey(line, equals);
-        if (k && *k == key)
-            value = decodeValue(line.substr(equals + 1));
-    });
-    return value;
-}
+std::string profileDecodedValue(std::string_view written) { return decodeValue(written); }
 
 std::string profileSectionHeader(const std::string& name) { return '[' + encodeName(name) + "]\n"; }
 

@@ -1,9 +1,7 @@
 #pragma once
 // The profile's INI text: sections of key=value lines, with section and key names
 // percent-encoded and string values quoted and escaped where needed, as profiles written
-// by earlier versions of the program are. Only the section headers are looked at to find a
-// section; only the lines of a section asked for are decoded. Lines of no form are passed over.
-#include <optional>
+// by earlier versions of the program are. Lines of no form are passed over.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +17,13 @@ struct ProfileSectionSpan {
 
 // The sections of `text` in file order; text before the first header belongs to none.
 std::vector<ProfileSectionSpan> profileSections(std::string_view text);
-// The value of the last key=value line of `key` in `body` (a section's lines).
-std::optional<std::string> profileValue(std::string_view body, const std::string& key);
-// `line` (without its line break) is a key=value line of `key`.
-bool profileLineHasKey(std::string_view line, const std::string& key);
+// The parts of a key=value line (without its line break): its key, decoded, and its value as
+// written after the '='. The key is a view of the line where it needs no decoding, else of
+// `decoded`. False for a line of no form.
+bool profileLineParts(std::string_view line, std::string& decoded, std::string_view& key,
+                      std::string_view& value);
+// A value as written, decoded.
+std::string profileDecodedValue(std::string_view written);
 // Calls `each` with every line of `text`, its line break excluded.
 template <class F>
 void forEachProfileLine(std::string_view text, F each)

@@ -64,7 +64,8 @@ ImageFileType typeForRecentPath(const std::string& path)
 }
 
 // The size and type of an image file as far as the readers need them to start; false when
-// the file is none of the type asked for.
+// the file is none of the type asked for, or one its reader refuses (with the reader's message
+// in `refusal`).
 bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int64_t& height,
                std::string& refusal)
 {
@@ -91,10 +92,15 @@ bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int
         [[fallthrough]];
     }
     case FileTypeImg: {
+        // A raw image file the reader refuses carries its message; any other file none.
         RawImageHeaderInfo info;
         std::string error;
-        if (!readRawImageHeader(path, info, error))
+        bool rawFile = false;
+        if (!readRawImageHeader(path, info, error, &rawFile)) {
+            if (rawFile)
+                refusal = error;
             return false;
+        }
         type = FileTypeImg;
         width = info.width;
         height = info.height;
@@ -103,7 +109,7 @@ bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int
     case FileTypeJpeg:
         return probeJpegFile(path, width, height);
     case FileTypeBmp:
-        return probeBmpFile(path, width, height);
+        return probeBmpFile(path, width, height, &refusal);
     default:
         return false;
     }

@@ -102,7 +102,7 @@ void registerDocumentStrings()
                   "%1 is a bitmap file of %2 bits per pixel. This program reads only "
                   "uncompressed 24-bit bitmap files.");
     fw::addString(IDS_JPEG_IMPLAUSIBLE,
-                  "%1 claims %2 x %3 pixels, more than a JPEG file of its length can hold. The "
+                  "%1 claims %2 x %3 pixels, more than the image data in the file can hold. The "
                   "file may be damaged.");
     fw::addString(IDS_JPEG_PROGRESSIVE_LIMIT,
                   "%1 is a progressive JPEG file of %2 x %3 pixels. This program reads "

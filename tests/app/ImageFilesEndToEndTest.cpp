@@ -299,7 +299,8 @@ TEST_F(ImageFiles, ImpossibleProbedSizesOpenNoWindowAndLeaveNoSize)
     patch32(path("huge.img"), kRawWidthOffset, 0x7fffffff);
     patch32(path("huge.img"), kRawWidthOffset + 4, 0x7fffffff);
     app()->m_pImageMRU->add(path("huge.img"));
-    messages().expect(kInvalid, fw::MsgIcon::None);
+    messages().expect(path("huge.img") + " gives an image size of 2147483647 x 2147483647 pixels, "
+                      "which cannot be read.");
     ASSERT_TRUE(runCommand(cmd::RecentFile1));
     messages().verify();
     EXPECT_EQ(documentCount(), 0u);
@@ -309,11 +310,16 @@ TEST_F(ImageFiles, ImpossibleProbedSizesOpenNoWindowAndLeaveNoSize)
     writeBmp(path("huge.bmp"), 4, 4);
     patch32(path("huge.bmp"), 18, 0x7fffffff);
     patch32(path("huge.bmp"), 22, 0x7fffffff);
-    openRefused(path("huge.bmp"), 3);
+    openRefused(path("huge.bmp"), 3,
+                path("huge.bmp") + " gives an image size of 2147483647 x 2147483647 pixels, beyond "
+                "the largest this program reads (1048576 pixels a side, 268435456 pixels in all, "
+                "8 GB of frames).");
     writeBmp(path("negative.bmp"), 4, 4);
     patch32(path("negative.bmp"), 18, uint32_t(-100000));
     patch32(path("negative.bmp"), 22, uint32_t(-5));
-    openRefused(path("negative.bmp"), 3);
+    openRefused(path("negative.bmp"), 3,
+                path("negative.bmp") + " gives an image size of -100000 x 5 pixels, which cannot be "
+                "read.");
     // A JPEG whose frame header claims 65000 x 65000 pixels.
     writeJpeg(path("huge.jpg"), 8, 8);
     std::string bytes = readAll(path("huge.jpg"));
@@ -360,22 +366,6 @@ TEST_F(ImageFiles, SpecialFilesUnderAnImagesNameAreRefusedAtOnce)
 
 TEST_F(ImageFiles, DamagedFilesThatPassTheProbeAreRefusedWithAMessage)
 {
-    // A BMP whose pixels are missing is refused by the probe, which checks the size as the
-    // reader does; one of 32 bits per pixel passes the probe and the reader says why it stops.
-    writeBmp(path("short.bmp"), 40, 40);
-    std::filesystem::resize_file(path("short.bmp"), 500);
-    openRefused(path("short.bmp"), 3);
-    writeBmp(path("deep.bmp"), 40, 40);
-    std::string deep = readAll(path("deep.bmp"));
-    deep[28] = 32;
-    std::ofstream(path("deep.bmp"), std::ios::binary) << deep;
-    messages().expect(path("deep.bmp") + " is a bitmap file of 32 bits per pixel. This program reads "
-                      "only uncompressed 24-bit bitmap files.");
-    fileDialogs().choose(path("deep.bmp"), 3);
-    ASSERT_TRUE(runCommand(cmd::FileOpen));
-    messages().verify();
-    EXPECT_EQ(documentCount(), 0u);
-
     // Cut inside the compressed data, after a header the probe accepts: the library warns and
     // decodes what is there, the rest grey, and the image opens.
     writeJpeg(path("short.jpg"), 64, 64);
@@ -475,6 +465,109 @@ TEST_F(ImageFiles, RecentEntriesTakeTheirTypeFromThePath)
         EXPECT_EQ(activeDocument()->pathName(), c.entry);
         EXPECT_EQ(app()->m_nOpenFileType, c.type);
         EXPECT_EQ(activeDocument()->m_nFileType, c.type);
+    }
+}
+
+// Each BMP and raw image file its reader refuses is refused by File Open, the recent images
+// and a drop with the reader's own message, before any window is made; a file that is no
+// bitmap or raw image file at all gets "**Error invalid file".
+TEST_F(ImageFiles, FileOpenShowsTheReadersOwnRefusal)
+{
+    // A palette and a 1-bit file made by PIL.
+    ASSERT_EQ(run(std::string(kPython) + " -c \"import sys;from PIL import Image;"
+                  "Image.new('P',(9,5),3).save(sys.argv[1]);Image.new('1',(9,5),1).save(sys.argv[2])\" " +
+                  q(path("palette.bmp")) + " " + q(path("mono.bmp"))),
+              "");
+    auto bmpWith = [&](const std::string& name, std::initializer_list<std::pair<size_t, uint32_t>> fields,
+                       int w = 40, int h = 40) {
+        writeBmp(path(name), w, h);
+        for (const auto& [at, value] : fields) {
+            if (at == 28) {   // bits per pixel: 16 bits
+                std::fstream f(path(name), std::ios::in | std::ios::out | std::ios::binary);
+                f.seekp(28);
+                f.put(char(value));
+                f.put(0);
+            } else {
+                patch32(path(name), at, value);
+            }
+        }
+    };
+    bmpWith("rle.bmp", {{30, 1}});
+    bmpWith("rle4.bmp", {{30, 2}});
+    bmpWith("565.bmp", {{28, 16}, {30, 3}});
+    bmpWith("deep.bmp", {{28, 32}});
+    bmpWith("wide.bmp", {{18, 1048577}, {22, 1}}, 4, 1);
+    const uint64_t whole = std::filesystem::file_size(path("rle.bmp"));
+    for (const uint64_t cut : {uint64_t(54), uint64_t(55), uint64_t(500), whole - 2}) {
+        writeBmp(path("cut" + std::to_string(cut) + ".bmp"), 40, 40);
+        std::filesystem::resize_file(path("cut" + std::to_string(cut) + ".bmp"), cut);
+    }
+    writeRaw(path("huge.img"), 4, 4);
+    patch32(path("huge.img"), kRawWidthOffset, 2000000);
+    writeRaw(path("wide.img"), 4, 4);
+    patch32(path("wide.img"), kRawWidthOffset, 1 << 20);
+    patch32(path("wide.img"), kRawWidthOffset + 4, 1 << 10);
+    writeRaw(path("flagless.img"), 8, 8);
+    std::filesystem::resize_file(path("flagless.img"), rawImageFileSize(8, 8) - 1);
+    writeRaw(path("cut.img"), 8, 8);
+    std::filesystem::resize_file(path("cut.img"), 400);
+    writeRaw(path("header.img"), 8, 8);
+    std::filesystem::resize_file(path("header.img"), 100);
+    std::ofstream(path("other.img"), std::ios::binary) << std::string(400, 'x');
+    std::ofstream(path("other.bmp"), std::ios::binary) << std::string(400, 'x');
+
+    const std::string kBmpOnly = ". This program reads only uncompressed 24-bit bitmap files.";
+    const std::string kShort = " is shorter than the image it describes. The file may be damaged.";
+    struct Case {
+        const char* file;
+        int filter;       // 3 Bitmap, 4 Raw Image, 1 TIFF, 5 All Files
+        std::string message;   // after the path; empty: "**Error invalid file"
+    };
+    const std::vector<Case> cases = {
+        {"palette.bmp", 3, " is a palette bitmap file of 8 bits per pixel" + kBmpOnly},
+        {"mono.bmp", 3, " is a palette bitmap file of 1 bits per pixel" + kBmpOnly},
+        {"rle.bmp", 3, " is a compressed (RLE) bitmap file" + kBmpOnly},
+        {"rle4.bmp", 3, " is a compressed (RLE) bitmap file" + kBmpOnly},
+        {"565.bmp", 3, " is not an uncompressed 24-bit bitmap file."},
+        {"deep.bmp", 3, " is a bitmap file of 32 bits per pixel" + kBmpOnly},
+        {"wide.bmp", 3, " gives an image size of 1048577 x 1 pixels, beyond the largest this "
+                        "program reads (1048576 pixels a side, 268435456 pixels in all, 8 GB of "
+                        "frames)."},
+        {"cut54.bmp", 3, kShort},
+        {"cut55.bmp", 3, kShort},
+        {"cut500.bmp", 3, kShort},
+        {nullptr, 3, kShort},   // the last row cut: filled in below
+        {"other.bmp", 3, ""},
+        {"huge.img", 4, " gives an image size of 2000000 x 4 pixels, which cannot be read."},
+        {"wide.img", 4, " gives an image size of 1048576 x 1024 pixels, which cannot be read."},
+        {"flagless.img", 4, kShort},
+        {"cut.img", 4, kShort},
+        {"header.img", 4, kShort},
+        {"cut.img", 1, kShort},   // not a TIFF: tried as a raw image file
+        {"huge.img", 5, " gives an image size of 2000000 x 4 pixels, which cannot be read."},
+        {"other.img", 4, ""},
+    };
+    const std::string lastRow = "cut" + std::to_string(whole - 2) + ".bmp";
+    for (const Case& c : cases) {
+        const std::string name = c.file ? c.file : lastRow;
+        SCOPED_TRACE(name);
+        const std::string message = c.message.empty() ? "" : path(name) + c.message;
+        openRefused(path(name), c.filter, message);
+        // The recent images and a drop take the type from the name and say the same.
+        app()->m_pImageMRU->add(path(name));
+        if (message.empty())
+            messages().expect(kInvalid, fw::MsgIcon::None);
+        else
+            messages().expect(message);
+        ASSERT_TRUE(runCommand(cmd::RecentFile1));
+        messages().verify();
+        if (message.empty())
+            messages().expect(kInvalid, fw::MsgIcon::None);
+        else
+            messages().expect(message);
+        mainFrame()->onDropFiles({path(name)});
+        messages().verify();
+        EXPECT_EQ(documentCount(), 0u);
     }
 }
 

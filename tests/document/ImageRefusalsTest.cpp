@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -56,8 +57,10 @@ protected:
 };
 
 // A JPEG of width x height grey-ramp pixels encoded in memory, sequential Huffman unless asked
-// otherwise.
-std::string encodeJpeg(int width, int height, bool progressive, bool arithmetic)
+// otherwise, of 3 components or 1; `flat` gives every pixel 128 with Huffman tables made for
+// the image, the fewest bits a block can take.
+std::string encodeJpeg(int width, int height, bool progressive, bool arithmetic,
+                       int components = 3, bool flat = false)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr err{};
@@ -68,18 +71,19 @@ std::string encodeJpeg(int width, int height, bool progressive, bool arithmetic)
     jpeg_mem_dest(&info, &out, &size);
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = components;
+    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     if (progressive)
         jpeg_simple_progression(&info);
     info.arith_code = arithmetic ? TRUE : FALSE;
+    info.optimize_coding = flat ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width) * 3);
+    std::vector<uint8_t> row(size_t(width) * components);
     while (info.next_scanline < info.image_height) {
-        for (int x = 0; x < width; ++x)
-            row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = uint8_t(x * 4 + info.next_scanline * 2);
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = flat ? 128 : uint8_t(i / components * 4 + info.next_scanline * 2);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -105,6 +109,37 @@ std::string claimingSize(std::string jpeg, int width, int height)
     }
     ADD_FAILURE() << "no frame header";
     return jpeg;
+}
+
+// Where padding goes into a JPEG: before its first scan, after its first scan's data (between
+// the scans of a progressive file), or after the end of the image.
+enum class Padding { BeforeScan, AfterFirstScan, AfterEnd };
+
+// The file grown to at least `size` bytes by comment segments, or application segments
+// (APP1 to APP15 in turn) when `application` is set.
+std::string padded(const std::string& jpeg, size_t size, Padding where, bool application = false)
+{
+    size_t at = 2;   // after the start of image
+    if (where == Padding::AfterEnd) {
+        at = jpeg.size();
+    } else if (where == Padding::AfterFirstScan) {
+        const size_t sos = jpeg.find("\xFF\xDA");
+        at = sos + 2 + (size_t(uint8_t(jpeg[sos + 2])) << 8 | uint8_t(jpeg[sos + 3]));
+        while (at + 1 < jpeg.size() &&
+               !(uint8_t(jpeg[at]) == 0xFF && uint8_t(jpeg[at + 1]) != 0 &&
+                 (uint8_t(jpeg[at + 1]) < 0xD0 || uint8_t(jpeg[at + 1]) > 0xD7)))
+            ++at;
+    }
+    std::string padding;
+    for (int n = 0; jpeg.size() + padding.size() < size; ++n) {
+        const size_t body = std::min<size_t>(65533, size - jpeg.size() - padding.size());
+        padding += '\xFF';
+        padding += application ? char(0xE1 + n % 15) : '\xFE';
+        padding += char((body + 2) >> 8);
+        padding += char((body + 2) & 0xFF);
+        padding.append(body, 'x');
+    }
+    return jpeg.substr(0, at) + padding + jpeg.substr(at);
 }
 
 }  // namespace
@@ -314,14 +349,46 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
          "The file is a progressive JPEG file of 16384 x 16384 pixels. This program reads "
          "progressive files up to 33554432 pixels."},
         {"progressive, 4096 x 4096", claimingSize(encodeJpeg(16, 16, true, false), 4096, 4096),
-         "The file claims 4096 x 4096 pixels, more than a JPEG file of its length can hold. The "
+         "The file claims 4096 x 4096 pixels, more than the image data in the file can hold. The "
          "file may be damaged."},
         {"baseline, 16384 x 16384", claimingSize(encodeJpeg(16, 16, false, false), 16384, 16384),
-         "The file claims 16384 x 16384 pixels, more than a JPEG file of its length can hold. "
+         "The file claims 16384 x 16384 pixels, more than the image data in the file can hold. "
          "The file may be damaged."},
         {"baseline, 65000 x 65000", claimingSize(encodeJpeg(16, 16, false, false), 65000, 65000),
          "The file gives an image size of 65000 x 65000 pixels, beyond the largest this program "
          "reads (1048576 pixels a side, 268435456 pixels in all, 8 GB of frames)."},
+        // Padding carries no pixels: a file of 1 MiB could hold 2^28 pixels of coded data, and
+        // one of 64 KiB a progressive 5792 x 5792.
+        {"baseline grey, 4096 x 4096, 64 KiB of comments",
+         padded(claimingSize(encodeJpeg(16, 16, false, false, 1), 4096, 4096), 1 << 16,
+                Padding::BeforeScan),
+         "The file claims 4096 x 4096 pixels, more than the image data in the file can hold. "
+         "The file may be damaged."},
+        {"progressive, 5792 x 5792, 64 KiB of comments",
+         padded(claimingSize(encodeJpeg(16, 16, true, false), 5792, 5792), 1 << 16,
+                Padding::BeforeScan),
+         "The file claims 5792 x 5792 pixels, more than the image data in the file can hold. "
+         "The file may be damaged."},
+        {"progressive, 5792 x 5792, 64 KiB of comments between the scans",
+         padded(claimingSize(encodeJpeg(16, 16, true, false), 5792, 5792), 1 << 16,
+                Padding::AfterFirstScan),
+         "The file claims 5792 x 5792 pixels, more than the image data in the file can hold. "
+         "The file may be damaged."},
+        {"baseline grey, 16384 x 16384, 1 MiB of comments",
+         padded(claimingSize(encodeJpeg(16, 16, false, false, 1), 16384, 16384), 1 << 20,
+                Padding::BeforeScan),
+         "The file claims 16384 x 16384 pixels, more than the image data in the file can hold. "
+         "The file may be damaged."},
+        {"baseline RGB, 16384 x 16384, 1 MiB of application segments",
+         padded(claimingSize(encodeJpeg(16, 16, false, false), 16384, 16384), 1 << 20,
+                Padding::BeforeScan, true),
+         "The file claims 16384 x 16384 pixels, more than the image data in the file can hold. "
+         "The file may be damaged."},
+        {"baseline grey, 16384 x 16384, 1 MiB after the end of the image",
+         padded(claimingSize(encodeJpeg(16, 16, false, false, 1), 16384, 16384), 1 << 20,
+                Padding::AfterEnd),
+         "The file claims 16384 x 16384 pixels, more than the image data in the file can hold. "
+         "The file may be damaged."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,6 +402,22 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
         EXPECT_LT(peak, int64_t(4) << 20) << "bytes in use at the peak";
         // Refused from the header: far within a second even on a loaded machine.
         EXPECT_LT(seconds, 1.0);
+    }
+
+    // A genuine file at the bound, two bits a block, is read, with or without padding.
+    const std::string flat = encodeJpeg(2048, 2048, false, false, 1, true);
+    const size_t sos = flat.find("\xFF\xDA");
+    const size_t data = sos + 2 + (size_t(uint8_t(flat[sos + 2])) << 8 | uint8_t(flat[sos + 3]));
+    const size_t dataBytes = flat.rfind("\xFF\xD9") - data;
+    EXPECT_GT(2048.0 * 2048.0 / double(dataBytes), 250.0) << "pixels per byte of coded data";
+    for (const std::string& bytes : {flat, padded(flat, 1 << 20, Padding::BeforeScan)}) {
+        JpegImage image;
+        std::string error;
+        ASSERT_TRUE(readJpegImage(bytesOf(bytes), image, error)) << error;
+        ASSERT_EQ(image.rgb.size(), size_t(2048) * 2048);
+        EXPECT_TRUE(std::all_of(image.rgb.begin(), image.rgb.end(), [](const Rgb48Pixel& p) {
+            return p.red == 128 && p.green == 128 && p.blue == 128;
+        }));
     }
 
     // A genuine arithmetic and a genuine progressive file are read, pixel for pixel as the
@@ -353,8 +436,8 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
 namespace {
 
 // A little-endian TIFF of `pages` one-pixel 8-bit grey pages, page i holding i % 251, each page
-// its directory and its pixel.
-std::vector<uint8_t> tiffOfOnePixelPages(uint32_t pages)
+// its directory and its pixel; the last page's next directory is page `loopTo` when given.
+std::vector<uint8_t> tiffOfOnePixelPages(uint32_t pages, int loopTo = -1)
 {
     std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
     auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
@@ -384,7 +467,7 @@ std::vector<uint8_t> tiffOfOnePixelPages(uint32_t pages)
         entry(273, 4, pixel);    // strip offset
         entry(278, 3, 1);        // rows per strip
         entry(279, 4, 1);        // strip byte count
-        u32(p + 1 < pages ? at + kPageBytes : 0);
+        u32(p + 1 < pages ? at + kPageBytes : loopTo >= 0 ? 8 + uint32_t(loopTo) * kPageBytes : 0);
         b.push_back(uint8_t(p % 251));
         b.push_back(0);
     }
@@ -433,6 +516,27 @@ TEST_F(ImageRefusals, ManyPageTiffsAreReadInOneWalk)
     EXPECT_TRUE(image.mono.empty());
     ASSERT_TRUE(probeTiffImage(tooMany, probe));
     EXPECT_EQ(probe.refusal, error);
+
+    // A file of many more pages is refused from its directory chain, before its pages are
+    // walked: in far less time than the 20000 pages above take to read.
+    const std::vector<uint8_t> far = tiffOfOnePixelPages(200000);
+    const double refusedFrom = threadSeconds();
+    EXPECT_EQ(readTiffImage(far, image, error), TiffUnsupported);
+    ASSERT_TRUE(probeTiffImage(far, probe));
+    const double refusedIn = threadSeconds() - refusedFrom;
+    EXPECT_EQ(error, "The file has more pages than this program reads (at most 65535 for a file "
+                     "of its length).");
+    EXPECT_EQ(probe.refusal, error);
+    EXPECT_LT(refusedIn, seconds / 4) << "walked " << refusedIn << " s against " << seconds << " s";
+
+    // A chain that comes back to one of its pages ends there, however often it goes round.
+    for (const int loopTo : {0, 3}) {
+        SCOPED_TRACE(loopTo);
+        ASSERT_EQ(readTiffImage(tiffOfOnePixelPages(5, loopTo), image, error), TiffRead) << error;
+        ASSERT_EQ(image.frames, 5);
+        for (uint32_t p = 0; p < 5; ++p)
+            EXPECT_EQ(image.mono[p], p);
+    }
 }
 
 // Every reader of a named file checks what it opened: a FIFO standing where a file was checked
