@@ -5,6 +5,7 @@
 #include "support/RunStateTestAccess.h"
 #include "support/FileSizeLimit.h"
 #include "support/ShellSupport.h"
+#include "support/TiffPages.h"
 
 #include "app/VantorApp.h"
 #include "document/ImageInfoDlg.h"
@@ -327,14 +328,9 @@ TEST_F(ImageFiles, ImpossibleProbedSizesOpenNoWindowAndLeaveNoSize)
                 "this program reads (1048576 pixels a side, 268435456 pixels in all, 8 GB of frames).");
     // A TIFF of more pages than the program reads is refused by the probe with the reader's
     // message.
-    TiffWriteJob job;
-    job.kind = TiffMono8;
-    job.width = job.height = 1;
-    job.pages = 65536;
-    const uint16_t pixel = 0;
-    job.page = [&](int32_t) { TiffPage page; page.mono = std::span(&pixel, 1); return page; };
-    std::string error;
-    ASSERT_TRUE(writeTiffFile(path("pages.tif"), job, error)) << error;
+    const std::vector<uint8_t> pages = qvtest::tiffOfOnePixelPages(65536);
+    std::ofstream(path("pages.tif"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pages.data()), std::streamsize(pages.size()));
     openRefused(path("pages.tif"), 1,
                 path("pages.tif") + " has more pages than this program reads (at most 65535 for a "
                 "file of its length).");

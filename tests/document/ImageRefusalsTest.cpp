@@ -7,6 +7,7 @@
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
 #include "support/ShellSupport.h"
+#include "support/TiffPages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -352,45 +353,6 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
 
 namespace {
 
-// A little-endian TIFF of `pages` one-pixel 8-bit grey pages, page i holding i % 251, each page
-// its directory and its pixel.
-std::vector<uint8_t> tiffOfOnePixelPages(uint32_t pages)
-{
-    std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
-    constexpr uint32_t kEntries = 8;
-    constexpr uint32_t kPageBytes = 2 + kEntries * 12 + 4 + 2;   // directory and a padded pixel
-    for (uint32_t p = 0; p < pages; ++p) {
-        const uint32_t at = uint32_t(b.size());
-        const uint32_t pixel = at + kPageBytes - 2;
-        auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
-            u16(tag);
-            u16(type);
-            u32(1);
-            if (type == 3) {
-                u16(uint16_t(value));
-                u16(0);
-            } else {
-                u32(value);
-            }
-        };
-        u16(kEntries);
-        entry(256, 3, 1);        // width
-        entry(257, 3, 1);        // height
-        entry(258, 3, 8);        // bits per sample
-        entry(259, 3, 1);        // no compression
-        entry(262, 3, 1);        // black is zero
-        entry(273, 4, pixel);    // strip offset
-        entry(278, 3, 1);        // rows per strip
-        entry(279, 4, 1);        // strip byte count
-        u32(p + 1 < pages ? at + kPageBytes : 0);
-        b.push_back(uint8_t(p % 251));
-        b.push_back(0);
-    }
-    return b;
-}
-
 double threadSeconds()
 {
     timespec t{};
@@ -401,11 +363,10 @@ double threadSeconds()
 }  // namespace
 
 // The pages are walked once, in order: a file of 20000 pages is read in a time that grows with
-// the pages (it took about 20 s when each page was found again from the first), and the limit
-// of pages is enforced before reading beyond it.
+// the pages (it took about 20 s when each page was found again from the first).
 TEST_F(ImageRefusals, ManyPageTiffsAreReadInOneWalk)
 {
-    const std::vector<uint8_t> bytes = tiffOfOnePixelPages(20000);
+    const std::vector<uint8_t> bytes = qvtest::tiffOfOnePixelPages(20000);
     TiffImage image;
     std::string error;
     // On the thread's CPU clock, which a loaded machine does not stretch.
@@ -424,15 +385,28 @@ TEST_F(ImageRefusals, ManyPageTiffsAreReadInOneWalk)
     ASSERT_TRUE(probeTiffImage(bytes, probe));
     EXPECT_TRUE(probe.refusal.empty()) << probe.refusal;
     EXPECT_EQ(probe.width, 1);
+}
 
-    // One page more than any file may have: refused by the reader and the probe alike.
-    const std::vector<uint8_t> tooMany = tiffOfOnePixelPages(65536);
-    EXPECT_EQ(readTiffImage(tooMany, image, error), TiffUnsupported);
-    EXPECT_EQ(error, "The file has more pages than this program reads (at most 65535 for a file "
-                     "of its length).");
+// One page more than any file may have: refused by the reader and the probe alike, the limit
+// enforced before reading beyond it (each walk of 65535 directories is a test of its own: several
+// seconds under the sanitizers).
+const char* const kTooManyPages =
+    "The file has more pages than this program reads (at most 65535 for a file of its length).";
+
+TEST_F(ImageRefusals, OnePageBeyondTheMostIsRefusedByTheReader)
+{
+    TiffImage image;
+    std::string error;
+    EXPECT_EQ(readTiffImage(qvtest::tiffOfOnePixelPages(65536), image, error), TiffUnsupported);
+    EXPECT_EQ(error, kTooManyPages);
     EXPECT_TRUE(image.mono.empty());
-    ASSERT_TRUE(probeTiffImage(tooMany, probe));
-    EXPECT_EQ(probe.refusal, error);
+}
+
+TEST_F(ImageRefusals, OnePageBeyondTheMostIsRefusedByTheProbe)
+{
+    TiffProbe probe;
+    ASSERT_TRUE(probeTiffImage(qvtest::tiffOfOnePixelPages(65536), probe));
+    EXPECT_EQ(probe.refusal, kTooManyPages);
 }
 
 // Every reader of a named file checks what it opened: a FIFO standing where a file was checked
