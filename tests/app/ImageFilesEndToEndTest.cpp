@@ -996,9 +996,13 @@ HeldPixels heldPixels(const CVantorDoc& doc)
 // made: opened, saved in its own type, opened again, twice over; the pixels never change.
 TEST_F(ImageFiles, EveryLosslessFileSavedAgainInItsOwnTypeKeepsItsPixels)
 {
-    // The program's own: an acquisition as 16-bit and 8-bit TIFF, raw and bitmap files.
+    // The program's own: an acquisition as 16-bit and 8-bit TIFF, raw and bitmap files, binned
+    // so that its five files cost little.
+    half(app()->m_activeExperiment.serialBinning, SettingsAcquire) = 4;
+    half(app()->m_activeExperiment.parallelBinning, SettingsAcquire) = 4;
     CVantorDoc* acquired = acquire();
     ASSERT_NE(acquired, nullptr);
+    ASSERT_EQ(acquired->m_nWidth, 1392 / 4);
     ASSERT_TRUE(saveAs(acquired, path("own16.tif"), 1, 2));
     ASSERT_TRUE(saveAs(acquired, path("own8.tif"), 1, 1));
     ASSERT_TRUE(saveAs(acquired, path("own.img"), 4));
