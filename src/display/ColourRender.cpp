@@ -134,8 +134,11 @@ public:
         : f_(colourRenderFactors(in.settings, in.nFileType)),
           turning_(turningOf(f_)),
           quads_(quadsFit(g, in, f_)),
-          // The four-pixel path works the stretched levels out on the spot and needs no tables.
-          tableSize_(quads_ ? 0 : std::min<int64_t>(g.nHistogramSize, 65536)),
+          // The four-pixel path works the stretched levels out on the spot and needs no tables;
+          // nor does a frame of fewer pixels than levels.
+          tableSize_(quads_ || g.pixelCount() < g.nHistogramSize
+                         ? 0
+                         : std::min<int64_t>(g.nHistogramSize, 65536)),
           // Red: 0.3 R' and 0.7 R'; green: 0.59 G'; blue: 0.11 B' and 0.89 B'.
           red_(in.means.nMeanRed, f_.contrast, 0.3, 0.7, tableSize_),
           green_(in.means.nMeanGreen, f_.contrast, 0.59, 0.59, tableSize_),

@@ -317,20 +317,27 @@ int32_t monoLevel(uint32_t v, const MonoTone& tone, int levels)
 
 void buildMonoPixelTable(uint32_t* table, const uint32_t* lut, int levels, const MonoTone& tone)
 {
+    buildMonoPixelTable(table, lut, levels, tone, 0, kPixelTableSize - 1);
+}
+
+void buildMonoPixelTable(uint32_t* table, const uint32_t* lut, int levels, const MonoTone& tone,
+                         int64_t first, int64_t last)
+{
     const int64_t mean = tone.mean;
     const double k = contrastFactor(tone.contrast);
     const int64_t offset = brightnessOffset(tone.brightness, tone.bitDepth);
     const int64_t top = levels - 1;
+    const int64_t end = last + 1;
     auto level = [&](int64_t v) { return levelOf(static_cast<uint32_t>(v), mean, k, offset, top); };
     if (!(k >= 0.0)) {
-        for (int64_t v = 0; v < kPixelTableSize; ++v)
+        for (int64_t v = first; v < end; ++v)
             table[v] = lut[level(v)];
         return;
     }
     // With k >= 0 the level never falls as the count rises: find where it leaves 0 and where it
     // reaches the top, and work out only the counts in between.
     auto firstCount = [&](auto reached) {
-        int64_t lo = 0, hi = kPixelTableSize;
+        int64_t lo = first, hi = end;
         while (lo < hi) {
             const int64_t mid = lo + (hi - lo) / 2;
             if (reached(level(mid)))
@@ -342,10 +349,10 @@ void buildMonoPixelTable(uint32_t* table, const uint32_t* lut, int levels, const
     };
     const int64_t aboveBlack = firstCount([](int32_t i) { return i > 0; });
     const int64_t atTop = std::max(aboveBlack, firstCount([&](int32_t i) { return i >= top; }));
-    std::fill(table, table + aboveBlack, lut[0]);
+    std::fill(table + first, table + aboveBlack, lut[0]);
     for (int64_t v = aboveBlack; v < atTop; ++v)
         table[v] = lut[level(v)];
-    std::fill(table + atTop, table + kPixelTableSize, lut[top]);
+    std::fill(table + atTop, table + end, lut[top]);
 }
 
 void renderMonoWithTable(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, int code,
@@ -372,9 +379,15 @@ void renderMono(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, int
 {
     if (!frame || !bits || !lut || levels <= 0 || W <= 0 || H <= 0)
         return;
-    // Kept between renders: one table per thread, built afresh each time.
+    // Kept between renders: one table per thread, built afresh each time. A frame of fewer
+    // pixels than counts needs only the entries of the counts it holds.
     thread_local std::vector<uint32_t> table(kPixelTableSize);
-    buildMonoPixelTable(table.data(), lut, levels, tone);
+    if (W * H < kPixelTableSize) {
+        const auto [lo, hi] = std::minmax_element(frame, frame + W * H);
+        buildMonoPixelTable(table.data(), lut, levels, tone, *lo, *hi);
+    } else {
+        buildMonoPixelTable(table.data(), lut, levels, tone);
+    }
     renderMonoWithTable(frame, bits, W, H, code, table.data());
 }
 

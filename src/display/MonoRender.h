@@ -28,13 +28,17 @@ constexpr int64_t kPixelTableSize = 65536;
 
 // table[v] := lut[monoLevel(v)] for every count v; lut holds levels entries.
 void buildMonoPixelTable(uint32_t* table, const uint32_t* lut, int levels, const MonoTone& tone);
+// The same entries for the counts first .. last only; the others are left as they are.
+void buildMonoPixelTable(uint32_t* table, const uint32_t* lut, int levels, const MonoTone& tone,
+                         int64_t first, int64_t last);
 
 // Fills the W x H bitmap from the camera frame (row length H for odd codes, W for even ones)
 // through a table of kPixelTableSize entries, pixel for pixel as orient::forEachPixel pairs them.
 void renderMonoWithTable(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, int code,
                          const uint32_t* pixelTable);
 
-// The whole mono render: builds the pixel table, then fills the bitmap. Does nothing without
+// The whole mono render: builds the pixel table (for a frame of fewer pixels than counts, only
+// the entries of its smallest to its largest count), then fills the bitmap. Does nothing without
 // frame, bitmap, levels or pixels.
 void renderMono(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, int code,
                 const uint32_t* lut, int levels, const MonoTone& tone);

@@ -28,8 +28,12 @@ int64_t histogramClipCount(int64_t pixelCount, const HistogramParams& params)
     return params.scaling5to95 ? (2 * pixelCount) / 100 : params.badPixelCount;
 }
 
-FrameStatistics levelsFromHistogram(std::span<const int32_t> histogram, int64_t pixelCount,
-                                    const HistogramParams& params)
+namespace {
+
+// The levels of a histogram whose counts all lie in first .. last: the levels outside hold none
+// and are not walked.
+FrameStatistics levelsInRange(std::span<const int32_t> histogram, int64_t pixelCount,
+                              const HistogramParams& params, int32_t first, int32_t last)
 {
     FrameStatistics s;
     const int32_t levels = static_cast<int32_t>(histogram.size());
@@ -45,7 +49,7 @@ FrameStatistics levelsFromHistogram(std::span<const int32_t> histogram, int64_t 
     // Downward: the peak is the first level with at least the bad-pixel count at or above it,
     // found only as far as the scan goes before the clip count stops it.
     int64_t total = 0;
-    for (int32_t level = levels - 1; level >= 1; --level) {
+    for (int32_t level = std::min(levels - 1, last); level >= 1; --level) {
         const int32_t count = histogram[level];
         if (count == 0)
             continue;
@@ -59,7 +63,7 @@ FrameStatistics levelsFromHistogram(std::span<const int32_t> histogram, int64_t 
     }
 
     total = 0;
-    for (int32_t level = 0; level <= levels - 2; ++level) {
+    for (int32_t level = std::max(0, first); level <= levels - 2; ++level) {
         const int32_t count = histogram[level];
         if (count == 0)
             continue;
@@ -74,6 +78,14 @@ FrameStatistics levelsFromHistogram(std::span<const int32_t> histogram, int64_t 
     return s;
 }
 
+}  // namespace
+
+FrameStatistics levelsFromHistogram(std::span<const int32_t> histogram, int64_t pixelCount,
+                                    const HistogramParams& params)
+{
+    return levelsInRange(histogram, pixelCount, params, 0, int32_t(histogram.size()) - 1);
+}
+
 FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t height,
                                  std::span<int32_t> histogram, const HistogramParams& params)
 {
@@ -83,6 +95,24 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
     if (n == 0 || levels == 0)
         return levelsFromHistogram(histogram, 0, params);
     cpu::clearUpperVectorState();
+
+    // A frame of fewer pixels than counts is counted straight into the histogram: the sum comes
+    // from the pixels, and only the levels between its smallest and largest count are walked.
+    if (n < 65536) {
+        uint64_t sum = 0;
+        uint32_t lo = 65535, hi = 0;
+        for (int64_t i = 0; i < n; ++i) {
+            const uint32_t v = frame[i];
+            sum += v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            if (v < uint32_t(levels))
+                ++histogram[v];
+        }
+        FrameStatistics s = levelsInRange(histogram, n, params, int32_t(lo), int32_t(hi));
+        s.mean = int32_t(double(sum) / double(n));
+        return s;
+    }
 
     std::vector<uint32_t>& counts = countScratch();
     std::fill(counts.begin(), counts.end(), 0u);

@@ -6,6 +6,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/ScopedFileSystemFaults.h"
 #include "support/ShellSupport.h"
+#include "support/TiffPages.h"
 
 #include "app/VantorApp.h"
 #include "document/ImageInfoDlg.h"
@@ -335,14 +336,9 @@ TEST_F(ImageFiles, ImpossibleProbedSizesOpenNoWindowAndLeaveNoSize)
                 "this program reads (1048576 pixels a side, 268435456 pixels in all, 8 GB of frames).");
     // A TIFF of more pages than the program reads is refused by the probe with the reader's
     // message.
-    TiffWriteJob job;
-    job.kind = TiffMono8;
-    job.width = job.height = 1;
-    job.pages = 65536;
-    const uint16_t pixel = 0;
-    job.page = [&](int32_t) { TiffPage page; page.mono = std::span(&pixel, 1); return page; };
-    std::string error;
-    ASSERT_TRUE(writeTiffFile(path("pages.tif"), job, error)) << error;
+    const std::vector<uint8_t> pages = qvtest::tiffOfOnePixelPages(65536);
+    std::ofstream(path("pages.tif"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pages.data()), std::streamsize(pages.size()));
     openRefused(path("pages.tif"), 1,
                 path("pages.tif") + " has more pages than this program reads (at most 65535 for a "
                 "file of its length).");
@@ -1146,9 +1142,13 @@ HeldPixels heldPixels(const CVantorDoc& doc)
 // made: opened, saved in its own type, opened again, twice over; the pixels never change.
 TEST_F(ImageFiles, EveryLosslessFileSavedAgainInItsOwnTypeKeepsItsPixels)
 {
-    // The program's own: an acquisition as 16-bit and 8-bit TIFF, raw and bitmap files.
+    // The program's own: an acquisition as 16-bit and 8-bit TIFF, raw and bitmap files, binned
+    // so that its five files cost little.
+    half(app()->m_activeExperiment.serialBinning, SettingsAcquire) = 4;
+    half(app()->m_activeExperiment.parallelBinning, SettingsAcquire) = 4;
     CVantorDoc* acquired = acquire();
     ASSERT_NE(acquired, nullptr);
+    ASSERT_EQ(acquired->m_nWidth, 1392 / 4);
     ASSERT_TRUE(saveAs(acquired, path("own16.tif"), 1, 2));
     ASSERT_TRUE(saveAs(acquired, path("own8.tif"), 1, 1));
     ASSERT_TRUE(saveAs(acquired, path("own.img"), 4));

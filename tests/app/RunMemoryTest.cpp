@@ -40,7 +40,7 @@ size_t heapInUse()
 #endif
 }
 
-// A small chip, so that the frames cost little and the run is mostly waiting on the camera.
+// A small chip, so that the frames cost little.
 const char* kSmallCamera =
     "camera Small\n"
     "size 64 48\n"
@@ -51,10 +51,13 @@ constexpr double kFrameSeconds = 0.002;
 constexpr long kWarmUpFrames = 60;
 constexpr long kLastFrame = 260;
 constexpr size_t kFlatBytes = 256 * 1024;
-// Calls the library takes after the warm-up before a run ends, however few polls each frame
-// costs: an unbounded log grows by about 200 bytes a call, far beyond kFlatBytes, on a quiet
-// machine and a loaded one alike.
+// Calls the library takes after the warm-up before a run ends: an unbounded log grows by about
+// 100 bytes a call, well beyond kFlatBytes.
 constexpr uint64_t kCallsMeasured = 6000;
+// The run's clock is driven: each pass of the test's timer moves it by this part of a frame, so
+// that the polls a frame takes, and with them the frames the calls need, are the same on a quiet
+// machine and a loaded one.
+constexpr int kPollsPerFrame = 25;
 
 struct MemoryCase {
     const char* name;
@@ -71,13 +74,15 @@ protected:
         qvtest::ProgramOptions o;
         o.camerasFile = kSmallCamera;
         o.fixedFrameTime = kFrameSeconds;
+        o.drivenClock = true;
         o.callLogLimit = GetParam().logLimit;
         return o;
     }
 
     struct Measure {
         size_t heapAtWarmUp = 0, heapAtEnd = 0, logAtWarmUp = 0, logAtEnd = 0;
-        uint64_t callsAtWarmUp = 0;
+        uint64_t callsAtWarmUp = 0, callsAtEnd = 0;
+        long framesAtWarmUp = 0, framesAtEnd = 0;
         bool stopped = false;
     };
 
@@ -96,6 +101,7 @@ protected:
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (m.stopped)
                 return;
+            advanceClock(kFrameSeconds / kPollsPerFrame);
             const size_t limit = GetParam().logLimit;
             const bool logSettled = limit == 0 || limit == SIZE_MAX ||
                                     sim().harness().callLogSize() >= limit;
@@ -103,10 +109,13 @@ protected:
                 m.heapAtWarmUp = heapInUse();
                 m.logAtWarmUp = sim().harness().callLogSize();
                 m.callsAtWarmUp = sim().harness().callsEntered();
+                m.framesAtWarmUp = vantor.m_nImageCounter;
             } else if (m.heapAtWarmUp != 0 && vantor.m_nImageCounter >= kLastFrame &&
                        sim().harness().callsEntered() >= m.callsAtWarmUp + kCallsMeasured) {
                 m.heapAtEnd = heapInUse();
                 m.logAtEnd = sim().harness().callLogSize();
+                m.callsAtEnd = sim().harness().callsEntered();
+                m.framesAtEnd = vantor.m_nImageCounter;
                 m.stopped = true;
                 vantor.dispatchCommand(GetParam().command);
             }
@@ -115,9 +124,11 @@ protected:
         EXPECT_TRUE(runCommand(GetParam().command));
         timer.stop();
         EXPECT_TRUE(m.stopped);
-        std::printf("heap in use %zu -> %zu bytes, call log %zu -> %zu calls, frames %ld -> %ld\n",
-                    m.heapAtWarmUp, m.heapAtEnd, m.logAtWarmUp, m.logAtEnd, kWarmUpFrames,
-                    kLastFrame);
+        std::printf("heap in use %zu -> %zu bytes, call log %zu -> %zu calls, calls %llu -> %llu, "
+                    "frames %ld -> %ld\n",
+                    m.heapAtWarmUp, m.heapAtEnd, m.logAtWarmUp, m.logAtEnd,
+                    (unsigned long long)m.callsAtWarmUp, (unsigned long long)m.callsAtEnd,
+                    m.framesAtWarmUp, m.framesAtEnd);
         runtest::expectRunEnded(vantor, mainFrame());
         return m;
     }
@@ -160,7 +171,9 @@ TEST_P(RunMemorySensitivity, AnUnboundedLogShowsAsGrowth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunMemorySensitivity,
-                         ::testing::Values(MemoryCase{"ScanLogUnbounded", cmd::Scan, false, SIZE_MAX}),
+                         ::testing::Values(MemoryCase{"ScanLogUnbounded", cmd::Scan, false, SIZE_MAX},
+                                           MemoryCase{"CircularFocusLogUnbounded", cmd::Focus,
+                                                      true, SIZE_MAX}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <span>
 #include <vector>
 
 using namespace colour;
@@ -415,65 +416,88 @@ TEST(ColourRender, ExtremeSettingsStayWithinTheLevels)
     }
 }
 
-// The plain path, two pixels at a time and four at a time give the step model's bitmap, at every
-// orientation code, over 12 and 16 bits, with counts beyond the levels and sizes that end inside
-// the tiles and the groups of pixels.
-TEST(ColourRender, EveryVectorPathGivesTheStepModelsBitmap)
+namespace {
+
+// Any tint, no tint (the differences only scaled) and no tint at the middle saturation (the
+// differences as they are), over 12 and 16 bits.
+enum class Turn { Any, None, Unchanged };
+constexpr std::pair<int, Turn> kStepModelSetups[] = {
+    {4096, Turn::Any}, {65536, Turn::Any}, {4096, Turn::None}, {65536, Turn::Unchanged},
+    {4096, Turn::Unchanged}};
+
+// The plain path, two pixels at a time and four at a time give the step model's bitmap for a W x H
+// buffer at every orientation code, with counts beyond the levels, for each setup given.
+void expectEveryVectorPathGivesTheStepModelsBitmap(int W, int H, std::mt19937& rng,
+                                                   std::span<const std::pair<int, Turn>> setups)
 {
-    struct Size { int W, H; };
-    // The last is beyond a megabyte of bitmap (written past the caches) and wider than a strip
-    // of transposed tiles, with every other bitmap row starting off a 16-byte boundary.
-    const Size sizes[] = {{1, 1}, {3, 5}, {7, 2}, {129, 130}, {131, 37}, {1030, 263}};
-    // Any tint, no tint (the differences only scaled) and no tint at the middle saturation (the
-    // differences as they are).
-    enum class Turn { Any, None, Unchanged };
-    std::mt19937 rng(31);
-    for (const Size& size : sizes) {
-        for (const auto& [L, turn] : {std::pair{4096, Turn::Any}, std::pair{65536, Turn::Any},
-                                      std::pair{4096, Turn::None}, std::pair{65536, Turn::Unchanged},
-                                      std::pair{4096, Turn::Unchanged}}) {
-            colour_ref::RenderSetup rs;
-            rs.settings.brightness = int(rng() % 101);
-            rs.settings.contrast = int(rng() % 101);
-            rs.settings.saturation = turn == Turn::Unchanged ? 50 : int(rng() % 101);
-            rs.settings.tint = turn == Turn::Any ? int(rng() % 361) - 180 : 0;
-            if (turn == Turn::None && rs.settings.saturation == 50)
-                rs.settings.saturation = 70;
-            rs.fileType = int(rng() % 8);
-            for (int c = 0; c < 3; ++c) {
-                rs.mean[c] = int(rng() % uint32_t(L));
-                rs.lut[c].resize(size_t(L));
-                for (auto& v : rs.lut[c])
-                    v = uint8_t(rng());
-            }
-            std::vector<Rgb48Pixel> rgb(size_t(size.W) * size.H);
-            for (auto& p : rgb) {
-                auto value = [&] { return uint16_t(rng() % 20 == 0 ? rng() : rng() % uint32_t(L)); };
-                p = {value(), value(), value()};
-            }
-            for (int code = 0; code < 8; ++code) {
-                const auto expected = colour_ref::render(rgb, size.W, size.H, code, L, rs);
-                for (display::VectorPath path : vectorPathsOfThisProcessor()) {
-                    const VectorPathLimit limit(path);
-                    ColourGeometry g;
-                    g.nWidth = size.W;
-                    g.nHeight = size.H;
-                    g.nOrientation = code;
-                    g.nHistogramSize = L;
-                    ColourRenderInputs in;
-                    in.settings = rs.settings;
-                    in.nFileType = rs.fileType;
-                    in.means = {rs.mean[0], rs.mean[1], rs.mean[2]};
-                    in.luts = {rs.lut[0].data(), rs.lut[1].data(), rs.lut[2].data()};
-                    std::vector<uint32_t> bits(rgb.size(), 0xDEADBEEF);
-                    renderColour(g, in, rgb.data(), bits.data());
-                    ASSERT_EQ(bits, expected) << size.W << "x" << size.H << " code " << code
-                                              << " levels " << L << " tint "
-                                              << rs.settings.tint << " saturation "
-                                              << rs.settings.saturation << " "
-                                              << vectorPathName(path);
-                }
+    for (const auto& [L, turn] : setups) {
+        colour_ref::RenderSetup rs;
+        rs.settings.brightness = int(rng() % 101);
+        rs.settings.contrast = int(rng() % 101);
+        rs.settings.saturation = turn == Turn::Unchanged ? 50 : int(rng() % 101);
+        rs.settings.tint = turn == Turn::Any ? int(rng() % 361) - 180 : 0;
+        if (turn == Turn::None && rs.settings.saturation == 50)
+            rs.settings.saturation = 70;
+        rs.fileType = int(rng() % 8);
+        for (int c = 0; c < 3; ++c) {
+            rs.mean[c] = int(rng() % uint32_t(L));
+            rs.lut[c].resize(size_t(L));
+            for (auto& v : rs.lut[c])
+                v = uint8_t(rng());
+        }
+        std::vector<Rgb48Pixel> rgb(size_t(W) * H);
+        for (auto& p : rgb) {
+            auto value = [&] { return uint16_t(rng() % 20 == 0 ? rng() : rng() % uint32_t(L)); };
+            p = {value(), value(), value()};
+        }
+        for (int code = 0; code < 8; ++code) {
+            const auto expected = colour_ref::render(rgb, W, H, code, L, rs);
+            for (display::VectorPath path : vectorPathsOfThisProcessor()) {
+                const VectorPathLimit limit(path);
+                ColourGeometry g;
+                g.nWidth = W;
+                g.nHeight = H;
+                g.nOrientation = code;
+                g.nHistogramSize = L;
+                ColourRenderInputs in;
+                in.settings = rs.settings;
+                in.nFileType = rs.fileType;
+                in.means = {rs.mean[0], rs.mean[1], rs.mean[2]};
+                in.luts = {rs.lut[0].data(), rs.lut[1].data(), rs.lut[2].data()};
+                std::vector<uint32_t> bits(rgb.size(), 0xDEADBEEF);
+                renderColour(g, in, rgb.data(), bits.data());
+                ASSERT_EQ(bits, expected) << W << "x" << H << " code " << code << " levels " << L
+                                          << " tint " << rs.settings.tint << " saturation "
+                                          << rs.settings.saturation << " " << vectorPathName(path);
             }
         }
     }
 }
+
+}  // namespace
+
+// Sizes that end inside the tiles and the groups of pixels; fewer pixels than levels and more.
+TEST(ColourRender, EveryVectorPathGivesTheStepModelsBitmap)
+{
+    std::mt19937 rng(31);
+    for (const auto& [W, H] : {std::pair{1, 1}, {3, 5}, {7, 2}, {129, 130}, {131, 37}}) {
+        expectEveryVectorPathGivesTheStepModelsBitmap(W, H, rng, kStepModelSetups);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Beyond a megabyte of bitmap (written past the caches) and wider than a strip of transposed
+// tiles, with every other bitmap row starting off a 16-byte boundary: one test for each setup,
+// each a few seconds under the sanitizers.
+class ColourRenderOfALargeBuffer : public ::testing::TestWithParam<int> {};
+
+TEST_P(ColourRenderOfALargeBuffer, EveryVectorPathGivesTheStepModelsBitmap)
+{
+    std::mt19937 rng(uint32_t(32 + GetParam()));
+    expectEveryVectorPathGivesTheStepModelsBitmap(1030, 263, rng,
+                                                  std::span(kStepModelSetups).subspan(size_t(GetParam()), 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, ColourRenderOfALargeBuffer,
+                         ::testing::Range(0, int(std::size(kStepModelSetups))));

@@ -258,6 +258,19 @@ TEST(MonoRender, PixelTableMatchesLevelOfEveryCount)
             ASSERT_EQ(table[size_t(v)],
                       lut[size_t(mono::monoLevel(uint32_t(v), c.tone, c.levels))])
                 << c.name << " count " << v;
+        // Only the counts of a range: the same entries there, nothing written outside it.
+        const std::pair<int64_t, int64_t> ranges[] = {
+            {0, 0}, {65535, 65535}, {1000, 1999}, {0, 700}, {2500, 65535}, {29990, 30010}};
+        for (const auto& [first, last] : ranges) {
+            std::fill(table.begin(), table.end(), 0xDEADBEEFu);
+            mono::buildMonoPixelTable(table.data(), lut.data(), c.levels, c.tone, first, last);
+            for (int64_t v = 0; v < mono::kPixelTableSize; ++v)
+                ASSERT_EQ(table[size_t(v)],
+                          v < first || v > last
+                              ? 0xDEADBEEFu
+                              : lut[size_t(mono::monoLevel(uint32_t(v), c.tone, c.levels))])
+                    << c.name << " counts " << first << " .. " << last << " count " << v;
+        }
     }
 }
 

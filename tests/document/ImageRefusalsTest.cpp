@@ -7,6 +7,7 @@
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
 #include "support/ShellSupport.h"
+#include "support/TiffPages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -435,45 +436,6 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
 
 namespace {
 
-// A little-endian TIFF of `pages` one-pixel 8-bit grey pages, page i holding i % 251, each page
-// its directory and its pixel; the last page's next directory is page `loopTo` when given.
-std::vector<uint8_t> tiffOfOnePixelPages(uint32_t pages, int loopTo = -1)
-{
-    std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
-    constexpr uint32_t kEntries = 8;
-    constexpr uint32_t kPageBytes = 2 + kEntries * 12 + 4 + 2;   // directory and a padded pixel
-    for (uint32_t p = 0; p < pages; ++p) {
-        const uint32_t at = uint32_t(b.size());
-        const uint32_t pixel = at + kPageBytes - 2;
-        auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
-            u16(tag);
-            u16(type);
-            u32(1);
-            if (type == 3) {
-                u16(uint16_t(value));
-                u16(0);
-            } else {
-                u32(value);
-            }
-        };
-        u16(kEntries);
-        entry(256, 3, 1);        // width
-        entry(257, 3, 1);        // height
-        entry(258, 3, 8);        // bits per sample
-        entry(259, 3, 1);        // no compression
-        entry(262, 3, 1);        // black is zero
-        entry(273, 4, pixel);    // strip offset
-        entry(278, 3, 1);        // rows per strip
-        entry(279, 4, 1);        // strip byte count
-        u32(p + 1 < pages ? at + kPageBytes : loopTo >= 0 ? 8 + uint32_t(loopTo) * kPageBytes : 0);
-        b.push_back(uint8_t(p % 251));
-        b.push_back(0);
-    }
-    return b;
-}
-
 double threadSeconds()
 {
     timespec t{};
@@ -488,7 +450,7 @@ double threadSeconds()
 // of pages is enforced before reading beyond it.
 TEST_F(ImageRefusals, ManyPageTiffsAreReadInOneWalk)
 {
-    const std::vector<uint8_t> bytes = tiffOfOnePixelPages(20000);
+    const std::vector<uint8_t> bytes = qvtest::tiffOfOnePixelPages(20000);
     TiffImage image;
     std::string error;
     // On the thread's CPU clock, which a loaded machine does not stretch.
@@ -509,7 +471,7 @@ TEST_F(ImageRefusals, ManyPageTiffsAreReadInOneWalk)
     EXPECT_EQ(probe.width, 1);
 
     // One page more than any file may have: refused by the reader and the probe alike.
-    const std::vector<uint8_t> tooMany = tiffOfOnePixelPages(65536);
+    const std::vector<uint8_t> tooMany = qvtest::tiffOfOnePixelPages(65536);
     EXPECT_EQ(readTiffImage(tooMany, image, error), TiffUnsupported);
     EXPECT_EQ(error, "The file has more pages than this program reads (at most 65535 for a file "
                      "of its length).");
@@ -519,7 +481,7 @@ TEST_F(ImageRefusals, ManyPageTiffsAreReadInOneWalk)
 
     // A file of many more pages is refused from its directory chain, before its pages are
     // walked: in far less time than the 20000 pages above take to read.
-    const std::vector<uint8_t> far = tiffOfOnePixelPages(200000);
+    const std::vector<uint8_t> far = qvtest::tiffOfOnePixelPages(200000);
     const double refusedFrom = threadSeconds();
     EXPECT_EQ(readTiffImage(far, image, error), TiffUnsupported);
     ASSERT_TRUE(probeTiffImage(far, probe));
@@ -532,7 +494,7 @@ TEST_F(ImageRefusals, ManyPageTiffsAreReadInOneWalk)
     // A chain that comes back to one of its pages ends there, however often it goes round.
     for (const int loopTo : {0, 3}) {
         SCOPED_TRACE(loopTo);
-        ASSERT_EQ(readTiffImage(tiffOfOnePixelPages(5, loopTo), image, error), TiffRead) << error;
+        ASSERT_EQ(readTiffImage(qvtest::tiffOfOnePixelPages(5, loopTo), image, error), TiffRead) << error;
         ASSERT_EQ(image.frames, 5);
         for (uint32_t p = 0; p < 5; ++p)
             EXPECT_EQ(image.mono[p], p);

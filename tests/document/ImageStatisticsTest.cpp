@@ -171,6 +171,8 @@ TEST(ComputeHistogram, SameResultsAsThePlainMeasurement)
         {640, 480, 4096, true, 100, 4096},
         {123, 7, 16384, true, 1, 20000},
         {1, 3, 4096, false, 0, 4096},
+        {64, 48, 4096, false, 100, 65535},     // a small frame, most counts above the histogram
+        {255, 257, 65536, true, 100, 65535},   // one pixel fewer than counts
         {1000, 1000, 65536, true, 100, 2000},  // narrow distribution of a large frame
     };
     for (const Case& c : cases) {

@@ -8,6 +8,12 @@
 
 #include <cstdlib>
 
+#ifdef QV_SANITIZE
+// Read by the sanitizer before main, however the test is run (UBSAN_OPTIONS adds to it): every
+// report of undefined behaviour comes with its stack.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+#endif
+
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
