@@ -47,13 +47,7 @@ protected:
             return;
         ExperimentRecord& e = app()->m_activeExperiment;
         runtest::useQuickRawImages(e);
-        // Small frames on both halves keep every frame quick.
-        for (SettingsHalf h : {SettingsAcquire, SettingsFocus}) {
-            half(e.serialOrigin, h) = half(e.parallelOrigin, h) = 0;
-            half(e.serialBinning, h) = half(e.parallelBinning, h) = 1;
-            half(e.serialSize, h) = 64;
-            half(e.parallelSize, h) = 48;
-        }
+        runtest::useSmallRegions(e);
         half(e.circularBuffer, SettingsFocus) = GetParam().circular;
     }
 
@@ -115,8 +109,9 @@ TEST_P(RunStartFailureTest, EndsAtOnceWithTheOneMessage)
     // first image of Focus and Scan as number 1).
     EXPECT_EQ(sim().callCount(c.start), 1);
     EXPECT_EQ(app()->m_nImageCounter, c.command == cmd::Video ? 0 : 1);
-    if (c.reuse)
+    if (c.reuse) {
         EXPECT_EQ(activeDocument(), earlier);
+    }
     runtest::expectRunEnded(*app(), mainFrame());
 }
 

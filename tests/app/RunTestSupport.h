@@ -25,6 +25,17 @@ inline void useQuickRawImages(ExperimentRecord& e)
     }
 }
 
+// Both halves read a 64 x 48 region at the chip's corner, unbinned: every frame is quick.
+inline void useSmallRegions(ExperimentRecord& e)
+{
+    for (SettingsHalf h : {SettingsAcquire, SettingsFocus}) {
+        half(e.serialOrigin, h) = half(e.parallelOrigin, h) = 0;
+        half(e.serialBinning, h) = half(e.parallelBinning, h) = 1;
+        half(e.serialSize, h) = 64;
+        half(e.parallelSize, h) = 48;
+    }
+}
+
 // The run is over and nothing of it is left behind: idle, ready, no request, toolbar reset.
 inline void expectRunEnded(const CVantorApp& app, CMainFrame* frame)
 {

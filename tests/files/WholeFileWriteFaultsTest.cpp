@@ -2,6 +2,7 @@
 // systems without hard links, names taken by anything, writes killed part-way, names as long as
 // the file system takes, full disks and links that must not be followed.
 #include "files/WholeFileWrite.h"
+#include "FolderFixture.h"
 #include "support/ScopedFileSystemFaults.h"
 
 #include <QDir>
@@ -21,27 +22,8 @@ namespace {
 
 using Failure = WholeFileWrite::Failure;
 
-class WholeFileWriteFaults : public ::testing::Test {
+class WholeFileWriteFaults : public FolderFixture {
 protected:
-    QTemporaryDir dir;
-    std::string path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
-
-    static std::string contents(const std::string& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void put(const std::string& p, const std::string& text)
-    {
-        std::ofstream(p, std::ios::binary) << text;
-    }
-    QStringList entries() const
-    {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                          QDir::NoDotAndDotDot);
-    }
     static bool write(WholeFileWrite& w, const std::string& text)
     {
         if (!w.open())

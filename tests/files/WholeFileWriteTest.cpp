@@ -1,5 +1,6 @@
 // Whole-file writes: the old file stays until the new one is whole, and nothing is left behind.
 #include "files/WholeFileWrite.h"
+#include "FolderFixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,28 +13,7 @@
 
 namespace {
 
-class WholeFileWriteTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
-
-    static std::string contents(const std::string& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void put(const std::string& p, const std::string& text)
-    {
-        std::ofstream(p, std::ios::binary) << text;
-    }
-    QStringList entries() const
-    {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                          QDir::NoDotAndDotDot);
-    }
-};
+class WholeFileWriteTest : public FolderFixture {};
 
 TEST_F(WholeFileWriteTest, OldFileStaysUntilCommit)
 {

@@ -35,12 +35,7 @@ protected:
             return;
         ExperimentRecord& e = app()->m_activeExperiment;
         runtest::useQuickRawImages(e);
-        for (SettingsHalf h : {SettingsAcquire, SettingsFocus}) {
-            half(e.serialOrigin, h) = half(e.parallelOrigin, h) = 0;
-            half(e.serialBinning, h) = half(e.parallelBinning, h) = 1;
-            half(e.serialSize, h) = 64;
-            half(e.parallelSize, h) = 48;
-        }
+        runtest::useSmallRegions(e);
         // An Acquire long enough to be seen while it waits.
         half(e.exposureTime, SettingsAcquire) = 0.5;
         half(e.circularBuffer, SettingsFocus) = GetParam().circular;
