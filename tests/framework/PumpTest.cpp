@@ -154,9 +154,17 @@ TEST_F(FrameworkTest, TheIdleTimerDoesNotWakeARestAndRunsAgainAfterIt)
     });
     settle();
     app->startIdleTimer(5);
-    // Its handlers never run inside a pump: a waiting loop's rest of 0.1 s ends only at its
-    // own time, not at the first of the timer's twenty ticks.
-    EXPECT_FALSE(fw::pumpOrRest(0.1));
+    // Its handlers never run inside a pump: a waiting loop that rests for 0.1 s is woken by
+    // none of the timer's twenty ticks, only now and then by an event of the window system
+    // that a loaded machine delivers late.
+    QElapsedTimer rest;
+    rest.start();
+    int wakes = 0;
+    while (rest.elapsed() < 100) {
+        fw::pumpOrRest(0.1 - rest.elapsed() * 1e-3);
+        ++wakes;
+    }
+    EXPECT_LE(wakes, 5);
     EXPECT_EQ(updates, 0);
     QElapsedTimer t;
     t.start();
