@@ -1,6 +1,7 @@
 // A save killed part-way: a child process saving a many-page TIFF over an older file is killed
 // between two pages, after megabytes of the new file went out.
 #include "document/TiffImageFile.h"
+#include "support/KilledChild.h"
 #include "support/ScopedFileSystemFaults.h"
 #include "support/ShellSupport.h"
 
@@ -9,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <fstream>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,13 +53,7 @@ TEST(InterruptedSave, AKilledTiffSaveLeavesNothingButTheOldFile)
             ::_exit(1);
         }
         ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the save did not reach its fifth page";
-        ::close(ready[0]);
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(qvtest::killWhenReady(child, ready[0])) << "the save did not reach its fifth page";
 
         EXPECT_EQ(qvtest::readAll(target), "the old sequence");
         const QStringList entries = QDir(dir.path()).entryList(

@@ -3,18 +3,17 @@
 // the file system takes, full disks and links that must not be followed.
 #include "files/WholeFileWrite.h"
 #include "FolderFixture.h"
+#include "support/KilledChild.h"
 #include "support/ScopedFileSystemFaults.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -155,13 +154,7 @@ TEST_F(WholeFileWriteFaults, AKilledWriteLeavesNothingButTheOldFile)
             }
         }
         ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child did not start writing";
-        ::close(ready[0]);
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(qvtest::killWhenReady(child, ready[0])) << "the child did not start writing";
         EXPECT_EQ(contents(target), "the old image");
         const QStringList left = QDir(folder.path()).entryList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
