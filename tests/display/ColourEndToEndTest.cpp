@@ -378,12 +378,7 @@ TEST_F(ColourReusedWindow, MovedRegionShowsAsInANewWindow)
     e.serialSize[0] = 65;
     e.parallelSize[0] = 49;
     ASSERT_TRUE(runCommand(cmd::Acquire));
-    messages().expect("Calibrating the camera.\nPlease block all light to the camera.\n"
-                      "Press the OK button when ready.",
-                      fw::MsgIcon::Warning, fw::MsgButtons::OkCancel, fw::MsgAnswer::Ok);
-    messages().expect("Please restore light to the camera.");
-    ASSERT_TRUE(runCommand(cmd::Calibrate));
-    messages().verify();
+    ASSERT_TRUE(calibrateAnsweringOk());
     app()->closeAllDocuments();
     pump();
     e.imageType[1] = ImageNormal;

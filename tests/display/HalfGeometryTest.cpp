@@ -237,12 +237,7 @@ TEST_F(ColourHalfGeometry, CorrectedFocusShowsTheColourFrameTurnedByTheFocusHalf
     ExperimentRecord& e = app()->m_activeExperiment;
     ASSERT_TRUE(runCommand(cmd::Acquire));
     pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
-    messages().expect("Calibrating the camera.\nPlease block all light to the camera.\n"
-                      "Press the OK button when ready.",
-                      fw::MsgIcon::Warning, fw::MsgButtons::OkCancel, fw::MsgAnswer::Ok);
-    messages().expect("Please restore light to the camera.");
-    ASSERT_TRUE(runCommand(cmd::Calibrate));
-    messages().verify();
+    ASSERT_TRUE(calibrateAnsweringOk());
     app()->closeAllDocuments();
     pump();
     e.imageType[1] = ImageNormal;

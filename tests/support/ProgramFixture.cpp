@@ -11,6 +11,7 @@
 #include "framework/Pump.h"
 #include "mainwnd/MainFrame.h"
 #include "mainwnd/SplashWnd.h"
+#include "resources/CommandIds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -278,5 +279,16 @@ void ProgramFixture::SetUp()
 }
 
 void ProgramFixture::TearDown() { shutdown(); }
+
+bool ProgramHarness::calibrateAnsweringOk()
+{
+    messages().expect("Calibrating the camera.\nPlease block all light to the camera.\n"
+                      "Press the OK button when ready.",
+                      fw::MsgIcon::Warning, fw::MsgButtons::OkCancel, fw::MsgAnswer::Ok);
+    messages().expect("Please restore light to the camera.");
+    const bool ran = runCommand(cmd::Calibrate);
+    messages().verify();
+    return ran;
+}
 
 }  // namespace qvtest

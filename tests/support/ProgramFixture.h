@@ -115,6 +115,9 @@ public:
                    std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
     // Dispatches what is waiting now.
     void pump();
+    // Calibrate with its prompt answered OK: the bias and dark frames of the camera's region;
+    // false when the command is disabled. Its two message boxes are checked.
+    bool calibrateAnsweringOk();
     // The idle update of the toolbar and status panes.
     void runIdle();
     // Moves the driven clock (drivenClock only).
