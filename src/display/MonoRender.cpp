@@ -350,7 +350,36 @@ void buildMonoPixelTable(uint32_t* table, const uint32_t* lut, int levels, const
     const int64_t aboveBlack = firstCount([](int32_t i) { return i > 0; });
     const int64_t atTop = std::max(aboveBlack, firstCount([&](int32_t i) { return i >= top; }));
     std::fill(table + first, table + aboveBlack, lut[0]);
-    for (int64_t v = aboveBlack; v < atTop; ++v)
+    int64_t v = aboveBlack;
+#if defined(__SSE2__)
+    // In between no limit binds: the level is mean + offset + trunc(k (v - mean)), worked out
+    // four counts at a time with the same products. Where mean + offset lies within 2^30 the cut
+    // product (level - mean - offset, the level below the top) fits 32 bits.
+    constexpr int64_t kNarrow = int64_t(1) << 30;
+    const int64_t base = mean + offset;
+    if (display::vectorPathAtLeast(display::VectorPath::Sse2) && base > -kNarrow &&
+        base < kNarrow && top < kNarrow) {
+        const __m128d kk = _mm_set1_pd(k), centre = _mm_set1_pd(static_cast<double>(mean));
+        const __m128i shift = _mm_set1_epi32(static_cast<int32_t>(base));
+        auto truncated = [&](__m128i counts) {
+            return _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(counts), centre), kk));
+        };
+        __m128i counts = _mm_setr_epi32(int32_t(v), int32_t(v + 1), int32_t(v + 2), int32_t(v + 3));
+        for (; v + 4 <= atTop; v += 4) {
+            const __m128i high = _mm_shuffle_epi32(counts, _MM_SHUFFLE(1, 0, 3, 2));
+            const __m128i levels4 = _mm_add_epi32(
+                _mm_unpacklo_epi64(truncated(counts), truncated(high)), shift);
+            alignas(16) int32_t at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), levels4);
+            table[v] = lut[at[0]];
+            table[v + 1] = lut[at[1]];
+            table[v + 2] = lut[at[2]];
+            table[v + 3] = lut[at[3]];
+            counts = _mm_add_epi32(counts, _mm_set1_epi32(4));
+        }
+    }
+#endif
+    for (; v < atTop; ++v)
         table[v] = lut[level(v)];
     std::fill(table + atTop, table + end, lut[top]);
 }

@@ -9,11 +9,48 @@
 namespace {
 
 // One count for every 16-bit value: the per-pixel work is that of a plain histogram, and the sum
-// and the levels at or above the histogram size come from the counts afterwards.
+// and the levels at or above the histogram size come from the counts afterwards. All zero between
+// measurements: a measurement clears the counts it read, so none is filled beforehand.
 std::vector<uint32_t>& countScratch()
 {
     thread_local std::vector<uint32_t> counts(65536);
     return counts;
+}
+
+constexpr uint32_t kBlock = 16;  // counts in a 64-byte line
+
+template <class Count>
+inline bool anyCountIn(const Count* block)
+{
+    Count any = 0;
+    for (uint32_t k = 0; k < kBlock; ++k)
+        any |= block[k];
+    return any != 0;
+}
+
+// The smallest and largest of the 65536 values with a count, a line at a time over the empty
+// ones; `c` holds at least one count.
+template <class Count>
+uint32_t firstCounted(const Count* c)
+{
+    uint32_t v = 0;
+    while (v + kBlock < 65536 && !anyCountIn(c + v))
+        v += kBlock;
+    while (v < 65535 && c[v] == 0)
+        ++v;
+    return v;
+}
+
+template <class Count>
+uint32_t lastCounted(const Count* c)
+{
+    uint32_t v = 65536 - kBlock;
+    while (v > 0 && !anyCountIn(c + v))
+        v -= kBlock;
+    v += kBlock - 1;
+    while (v > 0 && c[v] == 0)
+        --v;
+    return v;
 }
 
 }  // namespace
@@ -90,15 +127,25 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
                                  std::span<int32_t> histogram, const HistogramParams& params)
 {
     const int32_t levels = static_cast<int32_t>(histogram.size());
-    std::fill(histogram.begin(), histogram.end(), 0);
     const int64_t n = (width > 0 && height > 0 && frame) ? int64_t(width) * height : 0;
-    if (n == 0 || levels == 0)
+    if (n == 0 || levels == 0) {
+        std::fill(histogram.begin(), histogram.end(), 0);
         return levelsFromHistogram(histogram, 0, params);
+    }
     cpu::clearUpperVectorState();
+
+    // The sum is exact in 64 bits and so is its conversion (n × 65535 < 2^53): the same mean
+    // as a double-precision running sum.
+    auto measured = [&](uint32_t lo, uint32_t hi, uint64_t sum) {
+        FrameStatistics s = levelsInRange(histogram, n, params, int32_t(lo), int32_t(hi));
+        s.mean = int32_t(double(sum) / double(n));
+        return s;
+    };
 
     // A frame of fewer pixels than counts is counted straight into the histogram: the sum comes
     // from the pixels, and only the levels between its smallest and largest count are walked.
     if (n < 65536) {
+        std::fill(histogram.begin(), histogram.end(), 0);
         uint64_t sum = 0;
         uint32_t lo = 65535, hi = 0;
         for (int64_t i = 0; i < n; ++i) {
@@ -109,29 +156,44 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
             if (v < uint32_t(levels))
                 ++histogram[v];
         }
-        FrameStatistics s = levelsInRange(histogram, n, params, int32_t(lo), int32_t(hi));
-        s.mean = int32_t(double(sum) / double(n));
-        return s;
+        return measured(lo, hi, sum);
     }
 
-    std::vector<uint32_t>& counts = countScratch();
-    std::fill(counts.begin(), counts.end(), 0u);
-    uint32_t* c = counts.data();
+    // A histogram with a level for every count is counted into directly.
+    if (levels >= 65536) {
+        std::fill(histogram.begin(), histogram.end(), 0);
+        uint32_t* h = reinterpret_cast<uint32_t*>(histogram.data());
+        for (int64_t i = 0; i < n; ++i)
+            ++h[frame[i]];
+        const uint32_t lo = firstCounted(h), hi = lastCounted(h);
+        uint64_t sum = 0;
+        for (uint32_t v = lo; v <= hi; ++v)
+            sum += uint64_t(v) * h[v];
+        return measured(lo, hi, sum);
+    }
+
+    uint32_t* c = countScratch().data();
     for (int64_t i = 0; i < n; ++i)
         ++c[frame[i]];
+    // Only the values from the smallest count to the largest are read, and cleared for the next
+    // measurement; counts at or above the histogram size enter the mean only.
+    const uint32_t lo = firstCounted(c), hi = lastCounted(c);
+    const uint32_t kept = uint32_t(levels);
+    // The levels outside them hold nothing.
+    std::fill(histogram.begin(), histogram.begin() + std::min(lo, kept), 0);
+    std::fill(histogram.begin() + std::min(hi + 1, kept), histogram.end(), 0);
     uint64_t sum = 0;
-    for (uint32_t v = 0; v < 65536; ++v)
+    uint32_t v = lo;
+    for (; v <= hi && v < kept; ++v) {
         sum += uint64_t(v) * c[v];
-    // Counts at or above the histogram size enter the mean only.
-    const int32_t kept = std::min(levels, 65536);
-    for (int32_t level = 0; level < kept; ++level)
-        histogram[level] = int32_t(c[level]);
-
-    FrameStatistics s = levelsFromHistogram(histogram, n, params);
-    // The sum is exact in 64 bits and so is its conversion (n × 65535 < 2^53): the same mean
-    // as a double-precision running sum.
-    s.mean = int32_t(double(sum) / double(n));
-    return s;
+        histogram[v] = int32_t(c[v]);
+        c[v] = 0;
+    }
+    for (; v <= hi; ++v) {
+        sum += uint64_t(v) * c[v];
+        c[v] = 0;
+    }
+    return measured(lo, hi, sum);
 }
 
 PixelRect regionInFrame(int32_t serialOrigin, int32_t serialSize, int32_t serialBinning,

@@ -246,30 +246,41 @@ TEST(MonoRender, PixelTableMatchesLevelOfEveryCount)
         {"one level", {5, stored(50), stored(50), 16}, 1},
         {"mean far outside", {-100000, stored(50), stored(100), 16}, 4096},
         {"huge factor", {1000, stored(50), INT32_MIN, 16}, 4096},
+        // A fractional factor over 16 bits: products cut toward zero on both sides of the mean.
+        {"fraction over 16 bits", {31017, stored(43), stored(61), 16}, 65536},
+        {"steep over 16 bits", {20000, stored(55), stored(93), 16}, 65536},
+        // Means and offsets whose products with the counts reach past 32 bits.
+        {"mean near the limit", {(1 << 30) - 40000, stored(50), stored(50), 16}, 65536},
+        {"lowest mean", {INT32_MIN, stored(50), stored(50), 16}, 65536},
+        {"lowest mean, steep", {INT32_MIN, stored(50), stored(45), 16}, 65536},
+        {"offset past the limit", {100, -70000000, stored(50), 16}, 65536},
     };
     std::vector<uint32_t> table(mono::kPixelTableSize);
-    for (const Case& c : cases) {
-        std::vector<uint32_t> lut(size_t(c.levels));
-        for (int i = 0; i < c.levels; ++i)
-            lut[size_t(i)] = uint32_t(i) * 3u + 1u;
-        std::fill(table.begin(), table.end(), 0u);
-        mono::buildMonoPixelTable(table.data(), lut.data(), c.levels, c.tone);
-        for (int64_t v = 0; v < mono::kPixelTableSize; ++v)
-            ASSERT_EQ(table[size_t(v)],
-                      lut[size_t(mono::monoLevel(uint32_t(v), c.tone, c.levels))])
-                << c.name << " count " << v;
-        // Only the counts of a range: the same entries there, nothing written outside it.
-        const std::pair<int64_t, int64_t> ranges[] = {
-            {0, 0}, {65535, 65535}, {1000, 1999}, {0, 700}, {2500, 65535}, {29990, 30010}};
-        for (const auto& [first, last] : ranges) {
-            std::fill(table.begin(), table.end(), 0xDEADBEEFu);
-            mono::buildMonoPixelTable(table.data(), lut.data(), c.levels, c.tone, first, last);
+    for (display::VectorPath path : vectorPathsOfThisProcessor()) {
+        const VectorPathLimit limit(path);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << vectorPathName(path) << ", " << c.name);
+            std::vector<uint32_t> lut(size_t(c.levels));
+            for (int i = 0; i < c.levels; ++i)
+                lut[size_t(i)] = uint32_t(i) * 3u + 1u;
+            std::vector<uint32_t> expected(size_t(mono::kPixelTableSize));
             for (int64_t v = 0; v < mono::kPixelTableSize; ++v)
-                ASSERT_EQ(table[size_t(v)],
-                          v < first || v > last
-                              ? 0xDEADBEEFu
-                              : lut[size_t(mono::monoLevel(uint32_t(v), c.tone, c.levels))])
-                    << c.name << " counts " << first << " .. " << last << " count " << v;
+                expected[size_t(v)] = lut[size_t(mono::monoLevel(uint32_t(v), c.tone, c.levels))];
+            std::fill(table.begin(), table.end(), 0u);
+            mono::buildMonoPixelTable(table.data(), lut.data(), c.levels, c.tone);
+            ASSERT_EQ(table, expected);
+            // Only the counts of a range: the same entries there, nothing written outside it.
+            const std::pair<int64_t, int64_t> ranges[] = {{0, 0},       {65535, 65535},
+                                                          {1000, 1999}, {0, 700},
+                                                          {2500, 65535}, {29990, 30010},
+                                                          {3, 12},      {40001, 40006}};
+            for (const auto& [first, last] : ranges) {
+                std::fill(table.begin(), table.end(), 0xDEADBEEFu);
+                mono::buildMonoPixelTable(table.data(), lut.data(), c.levels, c.tone, first, last);
+                for (int64_t v = 0; v < mono::kPixelTableSize; ++v)
+                    ASSERT_EQ(table[size_t(v)], v < first || v > last ? 0xDEADBEEFu : expected[size_t(v)])
+                        << "counts " << first << " .. " << last << " count " << v;
+            }
         }
     }
 }

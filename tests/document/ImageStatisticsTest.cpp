@@ -190,6 +190,43 @@ TEST(ComputeHistogram, SameResultsAsThePlainMeasurement)
     }
 }
 
+// Frames of 65536 pixels and more at the ends of the 16-bit range, measured one after the other
+// (and the whole sequence twice), so that counts one measurement leaves behind would show in the
+// next.
+TEST(ComputeHistogram, LargeFramesAtTheEndsOfTheRangeOneAfterAnother)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, uint16_t>> runs;  // pixels and their count
+    };
+    const Case cases[] = {
+        {"all 0", {{65536, 0}}},
+        {"all 65535", {{70000, 65535}}},
+        {"0 and 65535", {{40000, 0}, {40000, 65535}}},
+        {"one pixel at the top", {{65535, 0}, {1, 65535}}},
+        {"one pixel at the bottom", {{1, 0}, {99999, 4095}}},
+        {"on both sides of 4096", {{50000, 4095}, {50000, 4096}}},
+        {"a line apart", {{60000, 15}, {60000, 16}, {60000, 65519}, {60000, 65520}}},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const int32_t levels : {4096, 65536})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << ", " << levels << " levels");
+                std::vector<uint16_t> frame;
+                for (const auto& [pixels, count] : c.runs)
+                    frame.insert(frame.end(), size_t(pixels), count);
+                const HistogramParams params{100, pass == 1};
+                std::vector<int32_t> fast(static_cast<size_t>(levels), -1);
+                std::vector<int32_t> plain(static_cast<size_t>(levels));
+                const int32_t w = int32_t(frame.size()) / 4;
+                ASSERT_EQ(size_t(w) * 4, frame.size());
+                const FrameStatistics a = computeHistogram(frame.data(), w, 4, fast, params);
+                const FrameStatistics b = plainMeasurement(frame, w, 4, plain, params);
+                expectSame(a, b);
+                EXPECT_EQ(fast, plain);
+            }
+}
+
 TEST(ComputeHistogram, ClipCount)
 {
     EXPECT_EQ(histogramClipCount(2000, {100, true}), 40);
