@@ -9,6 +9,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -69,6 +70,39 @@ inline void transpose8x8(const uint16_t* r0, const uint16_t* r1, const uint16_t*
     store(5, _mm_unpackhi_epi64(b2, b6));
     store(6, _mm_unpacklo_epi64(b3, b7));
     store(7, _mm_unpackhi_epi64(b3, b7));
+}
+#endif
+
+#if defined(__SSE2__)
+// Two 8 x 8 turns at once, one in each half of the 256-bit registers: counts column ..
+// column + 15 of 8 camera rows. Half h, register k holds camera column column + 8 h + k of the
+// 8 rows; it goes to out + at(h, k) * stride.
+template <class RowOf>
+__attribute__((target("avx2"))) inline void transpose8x16(const uint16_t* const (&rows)[8],
+                                                          int64_t column, uint16_t* out,
+                                                          int64_t stride, RowOf at)
+{
+    __m256i v[8];
+    for (int k = 0; k < 8; ++k)
+        v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + column));
+    const __m256i a0 = _mm256_unpacklo_epi16(v[0], v[1]), a1 = _mm256_unpackhi_epi16(v[0], v[1]);
+    const __m256i a2 = _mm256_unpacklo_epi16(v[2], v[3]), a3 = _mm256_unpackhi_epi16(v[2], v[3]);
+    const __m256i a4 = _mm256_unpacklo_epi16(v[4], v[5]), a5 = _mm256_unpackhi_epi16(v[4], v[5]);
+    const __m256i a6 = _mm256_unpacklo_epi16(v[6], v[7]), a7 = _mm256_unpackhi_epi16(v[6], v[7]);
+    const __m256i b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
+    const __m256i b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
+    const __m256i b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
+    const __m256i b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
+    const __m256i o[8] = {_mm256_unpacklo_epi64(b0, b4), _mm256_unpackhi_epi64(b0, b4),
+                          _mm256_unpacklo_epi64(b1, b5), _mm256_unpackhi_epi64(b1, b5),
+                          _mm256_unpacklo_epi64(b2, b6), _mm256_unpackhi_epi64(b2, b6),
+                          _mm256_unpacklo_epi64(b3, b7), _mm256_unpackhi_epi64(b3, b7)};
+    for (int k = 0; k < 8; ++k) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at(0, k) * stride),
+                         _mm256_castsi256_si128(o[k]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at(1, k) * stride),
+                         _mm256_extracti128_si256(o[k], 1));
+    }
 }
 #endif
 
@@ -200,6 +234,25 @@ private:
     }
 #endif
 
+#if defined(__SSE2__)
+    // Display rows R0 .. R0 + i of display columns C0 + j .. C0 + j + 7 (the 8 camera rows),
+    // 16 rows at a time; returns i.
+    __attribute__((target("avx2"))) int64_t turnSixteens(int64_t R0, int64_t j, int64_t nR,
+                                                         const uint16_t* const (&rows)[8])
+    {
+        int64_t i = 0;
+        for (; i + 16 <= nR; i += 16) {
+            // Camera columns of display rows R0 + i .. R0 + i + 15, in increasing order.
+            const int64_t column = FlipCameraCols ? H_ - 16 - (R0 + i) : R0 + i;
+            transpose8x16(rows, column, &turned_[0][kKept + j], kKept + kTileColumns,
+                          [i](int h, int k) {
+                              return FlipCameraCols ? i + 15 - 8 * h - k : i + 8 * h + k;
+                          });
+        }
+        return i;
+    }
+#endif
+
     [[gnu::always_inline]] inline void tile(int64_t R0, int64_t C0, int64_t nR, int64_t nC)
     {
         // The last columns of the tile before, for the lines that straddle the two.
@@ -214,6 +267,8 @@ private:
             const uint16_t* r3 = cameraRow(C + 3), *r4 = cameraRow(C + 4), *r5 = cameraRow(C + 5);
             const uint16_t* r6 = cameraRow(C + 6), *r7 = cameraRow(C + 7);
             int64_t i = 0;
+            if (wide_)
+                i = turnSixteens(R0, j, nR, {r0, r1, r2, r3, r4, r5, r6, r7});
             for (; i + 8 <= nR; i += 8) {
                 // Camera columns of display rows R0 + i .. R0 + i + 7, in increasing order.
                 const int64_t column = FlipCameraCols ? H_ - 8 - (R0 + i) : R0 + i;
@@ -287,6 +342,7 @@ private:
     int64_t W_, H_;
     const uint32_t* table_;
     const bool shuffles_ = display::vectorPathAtLeast(display::VectorPath::Sse2);
+    const bool wide_ = display::vectorPathAtLeast(display::VectorPath::Avx2);
     const bool streaming_ = shuffles_ && W_ * H_ * 4 >= (int64_t(1) << 20) &&
                             reinterpret_cast<uintptr_t>(bits_) % 4 == 0;
     // Lines straddle the tiles only where rows start off the lines.
