@@ -8,47 +8,53 @@
 
 namespace {
 
-// One count for every 16-bit value: the per-pixel work is that of a plain histogram, and the sum
-// and the levels at or above the histogram size come from the counts afterwards. All zero between
-// measurements: a measurement clears the counts it read, so none is filled beforehand.
-std::vector<uint32_t>& countScratch()
+// Two counts for every 16-bit value, of the even pixels and of the odd ones (a line apart beyond
+// the first 65536, so that the two counts of one value do not share their place in a page):
+// the per-pixel work is that of a plain histogram, and neighbours of the same value (the common
+// case in a camera image) do not wait on each other's increment. The sum and the levels at or
+// above the histogram size come from the counts afterwards. All zero between measurements: a
+// measurement clears the counts it read, so none is filled beforehand.
+constexpr size_t kOddCounts = 65536 + 16;
+
+uint32_t* countScratch()
 {
-    thread_local std::vector<uint32_t> counts(65536);
-    return counts;
+    thread_local std::vector<uint32_t> counts(kOddCounts + 65536);
+    return counts.data();
 }
 
 constexpr uint32_t kBlock = 16;  // counts in a 64-byte line
 
+// Counts of one value in `a` and `b` (the same array where there is only one).
 template <class Count>
-inline bool anyCountIn(const Count* block)
+inline bool anyCountIn(const Count* a, const Count* b)
 {
     Count any = 0;
     for (uint32_t k = 0; k < kBlock; ++k)
-        any |= block[k];
+        any |= a[k] | b[k];
     return any != 0;
 }
 
 // The smallest and largest of the 65536 values with a count, a line at a time over the empty
-// ones; `c` holds at least one count.
+// ones; `a` and `b` hold at least one count.
 template <class Count>
-uint32_t firstCounted(const Count* c)
+uint32_t firstCounted(const Count* a, const Count* b)
 {
     uint32_t v = 0;
-    while (v + kBlock < 65536 && !anyCountIn(c + v))
+    while (v + kBlock < 65536 && !anyCountIn(a + v, b + v))
         v += kBlock;
-    while (v < 65535 && c[v] == 0)
+    while (v < 65535 && (a[v] | b[v]) == 0)
         ++v;
     return v;
 }
 
 template <class Count>
-uint32_t lastCounted(const Count* c)
+uint32_t lastCounted(const Count* a, const Count* b)
 {
     uint32_t v = 65536 - kBlock;
-    while (v > 0 && !anyCountIn(c + v))
+    while (v > 0 && !anyCountIn(a + v, b + v))
         v -= kBlock;
     v += kBlock - 1;
-    while (v > 0 && c[v] == 0)
+    while (v > 0 && (a[v] | b[v]) == 0)
         --v;
     return v;
 }
@@ -165,19 +171,25 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
         uint32_t* h = reinterpret_cast<uint32_t*>(histogram.data());
         for (int64_t i = 0; i < n; ++i)
             ++h[frame[i]];
-        const uint32_t lo = firstCounted(h), hi = lastCounted(h);
+        const uint32_t lo = firstCounted(h, h), hi = lastCounted(h, h);
         uint64_t sum = 0;
         for (uint32_t v = lo; v <= hi; ++v)
             sum += uint64_t(v) * h[v];
         return measured(lo, hi, sum);
     }
 
-    uint32_t* c = countScratch().data();
-    for (int64_t i = 0; i < n; ++i)
-        ++c[frame[i]];
+    uint32_t* even = countScratch();
+    uint32_t* odd = even + kOddCounts;
+    int64_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        ++even[frame[i]];
+        ++odd[frame[i + 1]];
+    }
+    if (i < n)
+        ++even[frame[i]];
     // Only the values from the smallest count to the largest are read, and cleared for the next
     // measurement; counts at or above the histogram size enter the mean only.
-    const uint32_t lo = firstCounted(c), hi = lastCounted(c);
+    const uint32_t lo = firstCounted(even, odd), hi = lastCounted(even, odd);
     const uint32_t kept = uint32_t(levels);
     // The levels outside them hold nothing.
     std::fill(histogram.begin(), histogram.begin() + std::min(lo, kept), 0);
@@ -185,13 +197,14 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
     uint64_t sum = 0;
     uint32_t v = lo;
     for (; v <= hi && v < kept; ++v) {
-        sum += uint64_t(v) * c[v];
-        histogram[v] = int32_t(c[v]);
-        c[v] = 0;
+        const uint32_t count = even[v] + odd[v];
+        sum += uint64_t(v) * count;
+        histogram[v] = int32_t(count);
+        even[v] = odd[v] = 0;
     }
     for (; v <= hi; ++v) {
-        sum += uint64_t(v) * c[v];
-        c[v] = 0;
+        sum += uint64_t(v) * (even[v] + odd[v]);
+        even[v] = odd[v] = 0;
     }
     return measured(lo, hi, sum);
 }
