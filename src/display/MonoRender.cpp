@@ -170,14 +170,14 @@ template <bool FlipRows, bool FlipCols>
 // Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
 // camera frame has W rows of H. Walked in tiles of 128 display rows by 32 display columns: each
 // tile is first turned into a small buffer, taking four cache lines (128 counts) of each of its
-// 32 camera rows (8 x 8 counts at a time with vector shuffles where the processor has them), then
-// each display row of the tile is looked up from that buffer and written. Bitmaps of 1 MB and
-// more are written past the caches where the processor can, in whole 64-byte lines (streamRow):
-// no line of the bitmap is read first, and none is left part written. Tiles go across
-// a band of 128 display rows, so that the band's bitmap rows are written on from tile to tile,
-// and then down to the next band; each tile asks early for the camera lines of the tile two
-// further on (into the second-level cache: camera rows a power of two apart share the first
-// level's sets).
+// 32 camera rows (8 x 8 counts at a time with vector shuffles where the processor has them, two
+// such blocks at once on the AVX2 path), then each display row of the tile is looked up from
+// that buffer and written. Bitmaps of 1 MB and more are written past the caches where the
+// processor can, in whole 64-byte lines (streamRow): no line of the bitmap is read first, and
+// none is left part written. Tiles go across a band of 128 display rows, so that the band's
+// bitmap rows are written on from tile to tile, and then down to the next band; each tile asks
+// early for the camera lines of the tile two further on (into the second-level cache: camera
+// rows a power of two apart share the first level's sets).
 template <bool FlipCameraRows, bool FlipCameraCols>
 class TurnedRender {
 public:
