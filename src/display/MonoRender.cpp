@@ -78,7 +78,7 @@ inline void transpose8x8(const uint16_t* r0, const uint16_t* r1, const uint16_t*
 // column + 15 of 8 camera rows. Half h, register k holds camera column column + 8 h + k of the
 // 8 rows; it goes to out + at(h, k) * stride.
 template <class RowOf>
-__attribute__((target("avx2"))) inline void transpose8x16(const uint16_t* const (&rows)[8],
+__attribute__((target("avx2"), always_inline)) inline void transpose8x16(const uint16_t* const (&rows)[8],
                                                           int64_t column, uint16_t* out,
                                                           int64_t stride, RowOf at)
 {

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Two counts for every 16-bit value, of the even pixels and of the odd ones (a line apart beyond
@@ -57,6 +61,31 @@ uint32_t lastCounted(const Count* a, const Count* b)
     while (v > 0 && (a[v] | b[v]) == 0)
         --v;
     return v;
+}
+
+// The sum of v x c[v] for v from lo to hi, exact in 64 bits.
+uint64_t weightedSum(const uint32_t* c, uint32_t lo, uint32_t hi)
+{
+    uint64_t sum = 0;
+    uint32_t v = lo;
+#if defined(__SSE2__)
+    // Four values at a time: products of the even and of the odd lanes, 32 by 32 bits into 64.
+    __m128i sums = _mm_setzero_si128();
+    __m128i values = _mm_setr_epi32(int32_t(v), int32_t(v + 1), int32_t(v + 2), int32_t(v + 3));
+    for (; v + 4 <= hi + 1; v += 4) {
+        const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + v));
+        sums = _mm_add_epi64(sums, _mm_mul_epu32(values, counts));
+        sums = _mm_add_epi64(sums, _mm_mul_epu32(_mm_srli_epi64(values, 32),
+                                                 _mm_srli_epi64(counts, 32)));
+        values = _mm_add_epi32(values, _mm_set1_epi32(4));
+    }
+    alignas(16) uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+    sum = lanes[0] + lanes[1];
+#endif
+    for (; v <= hi; ++v)
+        sum += uint64_t(v) * c[v];
+    return sum;
 }
 
 }  // namespace
@@ -172,10 +201,7 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
         for (int64_t i = 0; i < n; ++i)
             ++h[frame[i]];
         const uint32_t lo = firstCounted(h, h), hi = lastCounted(h, h);
-        uint64_t sum = 0;
-        for (uint32_t v = lo; v <= hi; ++v)
-            sum += uint64_t(v) * h[v];
-        return measured(lo, hi, sum);
+        return measured(lo, hi, weightedSum(h, lo, hi));
     }
 
     uint32_t* even = countScratch();
