@@ -174,6 +174,8 @@ TEST(ComputeHistogram, SameResultsAsThePlainMeasurement)
         {64, 48, 4096, false, 100, 65535},     // a small frame, most counts above the histogram
         {255, 257, 65536, true, 100, 65535},   // one pixel fewer than counts
         {1000, 1000, 65536, true, 100, 2000},  // narrow distribution of a large frame
+        {1100, 1000, 65536, false, 100, 65535},  // enough pixels for two counts a value
+        {1025, 1024, 65536, true, 100, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.levels);
