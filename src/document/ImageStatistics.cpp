@@ -19,8 +19,6 @@ namespace {
 // above the histogram size come from the counts afterwards. All zero between measurements: a
 // measurement clears the counts it read, so none is filled beforehand.
 constexpr size_t kOddCounts = 65536 + 16;
-// Pixels from which a histogram of 65536 levels is counted in two parts too.
-constexpr int64_t kTwoCountsFrom = int64_t(16) << 16;
 
 uint32_t* countScratch()
 {
@@ -196,9 +194,8 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
         return measured(lo, hi, sum);
     }
 
-    // A histogram with a level for every count is counted into directly, unless the frame has
-    // so many pixels that two counts for every value pay for their being added up.
-    if (levels >= 65536 && n < kTwoCountsFrom) {
+    // A histogram with a level for every count is counted into directly.
+    if (levels >= 65536) {
         std::fill(histogram.begin(), histogram.end(), 0);
         uint32_t* h = reinterpret_cast<uint32_t*>(histogram.data());
         for (int64_t i = 0; i < n; ++i)

@@ -174,7 +174,7 @@ TEST(ComputeHistogram, SameResultsAsThePlainMeasurement)
         {64, 48, 4096, false, 100, 65535},     // a small frame, most counts above the histogram
         {255, 257, 65536, true, 100, 65535},   // one pixel fewer than counts
         {1000, 1000, 65536, true, 100, 2000},  // narrow distribution of a large frame
-        {1100, 1000, 65536, false, 100, 65535},  // enough pixels for two counts a value
+        {1100, 1000, 65536, false, 100, 65535},  // more than a megapixel over 16 bits
         {1025, 1024, 65536, true, 100, 300},
     };
     for (const Case& c : cases) {
