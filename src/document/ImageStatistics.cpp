@@ -29,10 +29,9 @@ uint32_t* countScratch()
 constexpr uint32_t kBlock = 16;  // counts in a 64-byte line
 
 // Counts of one value in `a` and `b` (the same array where there is only one).
-template <class Count>
-inline bool anyCountIn(const Count* a, const Count* b)
+inline bool anyCountIn(const uint32_t* a, const uint32_t* b)
 {
-    Count any = 0;
+    uint32_t any = 0;
     for (uint32_t k = 0; k < kBlock; ++k)
         any |= a[k] | b[k];
     return any != 0;
@@ -40,8 +39,7 @@ inline bool anyCountIn(const Count* a, const Count* b)
 
 // The smallest and largest of the 65536 values with a count, a line at a time over the empty
 // ones; `a` and `b` hold at least one count.
-template <class Count>
-uint32_t firstCounted(const Count* a, const Count* b)
+uint32_t firstCounted(const uint32_t* a, const uint32_t* b)
 {
     uint32_t v = 0;
     while (v + kBlock < 65536 && !anyCountIn(a + v, b + v))
@@ -51,8 +49,7 @@ uint32_t firstCounted(const Count* a, const Count* b)
     return v;
 }
 
-template <class Count>
-uint32_t lastCounted(const Count* a, const Count* b)
+uint32_t lastCounted(const uint32_t* a, const uint32_t* b)
 {
     uint32_t v = 65536 - kBlock;
     while (v > 0 && !anyCountIn(a + v, b + v))

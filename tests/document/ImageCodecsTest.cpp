@@ -8,6 +8,7 @@
 #include "document/TiffImageFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/ShellSupport.h"
+#include "support/TiffPages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -793,33 +794,20 @@ void ignoreFree(const volatile void*) {}
 // single strip the file does not hold.
 std::vector<uint8_t> tiffClaiming7000Squared()
 {
-    std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
-    auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
-        u16(tag);
-        u16(type);
-        u32(1);
-        if (type == 3) {
-            u16(uint16_t(value));
-            u16(0);
-        } else {
-            u32(value);
-        }
-    };
-    u16(9);
-    entry(256, 4, 7000);         // width
-    entry(257, 4, 7000);         // height
-    entry(258, 3, 16);           // bits per sample
-    entry(259, 3, 1);            // no compression
-    entry(262, 3, 1);            // black is zero
-    entry(273, 4, 200);          // strip offset
-    entry(277, 3, 1);            // samples per pixel
-    entry(278, 4, 7000);         // rows per strip
-    entry(279, 4, 98000000);     // strip byte count
-    u32(0);
-    b.resize(200, 0);
-    return b;
+    qvtest::TiffBytes t;
+    t.u16(9);
+    t.entry(256, 4, 7000);         // width
+    t.entry(257, 4, 7000);         // height
+    t.entry(258, 3, 16);           // bits per sample
+    t.entry(259, 3, 1);            // no compression
+    t.entry(262, 3, 1);            // black is zero
+    t.entry(273, 4, 200);          // strip offset
+    t.entry(277, 3, 1);            // samples per pixel
+    t.entry(278, 4, 7000);         // rows per strip
+    t.entry(279, 4, 98000000);     // strip byte count
+    t.u32(0);
+    t.b.resize(200, 0);
+    return t.b;
 }
 
 }  // namespace
