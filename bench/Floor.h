@@ -58,10 +58,11 @@ inline void colourLookupPass(const Rgb48Pixel* p, int64_t n, const uint8_t* r, c
 }
 
 // Buffers for the colour floor of n pixels (tables of 65536 entries, so no value is out of range).
+// The display values go to memory of the kind the view's display bitmap has.
 struct ColourFloor {
     std::vector<int32_t> hist[3];
     std::vector<uint8_t> lut[3];
-    std::vector<uint32_t> out;
+    cpu::PixelVector<uint32_t> out;
     explicit ColourFloor(int64_t n) : out(size_t(n))
     {
         for (int c = 0; c < 3; ++c) {
@@ -89,7 +90,7 @@ struct ColourFloor {
 // kind the document's colour buffer has.
 struct ColourUpdateFloor {
     ColourFloor tables;
-    std::vector<Rgb48Pixel, cpu::PixelAllocator<Rgb48Pixel>> rgb;
+    cpu::PixelVector<Rgb48Pixel> rgb;
     explicit ColourUpdateFloor(int64_t n) : tables(n), rgb(size_t(n)) {}
     void run(const uint16_t* mosaic, int64_t n)
     {
@@ -112,10 +113,11 @@ struct ColourUpdateFloor {
     }
 };
 
+// The display values go to memory of the kind the view's display bitmap has.
 struct MonoFloor {
     std::vector<int32_t> hist = std::vector<int32_t>(65536);
     std::vector<uint32_t> table = std::vector<uint32_t>(65536);
-    std::vector<uint32_t> out;
+    cpu::PixelVector<uint32_t> out;
     explicit MonoFloor(int64_t n) : out(size_t(n))
     {
         for (size_t v = 0; v < table.size(); ++v)

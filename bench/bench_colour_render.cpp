@@ -22,11 +22,12 @@ struct Scene {
     int side;
     ColourGeometry g;
     CameraRegion region{};
-    std::vector<uint16_t> frame;
-    std::vector<Rgb48Pixel> rgb;
+    // The frame, colour buffer and bitmap in memory of the kind the program's have.
+    cpu::PixelVector<uint16_t> frame;
+    cpu::PixelVector<Rgb48Pixel> rgb;
     std::vector<int32_t> hist[3];
     std::vector<uint8_t> lut[3];
-    std::vector<uint32_t> bits;
+    cpu::PixelVector<uint32_t> bits;
     ColourHalfSettings half;
     DisplaySettings display{};
     ColourAppState app;

@@ -411,12 +411,12 @@ void BM_CameraFrame(benchmark::State& state)
         state.SkipWithError("set-up refused");
         return;
     }
-    std::vector<uint16_t> frame(bytes / 2 + 1);
+    cpu::PixelVector<uint16_t> frame(bytes / 2 + 1);
     CameraLibrary& lib = cameraLibrary();
     int16_t status = 0;
     uint32_t done = 0;
     // The frame's floor: a copy of its bytes.
-    std::vector<uint16_t> copy(frame.size());
+    cpu::PixelVector<uint16_t> copy(frame.size());
     const floorbench::Interleaved r = floorbench::runInterleaved(
         state,
         [&] {

@@ -20,11 +20,12 @@ namespace {
 
 constexpr int kLevels = 4096;
 
-// A W x H display bitmap and its camera frame; the bitmap starts offsetBytes past a 64-byte line.
+// A W x H display bitmap and its camera frame, in memory of the kind the program's frame and
+// display bitmap have; the bitmap starts offsetBytes past a 64-byte line.
 struct Scene {
     int64_t W, H;
-    std::vector<uint16_t> frame;
-    std::vector<uint32_t> storage;
+    cpu::PixelVector<uint16_t> frame;
+    cpu::PixelVector<uint32_t> storage;
     uint32_t* bits;
     uint32_t greys[mono::kGrayTableSize];
     int greyCount;

@@ -16,10 +16,11 @@ namespace {
 
 enum class Scene { Camera12, Camera16, Flat };
 
-// A frame like a camera gives: bias plus a smooth scene plus noise, or one flat level.
-std::vector<uint16_t> makeFrame(int side, Scene scene)
+// A frame like a camera gives: bias plus a smooth scene plus noise, or one flat level, in memory
+// of the kind the program's frame has.
+cpu::PixelVector<uint16_t> makeFrame(int side, Scene scene)
 {
-    std::vector<uint16_t> frame(size_t(side) * size_t(side));
+    cpu::PixelVector<uint16_t> frame(size_t(side) * size_t(side));
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0.0, 12.0);
     const double top = scene == Scene::Camera16 ? 65535.0 : 4095.0;
@@ -42,8 +43,8 @@ int sideOf(int64_t megapixels)
 void BM_Memcpy(benchmark::State& state)
 {
     const int side = sideOf(state.range(0));
-    const std::vector<uint16_t> frame = makeFrame(side, Scene::Camera12);
-    std::vector<uint16_t> copy(frame.size());
+    const cpu::PixelVector<uint16_t> frame = makeFrame(side, Scene::Camera12);
+    cpu::PixelVector<uint16_t> copy(frame.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), frame.data(), frame.size() * 2);
         benchmark::DoNotOptimize(copy.data());
@@ -55,7 +56,7 @@ void BM_Memcpy(benchmark::State& state)
 void statistics(benchmark::State& state, Scene scene, int32_t levels)
 {
     const int side = sideOf(state.range(0));
-    const std::vector<uint16_t> frame = makeFrame(side, scene);
+    const cpu::PixelVector<uint16_t> frame = makeFrame(side, scene);
     std::vector<int32_t> histogram(static_cast<size_t>(levels));
     const HistogramParams params{100, false};
     std::vector<int32_t> floorHistogram(65536);
@@ -76,7 +77,7 @@ void statistics(benchmark::State& state, Scene scene, int32_t levels)
 void plainStatistics(benchmark::State& state, Scene scene, int32_t levels)
 {
     const int side = sideOf(state.range(0));
-    const std::vector<uint16_t> frame = makeFrame(side, scene);
+    const cpu::PixelVector<uint16_t> frame = makeFrame(side, scene);
     std::vector<int32_t> histogram(static_cast<size_t>(levels));
     const HistogramParams params{100, false};
     std::vector<int32_t> floorHistogram(65536);
