@@ -3,8 +3,9 @@
 // half; planes of different sizes are refused; not while a run goes on; the merged image is
 // asked about before it is closed.
 #include "ImageDialogFixture.h"
-#include "display/ColourReference.h"
+#include "display/ViewRenderSetup.h"
 #include "display/ScreenPicture.h"
+#include "support/LoopRuns.h"
 #include "support/RunStateTestAccess.h"
 
 #include "dialogs/RgbMergeDlg.h"
@@ -19,7 +20,6 @@
 
 #include <QComboBox>
 #include <QPointer>
-#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -308,19 +308,7 @@ protected:
     CVantorView* focusTurned(const Turn& t, int serial, int parallel)
     {
         setHalf(SettingsFocus, t, serial, parallel);
-        bool stopped = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (stopped || app()->m_nImageCounter < 3)
-                return;
-            stopped = true;
-            app()->dispatchCommand(cmd::Focus);
-        });
-        timer.start(1);
-        const bool ran = runCommand(cmd::Focus);
-        timer.stop();
-        pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
-        return ran && stopped ? viewOf(activeDocument()) : nullptr;
+        return qvtest::runForFrames(*this, cmd::Focus) ? viewOf(activeDocument()) : nullptr;
     }
 
     // Merge with list items r, g and b; the merged image's view, or null.
@@ -445,15 +433,7 @@ TEST_F(RgbMergeTurnsTest, PlanesAreMergedAsTheyAreShownAtEveryTurn)
         ASSERT_NE(r, g);
 
         // The bitmap: the colour render of those counts, pixel for pixel where they are shown.
-        colour_ref::RenderSetup rs;
-        rs.settings = view->m_settings;
-        rs.mean[0] = view->m_nMeanRed;
-        rs.mean[1] = view->m_nMeanGreen;
-        rs.mean[2] = view->m_nMeanBlue;
-        rs.lut[0] = view->m_pRedLut;
-        rs.lut[1] = view->m_pGreenLut;
-        rs.lut[2] = view->m_pBlueLut;
-        rs.fileType = int(merged->m_nFileType);
+        const colour_ref::RenderSetup rs = colour_ref::renderSetupOf(*view);
         const std::vector<uint32_t> picture =
             colour_ref::render(expected, W, H, 0, merged->m_nHistogramSize, rs);
         ASSERT_EQ(view->m_pDisplayBits.size(), picture.size());
