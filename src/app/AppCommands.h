@@ -11,7 +11,7 @@ public:
     virtual void OnFocus() = 0;
     virtual void OnScan() = 0;
     virtual void OnVideo() = 0;
-    virtual void NewImage(int32_t width, int32_t height) = 0;  // blank image for RGB Merge
+    virtual void NewImage(int32_t width, int32_t height) = 0;  // RGB Merge's blank image, as shown
     virtual void OpenDroppedFile(const std::string& path) = 0; // typed by its path, then probed
 
 protected:

@@ -63,6 +63,15 @@ bool CRgbMergeDlg::HasPlane(const CVantorDoc& doc)
     return true;
 }
 
+int CRgbMergeDlg::ShownCode(const CVantorDoc& doc)
+{
+    for (fw::View* v : doc.views())
+        if (auto* view = dynamic_cast<CVantorView*>(v))
+            return view->m_nOrientation;
+    // Not shown: its camera rows as they are held.
+    return doc.m_bAxesExchanged ? 1 : 0;
+}
+
 bool CRgbMergeDlg::OnInitDialog()
 {
     const std::string noImage = fw::loadString(res::IDS_MERGE_NO_IMAGE);
@@ -133,11 +142,17 @@ void CRgbMergeDlg::OnOK()
     const bool isNew = merged && std::find(before.begin(), before.end(), merged) == before.end();
     if (isNew && merged->m_bAllocated && merged->m_nWidth == check.size.width &&
         merged->m_nHeight == check.size.height && merged->m_pRgb.size() >= count) {
-        rgbmerge::mergePlanes(planes[0] ? planes[0]->m_pFrame : nullptr,
-                              planes[1] ? planes[1]->m_pFrame : nullptr,
-                              planes[2] ? planes[2]->m_pFrame : nullptr, count,
-                              merged->m_pRgb.data());
-        if (CVantorView* view = activeImageView()) {
+        // Each plane is taken as its image shows it, and held as the new image's view turns it.
+        CVantorView* view = activeImageView();
+        std::array<rgbmerge::Plane, 3> taken;
+        for (size_t c = 0; c < 3; ++c)
+            if (planes[c])
+                taken[c] = rgbmerge::Plane{planes[c]->m_pFrame, ShownCode(*planes[c])};
+        rgbmerge::mergePlanes(taken, view ? view->m_nOrientation : ShownCode(*merged),
+                              check.size.width, check.size.height, merged->m_pRgb.data());
+        // The merged image exists nowhere else.
+        merged->m_bUnsaved = 1;
+        if (view) {
             merged->m_nState = DocLoaded;
             merged->m_nFileType = FileTypeTiff48;
             view->m_bColor = 1;

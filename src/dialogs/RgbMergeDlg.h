@@ -30,6 +30,8 @@ public:
 
     // True for a document whose current frame holds mono pixels that a plane can take.
     static bool HasPlane(const CVantorDoc& doc);
+    // The orientation code the document's image is shown with: its view's.
+    static int ShownCode(const CVantorDoc& doc);
 
     // --- Members
     int m_nRed = 0;     // selected items: 0 "No Image", k the image of entry k - 1

@@ -30,9 +30,18 @@ struct PlaneCheckResult {
 // size of the chosen ones.
 PlaneCheckResult checkPlanes(const std::array<std::optional<PlaneSize>, 3>& planes);
 
-// Pixel i of the result takes pixel i of each plane as its red, green and blue counts; a null
-// plane gives 0.
-void mergePlanes(const uint16_t* red, const uint16_t* green, const uint16_t* blue, size_t count,
+// One plane of a merge: the counts of its current frame, in camera order, and the orientation
+// code its image is shown with. No counts: the plane is not chosen and gives 0.
+struct Plane {
+    const uint16_t* counts = nullptr;
+    int code = 0;
+};
+
+// The colour image of width x height pixels as shown, held for orientation code `code`: the
+// pixel shown at image column x and row y takes, from each plane, the count that the plane's
+// image shows at x and y, as its red, green and blue. Planes shown with `code` are copied
+// pixel i to pixel i.
+void mergePlanes(const std::array<Plane, 3>& planes, int code, int32_t width, int32_t height,
                  Rgb48Pixel* out);
 
 }  // namespace rgbmerge

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -237,6 +238,13 @@ void CVantorDoc::CreateBlankImage()
                uint32_t(std::min<int64_t>(2 * int64_t(std::max(m_pApp->m_nImageWidth, 0)) *
                                               std::max(m_pApp->m_nImageHeight, 0),
                                           UINT32_MAX)));
+    // The image is asked for as it is shown: under a half that exchanges the axes its camera
+    // rows are as long as it is high.
+    if (m_bAxesExchanged) {
+        std::swap(m_nWidth, m_nHeight);
+        m_pApp->m_nImageWidth = m_nWidth;
+        m_pApp->m_nImageHeight = m_nHeight;
+    }
     // The caller fills the colour buffer; the frame buffer holds no counts of its own.
     m_bColourOnly = 1;
     updateAllViews();

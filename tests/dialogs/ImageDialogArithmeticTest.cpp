@@ -4,12 +4,14 @@
 #include "dialogs/BalanceRatios.h"
 #include "dialogs/RgbPlanes.h"
 #include "dialogs/ScalingLevels.h"
+#include "display/ScreenPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 using balance::positionsFromRatios;
@@ -189,10 +191,55 @@ TEST(RgbPlanes, MergeTakesEachPlanePixelByPixel)
 {
     const std::vector<uint16_t> red = {0, 1, 4095, 65535}, blue = {10, 20, 30, 40};
     std::vector<Rgb48Pixel> out(4, Rgb48Pixel{7, 7, 7});
-    rgbmerge::mergePlanes(red.data(), nullptr, blue.data(), out.size(), out.data());
-    for (size_t i = 0; i < out.size(); ++i) {
-        EXPECT_EQ(out[i].red, red[i]);
-        EXPECT_EQ(out[i].green, 0);
-        EXPECT_EQ(out[i].blue, blue[i]);
+    for (int code : {0, 5}) {
+        rgbmerge::mergePlanes({rgbmerge::Plane{red.data(), code}, rgbmerge::Plane{},
+                               rgbmerge::Plane{blue.data(), code}},
+                              code, 2, 2, out.data());
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].red, red[i]) << code;
+            EXPECT_EQ(out[i].green, 0) << code;
+            EXPECT_EQ(out[i].blue, blue[i]) << code;
+        }
+    }
+}
+
+// Whatever code each plane is shown with and the merged image is held for, the merged image
+// shows each plane's picture in its channel.
+TEST(RgbPlanes, MergeShowsEachPlaneAsItIsShown)
+{
+    struct Size {
+        int32_t W, H;
+    };
+    for (const Size size : {Size{3, 2}, Size{2, 3}, Size{1, 4}, Size{4, 1}, Size{3, 3}}) {
+        const size_t n = size_t(size.W) * size_t(size.H);
+        std::vector<uint16_t> red(n), green(n), blue(n);
+        for (size_t i = 0; i < n; ++i) {
+            red[i] = uint16_t(100 + i);
+            green[i] = uint16_t(200 + 3 * i);
+            blue[i] = uint16_t(60000 - 7 * i);
+        }
+        for (int merged = 0; merged < 8; ++merged) {
+            for (int plane = 0; plane < 8; ++plane) {
+                SCOPED_TRACE(std::to_string(size.W) + "x" + std::to_string(size.H) + " plane " +
+                             std::to_string(plane) + " merged " + std::to_string(merged));
+                // Red and blue shown with the plane's code, green with the merged image's.
+                std::vector<Rgb48Pixel> out(n, Rgb48Pixel{1, 1, 1});
+                rgbmerge::mergePlanes({rgbmerge::Plane{red.data(), plane},
+                                       rgbmerge::Plane{green.data(), merged},
+                                       rgbmerge::Plane{blue.data(), plane}},
+                                      merged, size.W, size.H, out.data());
+                std::vector<uint16_t> r(n), g(n), b(n);
+                for (size_t i = 0; i < n; ++i) {
+                    r[i] = out[i].red;
+                    g[i] = out[i].green;
+                    b[i] = out[i].blue;
+                }
+                EXPECT_EQ(qvtest::screenPicture(r.data(), merged, size.W, size.H),
+                          qvtest::screenPicture(red.data(), plane, size.W, size.H));
+                EXPECT_EQ(g, green);
+                EXPECT_EQ(qvtest::screenPicture(b.data(), merged, size.W, size.H),
+                          qvtest::screenPicture(blue.data(), plane, size.W, size.H));
+            }
+        }
     }
 }

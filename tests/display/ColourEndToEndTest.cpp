@@ -2,6 +2,7 @@
 // its window shows the scene's colours; automatic white balance shows a grey target grey; a
 // reused window shows frames of a moved region as a new window does.
 #include "support/MouseDrag.h"
+#include "support/LoopRuns.h"
 #include "support/ProgramFixture.h"
 
 #include "app/VantorApp.h"
@@ -12,7 +13,6 @@
 #include "resources/CommandIds.h"
 
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -327,19 +327,7 @@ protected:
     // Runs `command` until a few frames were shown and returns the active view.
     CVantorView* run(int command)
     {
-        bool stopped = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (stopped || app()->m_nImageCounter < 3)
-                return;
-            stopped = true;
-            app()->dispatchCommand(command);
-        });
-        timer.start(1);
-        EXPECT_TRUE(runCommand(command));
-        timer.stop();
-        EXPECT_TRUE(stopped);
-        pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
+        EXPECT_TRUE(qvtest::runForFrames(*this, command));
         CVantorDoc* doc = activeDocument();
         if (!doc || doc->views().empty())
             return nullptr;

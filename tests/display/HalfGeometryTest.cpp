@@ -2,9 +2,10 @@
 // otherwise than the Acquire half shows the camera frame turned by the Focus half, mono and
 // colour, in a window sized for it, with the readout on the pixel shown; a file opened while the
 // recorded half is Focus is turned by the Acquire half it is read with.
-#include "ColourReference.h"
+#include "ViewRenderSetup.h"
 #include "MonoReference.h"
 #include "app/RunTestSupport.h"
+#include "support/LoopRuns.h"
 #include "support/ProgramFixture.h"
 
 #include "app/VantorApp.h"
@@ -16,7 +17,6 @@
 #include "resources/CommandIds.h"
 
 #include <QScrollBar>
-#include <QTimer>
 
 #include <vector>
 
@@ -74,19 +74,7 @@ protected:
     // that the bitmap is that of the pixels the test reads.
     CVantorView* focus()
     {
-        bool stopped = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (stopped || app()->m_nImageCounter < 3)
-                return;
-            stopped = true;
-            app()->dispatchCommand(cmd::Focus);
-        });
-        timer.start(1);
-        EXPECT_TRUE(runCommand(cmd::Focus));
-        timer.stop();
-        EXPECT_TRUE(stopped);
-        pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
+        EXPECT_TRUE(qvtest::runForFrames(*this, cmd::Focus));
         CVantorView* view = activeView();
         if (view) {
             view->m_pDoc->m_nState = DocAcquired;
@@ -266,15 +254,7 @@ TEST_F(ColourHalfGeometry, CorrectedFocusShowsTheColourFrameTurnedByTheFocusHalf
         EXPECT_EQ(view->m_nMeanGreen, rgb.mean[1]);
         EXPECT_EQ(view->m_nMeanBlue, rgb.mean[2]);
         // ...and shown turned by the Focus half.
-        colour_ref::RenderSetup rs;
-        rs.settings = view->m_settings;
-        rs.mean[0] = view->m_nMeanRed;
-        rs.mean[1] = view->m_nMeanGreen;
-        rs.mean[2] = view->m_nMeanBlue;
-        rs.lut[0] = view->m_pRedLut;
-        rs.lut[1] = view->m_pGreenLut;
-        rs.lut[2] = view->m_pBlueLut;
-        rs.fileType = int(doc.m_nFileType);
+        const colour_ref::RenderSetup rs = colour_ref::renderSetupOf(*view);
         EXPECT_EQ(bitsOf(*view),
                   colour_ref::render(rgb.rgb, doc.m_nWidth, doc.m_nHeight, code, L, rs));
         app()->closeAllDocuments();
