@@ -106,38 +106,31 @@ std::string machineDigits()
     return kUnknownMachine;
 }
 
-// A process's state letter and start time, from /proc/<pid>/stat; nothing when it is not there.
-struct ProcessStat {
-    char state = '?';
-    uint64_t start = 0;
-};
-
-std::optional<ProcessStat> processStat(long pid)
+// A process's start time (clock ticks since boot), from /proc/<pid>/stat; nothing when there is
+// no such process.
+std::optional<uint64_t> processStart(long pid)
 {
     const std::string text = readSystemFile(("/proc/" + std::to_string(pid) + "/stat").c_str());
-    // The command name in parentheses may hold anything; the fields follow its last ')'.
+    // The command name in parentheses may hold anything; the fields follow its last ')', the
+    // start time being the 22nd.
     const auto close = text.rfind(')');
     if (close == std::string::npos)
         return std::nullopt;
-    ProcessStat stat;
     size_t at = close + 1;
-    for (int field = 3; field <= 22; ++field) {
+    for (int field = 3;; ++field) {
         while (at < text.size() && text[at] == ' ')
             ++at;
         const size_t end = std::min(text.find(' ', at), text.size());
-        const std::string value = text.substr(at, end - at);
-        if (value.empty())
+        if (end == at)
             return std::nullopt;
-        if (field == 3)
-            stat.state = value[0];
         if (field == 22) {
+            const std::string value = text.substr(at, end - at);
             if (!allDigits(value))
                 return std::nullopt;
-            stat.start = std::strtoull(value.c_str(), nullptr, 10);
+            return std::strtoull(value.c_str(), nullptr, 10);
         }
         at = end;
     }
-    return stat;
 }
 
 // This process, or nothing when the system does not say who it is.
@@ -150,9 +143,9 @@ std::optional<Writer> thisWriter()
         forPid = pid;
         writer.reset();
         const std::string boot = idDigits(readSystemFile("/proc/sys/kernel/random/boot_id"), 32);
-        const auto stat = processStat(pid);
-        if (!boot.empty() && stat)
-            writer = Writer{pid, stat->start, machineDigits(), boot};
+        const auto start = processStart(pid);
+        if (!boot.empty() && start)
+            writer = Writer{pid, *start, machineDigits(), boot};
     }
     return writer;
 }
@@ -199,7 +192,7 @@ time_t bootTime()
 }
 
 // The writer of a temporary file last written at `written` is gone: on this boot of this
-// machine, its process of that id and start time has ended (a zombie has); on an earlier boot
+// machine, its process of that id and start time has ended; on an earlier boot
 // of this machine (known by its id), the file was not written since this boot began. A file of
 // another machine, or of another boot of a machine without an id, may still be written.
 bool writerGone(const Writer& w, const Writer& self, time_t written)
@@ -210,8 +203,7 @@ bool writerGone(const Writer& w, const Writer& self, time_t written)
         const time_t booted = bootTime();
         return self.machine != kUnknownMachine && booted > 0 && written < booted;
     }
-    const auto stat = processStat(w.pid);
-    return !stat || stat->state == 'Z' || stat->state == 'X' || stat->start != w.start;
+    return processStart(w.pid) != w.start;
 }
 
 size_t folderNameMax(const std::string& folder)

@@ -264,7 +264,7 @@ TEST_F(WholeFileWriteFaults, TemporaryFilesGoOnlyWhenTheirWriterIsGone)
     const QString gone = QString::number(ended);
     const QString startAfter = QString::number(start.toULongLong() + 1);
 
-    enum class Kind { File, Folder, OtherUsers, Old };
+    enum class Kind { File, Link, OtherUsers, Old };
     struct Case {
         QString name;
         Kind kind;
@@ -284,7 +284,7 @@ TEST_F(WholeFileWriteFaults, TemporaryFilesGoOnlyWhenTheirWriterIsGone)
          false, false},
         {".image.img.saving-abcdef", Kind::Old, false, false},
         {".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaag", Kind::File, false, false},
-        {".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaah", Kind::Folder, false, false},
+        {".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaah", Kind::Link, false, false},
         {".other.img.saving-" + gone + "-" + start + "-" + host + "-aaaaaj", Kind::File, false, true},
         {"image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaak", Kind::File, false, false},
     };
@@ -293,8 +293,8 @@ TEST_F(WholeFileWriteFaults, TemporaryFilesGoOnlyWhenTheirWriterIsGone)
                          Kind::OtherUsers, false, false});
     for (const Case& c : cases) {
         const std::string file = path(c.name.toStdString());
-        if (c.kind == Kind::Folder) {
-            ASSERT_EQ(::mkdir(file.c_str(), 0700), 0);
+        if (c.kind == Kind::Link) {
+            ASSERT_EQ(::symlink(path("probe.img").c_str(), file.c_str()), 0);
             continue;
         }
         put(file, "left behind");
