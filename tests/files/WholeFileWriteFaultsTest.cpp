@@ -205,20 +205,23 @@ TEST_F(WholeFileWriteFaults, ASaveKilledBeforeItsRenameIsClearedByTheNextSaveOfT
                     writeWholeFile(target, bytes.data(), bytes.size());
                 };
             };
-            const pid_t killed = qvtest::childStoppedBeforeRename(fs.faults, saveFrom('k'));
-            ASSERT_GT(killed, 0);
-            ASSERT_TRUE(qvtest::killChild(killed));
+            // Another copy of the program at that point, and one killed there.
+            qvtest::ChildProcess running = qvtest::childStoppedBeforeRename(fs.faults, saveFrom('r'));
+            ASSERT_TRUE(running);
+            const QStringList withRunning = names();
+            ASSERT_EQ(withRunning.size(), 2) << withRunning.join(' ').toStdString();
+            qvtest::ChildProcess killed = qvtest::childStoppedBeforeRename(fs.faults, saveFrom('k'));
+            ASSERT_TRUE(killed);
+            ASSERT_TRUE(killed.kill());
             EXPECT_EQ(contents(target), "the old image");
-            const QStringList leftover = names();
-            ASSERT_EQ(leftover.size(), 2) << leftover.join(' ').toStdString();
-            EXPECT_EQ(QFileInfo(folder.filePath(leftover[0])).size(), 1 << 20);
-
-            const pid_t running = qvtest::childStoppedBeforeRename(fs.faults, saveFrom('r'));
-            ASSERT_GT(running, 0);
-            QStringList withRunning = names();
-            withRunning.removeAll(leftover[0]);
-            ASSERT_EQ(withRunning.size(), 2);
+            QStringList leftover = names();
+            ASSERT_EQ(leftover.size(), 3) << leftover.join(' ').toStdString();
+            for (const QString& name : withRunning)
+                leftover.removeAll(name);
+            ASSERT_EQ(leftover.size(), 1);
+            EXPECT_EQ(contents(folder.filePath(leftover[0]).toStdString()), std::string(1 << 20, 'k'));
             const QString runningFile = withRunning[0];
+            ASSERT_TRUE(runningFile.startsWith('.')) << runningFile.toStdString();
 
             const qvtest::ScopedFileSystemFaults faults(fs.faults);
             ASSERT_TRUE(writeWholeFile(target, "saved again", 11));
@@ -227,7 +230,7 @@ TEST_F(WholeFileWriteFaults, ASaveKilledBeforeItsRenameIsClearedByTheNextSaveOfT
             EXPECT_EQ(contents(folder.filePath(runningFile).toStdString()),
                       std::string(1 << 20, 'r'));
 
-            ASSERT_TRUE(qvtest::killChild(running));
+            ASSERT_TRUE(running.kill());
             ASSERT_TRUE(writeWholeFile(target, "and again", 9));
             EXPECT_EQ(names(), QStringList{QString::fromStdString(name)});
             EXPECT_EQ(contents(target), "and again");

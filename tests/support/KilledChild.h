@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qvtest {
 
@@ -49,12 +50,15 @@ inline int& childReadyFd()
 }
 
 // A child's file layer stops here (files::FileSystemFaults::beforeRename): the written file has
-// its temporary name, the rename over the target is next. Says so and waits to be killed.
+// its temporary name, the rename over the target is next. Says so and waits to be killed (at
+// most a minute, should the test that forked it have gone).
 inline void stopBeforeRename()
 {
-    if (::write(childReadyFd(), "r", 1) == 1)
+    if (::write(childReadyFd(), "r", 1) == 1) {
+        ::alarm(60);
         for (;;)
             ::pause();
+    }
     ::_exit(4);
 }
 
@@ -65,17 +69,39 @@ inline void stopWritesBeforeRename(int readyFd)
     files::fileSystemFaults().beforeRename = &stopBeforeRename;
 }
 
+// A child process, killed and reaped when the object goes unless that was done before.
+class ChildProcess {
+public:
+    explicit ChildProcess(pid_t pid = -1) : m_pid(pid) {}
+    ~ChildProcess()
+    {
+        if (m_pid > 0)
+            killChild(m_pid);
+    }
+    ChildProcess(ChildProcess&& other) noexcept : m_pid(std::exchange(other.m_pid, -1)) {}
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ChildProcess& operator=(ChildProcess&&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    explicit operator bool() const { return m_pid > 0; }
+    // Kills and reaps it now.
+    ::testing::AssertionResult kill() { return killChild(std::exchange(m_pid, -1)); }
+
+private:
+    pid_t m_pid;
+};
+
 // Forks a child that runs `write` (whole-file writes) under `faults` and stops it before its
-// first rename over a target. Returns the child once it is there; -1 (the child killed) when
-// it never got there.
+// first rename over a target. Holds no child when it never got there.
 template <class Write>
-pid_t childStoppedBeforeRename(const files::FileSystemFaults& faults, Write write)
+ChildProcess childStoppedBeforeRename(const files::FileSystemFaults& faults, Write write)
 {
     int ready[2];
     if (::pipe(ready) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
+        return ChildProcess();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
         ::close(ready[0]);
         files::fileSystemFaults() = faults;
         stopWritesBeforeRename(ready[1]);
@@ -83,14 +109,13 @@ pid_t childStoppedBeforeRename(const files::FileSystemFaults& faults, Write writ
         ::_exit(1);
     }
     ::close(ready[1]);
-    if (child < 0) {
+    if (pid < 0) {
         ::close(ready[0]);
-        return -1;
+        return ChildProcess();
     }
-    if (!waitUntilReady(ready[0])) {
-        killChild(child);
-        return -1;
-    }
+    ChildProcess child(pid);
+    if (!waitUntilReady(ready[0]))
+        return ChildProcess();
     return child;
 }
 
