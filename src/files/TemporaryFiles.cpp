@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -80,8 +81,8 @@ bool allDigits(const std::string& text)
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The first 8 hex digits of a 32-digit machine or boot id, or empty.
-std::string idDigits(const std::string& text, size_t length)
+// The first 8 hex digits of a machine or boot id (32 digits, a boot id with dashes), or empty.
+std::string idDigits(const std::string& text)
 {
     std::string id;
     for (const char c : text) {
@@ -91,7 +92,7 @@ std::string idDigits(const std::string& text, size_t length)
             break;
         id += c;
     }
-    if (id.size() != length || !allHex(id))
+    if (id.size() != 32 || !allHex(id))
         return {};
     return id.substr(0, 8);
 }
@@ -99,7 +100,7 @@ std::string idDigits(const std::string& text, size_t length)
 std::string machineDigits()
 {
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        const std::string id = idDigits(readSystemFile(path), 32);
+        const std::string id = idDigits(readSystemFile(path));
         if (!id.empty() && id != kUnknownMachine)
             return id;
     }
@@ -142,7 +143,7 @@ std::optional<Writer> thisWriter()
     if (forPid != pid) {
         forPid = pid;
         writer.reset();
-        const std::string boot = idDigits(readSystemFile("/proc/sys/kernel/random/boot_id"), 32);
+        const std::string boot = idDigits(readSystemFile("/proc/sys/kernel/random/boot_id"));
         const auto start = processStart(pid);
         if (!boot.empty() && start)
             writer = Writer{pid, *start, machineDigits(), boot};
@@ -180,21 +181,19 @@ std::optional<Writer> parseWriter(const std::string& text)
     return w;
 }
 
-// When this machine started (seconds since the epoch), 0 when unknown.
+// When this boot began, in seconds since the epoch; 0 when unknown.
 time_t bootTime()
 {
-    static const time_t when = [] {
-        const std::string text = readSystemFile("/proc/stat");
-        const auto at = text.find("\nbtime ");
-        return at == std::string::npos ? time_t(0) : time_t(std::atoll(text.c_str() + at + 7));
-    }();
-    return when;
+    struct timespec sinceBoot {};
+    if (::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+        return 0;
+    return std::time(nullptr) - sinceBoot.tv_sec;
 }
 
 // The writer of a temporary file last written at `written` is gone: on this boot of this
-// machine, its process of that id and start time has ended; on an earlier boot
-// of this machine (known by its id), the file was not written since this boot began. A file of
-// another machine, or of another boot of a machine without an id, may still be written.
+// machine, its process of that id and start time has ended; on an earlier boot of this machine
+// (known by its id), the file was not written since this boot began. A file of another machine,
+// or of another boot of a machine without an id, may still be written.
 bool writerGone(const Writer& w, const Writer& self, time_t written)
 {
     if (w.machine != self.machine)
@@ -233,15 +232,18 @@ void removeAbandoned(const std::string& folder, const std::string& prefix)
         return;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
+        // Most names are passed over before any string is made of them.
+        if (entry->d_name[0] != '.' ||
+            (!prefix.empty() && std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) ||
+            (prefix.empty() && !std::strstr(entry->d_name, kSuffix)))
+            continue;
         const std::string name = entry->d_name;
         std::string rest;
         if (!prefix.empty()) {
-            if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
-                continue;
             rest = name.substr(prefix.size());
         } else {
             const auto suffix = name.rfind(kSuffix);
-            if (name.empty() || name[0] != '.' || suffix == std::string::npos || suffix == 0)
+            if (suffix == 0)
                 continue;
             rest = name.substr(suffix + sizeof kSuffix - 1);
         }

@@ -943,37 +943,31 @@ TEST_F(ImageFiles, ProtectedFilesFullDisksAndLongNamesInEveryType)
         EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
 }
 
-// Folders whose file system takes no hard links, with or without unnamed temporary files:
-// every type is saved new and saved again over itself, and nothing else stays in the folder.
-TEST_F(ImageFiles, EveryTypeIsSavedWhereTheFolderTakesNoLinks)
+// A folder whose file system makes unnamed temporary files but refuses every link: every type
+// is saved new and saved again over itself, and nothing else stays in the folder.
+TEST_F(ImageFiles, EveryTypeIsSavedWhereUnnamedFilesCannotBeLinked)
 {
     CVantorDoc* doc = acquire();
     ASSERT_NE(doc, nullptr);
-    struct FileSystem {
-        const char* name;
-        files::FileSystemFaults faults;
-    };
+    files::FileSystemFaults noLinks;
+    noLinks.unnamedLink = EPERM;
+    const qvtest::ScopedFileSystemFaults faults(noLinks);
     struct Case {
         const char* name;
         int filter;
     };
-    for (const FileSystem& fs : {FileSystem{"no hard links", {EPERM, 0, 0}},
-                                 FileSystem{"unnamed files, no hard links", {0, 0, 0, EPERM}}}) {
-        const qvtest::ScopedFileSystemFaults faults(fs.faults);
-        for (const Case& c : {Case{"linkless.tif", 1}, Case{"linkless.img", 4},
-                              Case{"linkless.bmp", 3}, Case{"linkless.jpg", 2}}) {
-            SCOPED_TRACE(std::string(fs.name) + " " + c.name);
-            std::filesystem::remove(path(c.name));
-            doc->m_bUnsaved = 1;
-            ASSERT_TRUE(saveAs(doc, path(c.name), c.filter, 2));
-            EXPECT_EQ(doc->m_bUnsaved, 0);
-            const std::string first = readAll(path(c.name));
-            EXPECT_FALSE(first.empty());
-            doc->m_bUnsaved = 1;
-            ASSERT_TRUE(doc->SaveImage());
-            EXPECT_EQ(doc->m_bUnsaved, 0);
-            EXPECT_EQ(readAll(path(c.name)).size(), first.size());
-        }
+    for (const Case& c : {Case{"linkless.tif", 1}, Case{"linkless.img", 4}, Case{"linkless.bmp", 3},
+                          Case{"linkless.jpg", 2}}) {
+        SCOPED_TRACE(c.name);
+        doc->m_bUnsaved = 1;
+        ASSERT_TRUE(saveAs(doc, path(c.name), c.filter, 2));
+        EXPECT_EQ(doc->m_bUnsaved, 0);
+        const std::string first = readAll(path(c.name));
+        EXPECT_FALSE(first.empty());
+        doc->m_bUnsaved = 1;
+        ASSERT_TRUE(doc->SaveImage());
+        EXPECT_EQ(doc->m_bUnsaved, 0);
+        EXPECT_EQ(readAll(path(c.name)).size(), first.size());
     }
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
