@@ -7,6 +7,10 @@ struct FileSystemFaults {
     int hardLink = 0;         // link() refused, and no unnamed temporary files (FAT, exFAT)
     int renameNoReplace = 0;  // renameat2() with RENAME_NOREPLACE refused (many network shares)
     int commit = 0;           // the last close of a written file fails (a disk full at the end)
+    int unnamedLink = 0;      // link() refused, though unnamed temporary files are made
+    // Called when a written file has its temporary name and is about to be renamed over the
+    // target: a test stops the writer there.
+    void (*beforeRename)() = nullptr;
 };
 
 // The faults in force, for the whole process.

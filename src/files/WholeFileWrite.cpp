@@ -1,6 +1,7 @@
 #include "files/WholeFileWrite.h"
 
 #include "files/FileSystemFaults.h"
+#include "files/TemporaryFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,21 +26,12 @@ FileSystemFaults& fileSystemFaults()
 
 namespace {
 
-constexpr char kTemporarySuffix[] = ".saving-";
-constexpr size_t kRandomLetters = 6;
-
 std::string folderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 unsigned defaultMode()
@@ -56,36 +48,28 @@ bool userMayWrite(const std::string& path, const struct stat& st)
     return (st.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// The temporary name for `target` without its random letters: hidden, the target's name cut
-// (on a character boundary) so that the whole name fits the folder's longest name.
-std::string temporaryStem(const std::string& target)
-{
-    const std::string folder = folderOf(target);
-    const std::string name = nameOf(target);
-    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    const size_t limit = longest > 0 ? size_t(longest) : size_t(NAME_MAX);
-    const size_t fixed = 1 + (sizeof kTemporarySuffix - 1) + kRandomLetters;
-    size_t keep = std::min(name.size(), limit > fixed ? limit - fixed : 0);
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    return folder + "/." + name.substr(0, keep) + kTemporarySuffix;
-}
-
 std::string randomLetters()
 {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-    std::string letters(kRandomLetters, ' ');
+    std::string letters(kTemporaryRandomLetters, ' ');
     for (char& c : letters)
         c = kLetters[pick(random)];
     return letters;
 }
 
+// The errno with which the fault hook refuses hard links, or 0.
+int hardLinkFault()
+{
+    const files::FileSystemFaults& faults = files::fileSystemFaults();
+    return faults.hardLink ? faults.hardLink : faults.unnamedLink;
+}
+
 int hardLink(const std::string& from, const std::string& to)
 {
-    if (const int fault = files::fileSystemFaults().hardLink) {
+    if (const int fault = hardLinkFault()) {
         errno = fault;
         return -1;
     }
@@ -95,6 +79,10 @@ int hardLink(const std::string& from, const std::string& to)
 // Gives the unnamed file open as `fd` the name `path`; fails with EEXIST when the name is taken.
 int linkUnnamed(int fd, const std::string& path)
 {
+    if (const int fault = hardLinkFault()) {
+        errno = fault;
+        return -1;
+    }
     if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
         return 0;
     if (errno == EEXIST)
@@ -117,6 +105,42 @@ int renameNoReplace(const std::string& from, const std::string& to)
         return -1;
     }
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+}
+
+// The moment a test stops a writer at: the file has its temporary name, the rename is next.
+void beforeRename()
+{
+    if (const auto hook = files::fileSystemFaults().beforeRename)
+        hook();
+}
+
+// Copies the whole of file `from` into the empty file `to`, both from their start.
+bool copyWhole(int from, int to)
+{
+    struct stat st {};
+    if (::fstat(from, &st) != 0)
+        return false;
+    std::vector<char> buffer(size_t(std::min<off_t>(st.st_size, off_t(1) << 20)));
+    off_t done = 0;
+    while (done < st.st_size) {
+        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        for (ssize_t put = 0; put < n;) {
+            const ssize_t m = ::pwrite(to, buffer.data() + put, size_t(n - put), done + put);
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m == 0)
+                errno = EIO;
+            if (m <= 0)
+                return false;
+            put += m;
+        }
+        done += n;
+    }
+    return true;
 }
 
 // Puts the named file `from` under `to` without replacing anything there: a hard link where the
@@ -199,6 +223,7 @@ bool WholeFileWrite::open()
             m_bTargetExists = true;
         }
     }
+    removeAbandonedTemporaryFiles(m_strTarget);
     if (!openTemporary(folderOf(m_strTarget)))
         return refuse(Failure::CannotCreate, errno);
     ::fchmod(m_nFd, m_nMode);
@@ -220,7 +245,12 @@ bool WholeFileWrite::openTemporary(const std::string& folder)
         if (fd >= 0)
             ::close(fd);
     }
-    std::string pattern = temporaryStem(m_strTarget) + std::string(kRandomLetters, 'X');
+    return openNamed();
+}
+
+bool WholeFileWrite::openNamed()
+{
+    std::string pattern = temporaryFileStem(m_strTarget) + std::string(kTemporaryRandomLetters, 'X');
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -302,17 +332,20 @@ bool WholeFileWrite::commitUnnamed()
     if (m_existing == Existing::Keep || !m_bTargetExists) {
         if (linkUnnamed(m_nFd, m_strTarget) == 0)
             return true;
+        if (notOffered(errno))
+            return commitCopy();
         if (m_existing == Existing::Keep || errno != EEXIST)
             return false;
     }
     // Over the old file: a name of its own first, then one rename.
     for (int tries = 0; tries < 100; ++tries) {
-        const std::string temporary = temporaryStem(m_strTarget) + randomLetters();
+        const std::string temporary = temporaryFileStem(m_strTarget) + randomLetters();
         if (linkUnnamed(m_nFd, temporary) != 0) {
             if (errno == EEXIST)
                 continue;
-            return false;
+            return notOffered(errno) && commitCopy();
         }
+        beforeRename();
         if (::rename(temporary.c_str(), m_strTarget.c_str()) == 0)
             return true;
         const int saved = errno;
@@ -323,6 +356,23 @@ bool WholeFileWrite::commitUnnamed()
     return false;
 }
 
+// The file system makes unnamed files but cannot name them: the bytes go to a named temporary
+// file, put in place as where there are no unnamed files.
+bool WholeFileWrite::commitCopy()
+{
+    const int unnamed = m_nFd;
+    m_nFd = -1;
+    bool copied = openNamed();
+    if (copied) {
+        ::fchmod(m_nFd, m_nMode);
+        copied = copyWhole(unnamed, m_nFd);
+    }
+    const int saved = errno;
+    ::close(unnamed);
+    errno = saved;
+    return copied && commitNamed();
+}
+
 bool WholeFileWrite::commitNamed()
 {
     const int fd = m_nFd;
@@ -331,6 +381,7 @@ bool WholeFileWrite::commitNamed()
         return false;
     if (m_existing == Existing::Keep)
         return placeWithoutReplacing(m_strTemporary, m_strTarget);
+    beforeRename();
     return ::rename(m_strTemporary.c_str(), m_strTarget.c_str()) == 0;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Writing a file whole or not at all. The bytes go to a temporary file in the target's folder:
 // an unnamed one where the file system has them (a killed write then leaves nothing behind),
-// otherwise a hidden one named after the target with ".saving-" and six letters added. Only
+// otherwise a hidden one named after the target and its writer (files/TemporaryFiles.h). Only
 // commit() puts it under the target's name, once every byte is written. A failed or abandoned
-// write leaves the old file as it was and nothing under the name.
+// write leaves the old file as it was and nothing under the name; what a killed write left
+// under a temporary name goes at the next write of the same name.
 #include <cstdio>
 #include <string>
 
@@ -31,7 +32,8 @@ public:
     WholeFileWrite(const WholeFileWrite&) = delete;
     WholeFileWrite& operator=(const WholeFileWrite&) = delete;
 
-    // Creates the temporary file. False, with failure() saying why, when the folder cannot take
+    // Removes the temporary files of this name whose writer is gone, and creates the temporary
+    // file. False, with failure() saying why, when the folder cannot take
     // it, when something other than a regular file stands under the target's name, when that
     // file is one the user may not write (no write permission for the user, or no write bit at
     // all, which the system would let root pass over), or, with Existing::Keep, when anything
@@ -62,8 +64,10 @@ public:
 private:
     bool refuse(Failure failure, int error);
     bool openTemporary(const std::string& folder);
+    bool openNamed();
     bool closeStream();
     bool commitUnnamed();
+    bool commitCopy();
     bool commitNamed();
 
     std::string m_strTarget;

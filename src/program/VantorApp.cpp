@@ -11,6 +11,7 @@
 #include "cameralib/CameraLibrary.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
+#include "files/TemporaryFiles.h"
 #include "framework/DocTemplate.h"
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"
@@ -68,6 +69,8 @@ bool CVantorApp::InitInstance()
 
     SetMode(ModeIdle);
     m_strProgramDir = ProgramFolder();
+    // Temporary files that killed saves left in the program folder.
+    removeAbandonedTemporaryFilesIn(m_strProgramDir);
     fw::Profile::setRegistryKey(kProfileRegistryKey);
 
     m_pImageMRU = std::make_unique<RecentImageList>();

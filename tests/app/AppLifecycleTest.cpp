@@ -9,14 +9,20 @@
 #include "framework/Pump.h"
 #include "framework/testing/GTestRecorder.h"
 #include "mainwnd/SplashWnd.h"
+#include "files/WholeFileWrite.h"
+#include "support/KilledChild.h"
+#include "support/ScopedFileSystemFaults.h"
 #include "support/ScopedServices.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -268,6 +274,68 @@ TEST_F(AppLifecycleTest, ExitSavesTheWorkingCopyIntoItsSlotAndTheNextRunReadsIt)
     EXPECT_DOUBLE_EQ(app->m_experiments[1].exposureTime[0], 2.5);
     EXPECT_EQ(experimentName(app->m_experiments[0]), "General");
     EXPECT_EQ(app->m_nCurrentExperiment[0], 10102);
+    EXPECT_EQ(endRun(std::move(app)), 0);
+}
+
+// Copies of the program stopped while they wrote the experiment file over an older one, their
+// finished files under temporary names: the start removes that of the copy that was killed,
+// not that of the copy still running.
+TEST_F(AppLifecycleTest, StartUpRemovesWhatKilledWritesLeftInTheProgramFolder)
+{
+    const std::string experiments = programFile("QVI0A.xpm");
+    std::ofstream(experiments, std::ios::binary) << "older experiments";
+    auto writer = [&experiments](const char* text) {
+        return [&experiments, text] { writeWholeFile(experiments, text, std::strlen(text)); };
+    };
+    auto names = [&] {
+        std::vector<std::string> all;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString()))
+            all.push_back(entry.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    qvtest::ChildProcess running = qvtest::childStoppedBeforeRename({}, writer("running copy"));
+    ASSERT_TRUE(running);
+    const std::vector<std::string> leftByRunning = names();
+    ASSERT_EQ(leftByRunning.size(), 2u);
+    qvtest::ChildProcess killed = qvtest::childStoppedBeforeRename({}, writer("killed copy"));
+    ASSERT_TRUE(killed);
+    ASSERT_TRUE(killed.kill());
+    ASSERT_EQ(names().size(), 3u);
+
+    fw::testing::GTestMessageRecorder boxes;
+    auto app = startRun();
+    EXPECT_EQ(names(), leftByRunning);
+    EXPECT_EQ(endRun(std::move(app)), 0);
+    EXPECT_TRUE(running.kill());
+    std::ifstream in(experiments, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older experiments");
+}
+
+// The experiment file at exit where the folder makes unnamed temporary files but takes no link:
+// written the first time and over itself the next.
+TEST_F(AppLifecycleTest, ExperimentFileIsWrittenWhereUnnamedFilesCannotBeLinked)
+{
+    files::FileSystemFaults faults;
+    faults.unnamedLink = EPERM;
+    const qvtest::ScopedFileSystemFaults noLinks(faults);
+    for (const char* name : {"first exit", "second exit"}) {
+        SCOPED_TRACE(name);
+        fw::testing::GTestMessageRecorder boxes;
+        auto app = startRun();
+        std::strcpy(app->m_camera.chipName, "KAF-TEST");
+        app->m_nCurrentExperiment[0] = 10102;
+        app->m_activeExperiment = app->m_experiments[1];
+        setExperimentName(app->m_activeExperiment, name);
+        EXPECT_EQ(endRun(std::move(app)), 0);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"QVI0A.xpm"});
+    }
+    fw::testing::GTestMessageRecorder boxes;
+    auto app = startRun();
+    EXPECT_EQ(experimentName(app->m_experiments[1]), "second exit");
     EXPECT_EQ(endRun(std::move(app)), 0);
 }
 

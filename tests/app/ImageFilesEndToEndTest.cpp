@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -940,6 +941,40 @@ TEST_F(ImageFiles, ProtectedFilesFullDisksAndLongNamesInEveryType)
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
         EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
+}
+
+// A folder whose file system makes unnamed temporary files but refuses every link: every type
+// is saved new and saved again over itself, and nothing else stays in the folder.
+TEST_F(ImageFiles, EveryTypeIsSavedWhereUnnamedFilesCannotBeLinked)
+{
+    CVantorDoc* doc = acquire();
+    ASSERT_NE(doc, nullptr);
+    files::FileSystemFaults noLinks;
+    noLinks.unnamedLink = EPERM;
+    const qvtest::ScopedFileSystemFaults faults(noLinks);
+    struct Case {
+        const char* name;
+        int filter;
+    };
+    for (const Case& c : {Case{"linkless.tif", 1}, Case{"linkless.img", 4}, Case{"linkless.bmp", 3},
+                          Case{"linkless.jpg", 2}}) {
+        SCOPED_TRACE(c.name);
+        doc->m_bUnsaved = 1;
+        ASSERT_TRUE(saveAs(doc, path(c.name), c.filter, 2));
+        EXPECT_EQ(doc->m_bUnsaved, 0);
+        const std::string first = readAll(path(c.name));
+        EXPECT_FALSE(first.empty());
+        doc->m_bUnsaved = 1;
+        ASSERT_TRUE(doc->SaveImage());
+        EXPECT_EQ(doc->m_bUnsaved, 0);
+        EXPECT_EQ(readAll(path(c.name)).size(), first.size());
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"linkless.bmp", "linkless.img", "linkless.jpg",
+                                               "linkless.tif"}));
 }
 
 TEST_F(ImageFiles, TheSaveQuestionOnClosingAnImageWindow)

@@ -188,7 +188,8 @@ TEST_F(InstantCalibrationTest, UnwritableProgramFolderIsReportedAndTheNumberKept
 }
 
 // Dark files on a program folder whose file system has no hard links (FAT, exFAT, network
-// shares), and names taken by things that are not dark files.
+// shares; or unnamed temporary files but no links), and names taken by things that are not
+// dark files.
 TEST_F(InstantCalibrationTest, DarkFilesStoredWithoutHardLinksAndPastAnythingUnderTheName)
 {
     app()->m_dDarkExposure = 1.0;
@@ -200,7 +201,8 @@ TEST_F(InstantCalibrationTest, DarkFilesStoredWithoutHardLinksAndPastAnythingUnd
     const std::string dir = app()->m_strProgramDir;
     for (const FileSystem& fs : {FileSystem{"hard links", {}},
                                  FileSystem{"no hard links", {EPERM, 0, 0}},
-                                 FileSystem{"no hard links, no exclusive rename", {EPERM, EINVAL, 0}}}) {
+                                 FileSystem{"no hard links, no exclusive rename", {EPERM, EINVAL, 0}},
+                                 FileSystem{"unnamed files, no hard links", {0, 0, 0, EPERM}}}) {
         for (const Under under : {Under::Fifo, Under::Folder, Under::File}) {
             SCOPED_TRACE(std::string(fs.name) + " " + std::to_string(int(under)));
             const std::string first = dir + "/zDrkA000.img";

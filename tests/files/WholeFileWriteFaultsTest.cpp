@@ -2,14 +2,17 @@
 // systems without hard links, names taken by anything, writes killed part-way, names as long as
 // the file system takes, full disks and links that must not be followed.
 #include "files/WholeFileWrite.h"
+#include "files/TemporaryFiles.h"
 #include "FolderFixture.h"
 #include "support/KilledChild.h"
 #include "support/ScopedFileSystemFaults.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -35,7 +38,8 @@ protected:
 };
 
 // The file systems the layer meets: one with hard links and unnamed temporary files, one
-// without hard links (FAT, exFAT), and one that refuses a rename that must not replace as well.
+// without hard links (FAT, exFAT), one that refuses a rename that must not replace as well, and
+// one that makes unnamed temporary files but refuses every link, so that they cannot be named.
 struct FileSystem {
     const char* name;
     files::FileSystemFaults faults;
@@ -44,6 +48,7 @@ const FileSystem kFileSystems[] = {
     {"hard links", {}},
     {"no hard links", {EPERM, 0, 0}},
     {"no hard links, no exclusive rename", {EPERM, EINVAL, 0}},
+    {"unnamed files, no hard links", {0, 0, 0, EPERM}},
 };
 
 TEST_F(WholeFileWriteFaults, FilesTheUserMayNotWriteAreRefusedAndKept)
@@ -129,7 +134,7 @@ TEST_F(WholeFileWriteFaults, KeepStoresWithoutHardLinksAndNeverReplacesAnything)
 // A child writes a large file over an old one and is killed in the middle of it.
 TEST_F(WholeFileWriteFaults, AKilledWriteLeavesNothingButTheOldFile)
 {
-    for (const FileSystem& fs : {kFileSystems[0], kFileSystems[1]}) {
+    for (const FileSystem& fs : {kFileSystems[0], kFileSystems[1], kFileSystems[3]}) {
         SCOPED_TRACE(fs.name);
         QTemporaryDir folder;
         const std::string target = folder.path().toStdString() + "/big.img";
@@ -156,18 +161,167 @@ TEST_F(WholeFileWriteFaults, AKilledWriteLeavesNothingButTheOldFile)
         ::close(ready[1]);
         ASSERT_TRUE(qvtest::killWhenReady(child, ready[0])) << "the child did not start writing";
         EXPECT_EQ(contents(target), "the old image");
-        const QStringList left = QDir(folder.path()).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        auto left = [&] {
+            return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                 QDir::NoDotAndDotDot);
+        };
         if (fs.faults.hardLink == 0) {
-            EXPECT_EQ(left, QStringList{"big.img"});
+            EXPECT_EQ(left(), QStringList{"big.img"});
         } else {
-            // Without unnamed files the temporary file stays, and its name says what it is.
-            ASSERT_EQ(left.size(), 2);
-            EXPECT_EQ(left[1], "big.img");
-            EXPECT_TRUE(left[0].startsWith(".big.img.saving-")) << left[0].toStdString();
-            EXPECT_EQ(left[0].size(), QString(".big.img.saving-").size() + 6);
+            // Without unnamed files the temporary file stays, and its name says what and whose
+            // it is, until the name is saved again.
+            const QStringList names = left();
+            ASSERT_EQ(names.size(), 2);
+            EXPECT_EQ(names[1], "big.img");
+            EXPECT_TRUE(names[0].startsWith(".big.img.saving-" + QString::number(child) + "-"))
+                << names[0].toStdString();
+            EXPECT_GE(QFileInfo(folder.filePath(names[0])).size(), 3 << 20);
+            const qvtest::ScopedFileSystemFaults faults(fs.faults);
+            ASSERT_TRUE(writeWholeFile(target, "the new image", 13));
+            EXPECT_EQ(left(), QStringList{"big.img"});
+            EXPECT_EQ(contents(target), "the new image");
         }
     }
+}
+
+// A child saving over an old file is killed when its finished file has its temporary name and
+// the rename is next. The next save of that name removes what it left, but not the temporary
+// file of another copy of the program that is still at that point.
+TEST_F(WholeFileWriteFaults, ASaveKilledBeforeItsRenameIsClearedByTheNextSaveOfTheName)
+{
+    for (const std::string& name : {std::string("big.img"), std::string(255, 'n')}) {
+        for (const FileSystem& fs : {kFileSystems[0], kFileSystems[1], kFileSystems[3]}) {
+            SCOPED_TRACE(fs.name);
+            QTemporaryDir folder;
+            const std::string target = folder.path().toStdString() + "/" + name;
+            put(target, "the old image");
+            auto names = [&] {
+                return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden |
+                                                     QDir::System | QDir::NoDotAndDotDot);
+            };
+            auto saveFrom = [&](char letter) {
+                return [&target, letter] {
+                    const std::string bytes(1 << 20, letter);
+                    writeWholeFile(target, bytes.data(), bytes.size());
+                };
+            };
+            // Another copy of the program at that point, and one killed there.
+            qvtest::ChildProcess running = qvtest::childStoppedBeforeRename(fs.faults, saveFrom('r'));
+            ASSERT_TRUE(running);
+            const QStringList withRunning = names();
+            ASSERT_EQ(withRunning.size(), 2) << withRunning.join(' ').toStdString();
+            qvtest::ChildProcess killed = qvtest::childStoppedBeforeRename(fs.faults, saveFrom('k'));
+            ASSERT_TRUE(killed);
+            ASSERT_TRUE(killed.kill());
+            EXPECT_EQ(contents(target), "the old image");
+            QStringList leftover = names();
+            ASSERT_EQ(leftover.size(), 3) << leftover.join(' ').toStdString();
+            for (const QString& name : withRunning)
+                leftover.removeAll(name);
+            ASSERT_EQ(leftover.size(), 1);
+            EXPECT_EQ(contents(folder.filePath(leftover[0]).toStdString()), std::string(1 << 20, 'k'));
+            const QString runningFile = withRunning[0];
+            ASSERT_TRUE(runningFile.startsWith('.')) << runningFile.toStdString();
+
+            const qvtest::ScopedFileSystemFaults faults(fs.faults);
+            ASSERT_TRUE(writeWholeFile(target, "saved again", 11));
+            EXPECT_EQ(contents(target), "saved again");
+            EXPECT_EQ(names(), (QStringList{runningFile, QString::fromStdString(name)}));
+            EXPECT_EQ(contents(folder.filePath(runningFile).toStdString()),
+                      std::string(1 << 20, 'r'));
+
+            ASSERT_TRUE(running.kill());
+            ASSERT_TRUE(writeWholeFile(target, "and again", 9));
+            EXPECT_EQ(names(), QStringList{QString::fromStdString(name)});
+            EXPECT_EQ(contents(target), "and again");
+        }
+    }
+}
+
+// Which temporary files a save and the start-up clean-up remove, by what their names say of
+// their writers.
+TEST_F(WholeFileWriteFaults, TemporaryFilesGoOnlyWhenTheirWriterIsGone)
+{
+    // This process's own name part, from a write it keeps open.
+    const qvtest::ScopedFileSystemFaults noLinks(kFileSystems[1].faults);
+    WholeFileWrite own(path("probe.img"));
+    ASSERT_TRUE(own.open());
+    const QStringList probe = entries();
+    ASSERT_EQ(probe.size(), 1);
+    const QString prefix = ".probe.img.saving-";
+    ASSERT_TRUE(probe[0].startsWith(prefix)) << probe[0].toStdString();
+    const QStringList part = probe[0].mid(prefix.size()).split('-');
+    ASSERT_EQ(part.size(), 4) << probe[0].toStdString();
+    const QString pid = part[0], start = part[1], machine = part[2].left(8), boot = part[2].mid(8);
+    ASSERT_EQ(pid.toLong(), long(::getpid()));
+    ASSERT_EQ(part[2].size(), 16);
+    const bool machineKnown = machine != "00000000";
+    const QString otherMachine = machine == "aaaaaaaa" ? "bbbbbbbb" : "aaaaaaaa";
+    const QString otherBoot = boot == "aaaaaaaa" ? "bbbbbbbb" : "aaaaaaaa";
+    // A process that has ended.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const QString gone = QString::number(ended);
+    const QString startAfter = QString::number(start.toULongLong() + 1);
+
+    enum class Kind { File, Link, OtherUsers, Old };
+    struct Case {
+        QString name;
+        Kind kind;
+        bool goesWithTheSave;    // the save of image.img
+        bool goesWithTheFolder;  // the clean-up of the whole folder
+    };
+    const QString host = machine + boot;
+    std::vector<Case> cases = {
+        {".image.img.saving-" + pid + "-" + start + "-" + host + "-aaaaaa", Kind::File, false, false},
+        {".image.img.saving-" + pid + "-" + startAfter + "-" + host + "-aaaaab", Kind::File, true, true},
+        {".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaac", Kind::File, true, true},
+        {".image.img.saving-" + gone + "-" + start + "-" + otherMachine + boot + "-aaaaad", Kind::File,
+         false, false},
+        {".image.img.saving-" + gone + "-" + start + "-" + machine + otherBoot + "-aaaaae", Kind::Old,
+         machineKnown, machineKnown},
+        {".image.img.saving-" + gone + "-" + start + "-" + machine + otherBoot + "-aaaaaf", Kind::File,
+         false, false},
+        {".image.img.saving-abcdef", Kind::Old, false, false},
+        {".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaag", Kind::File, false, false},
+        {".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaah", Kind::Link, false, false},
+        {".other.img.saving-" + gone + "-" + start + "-" + host + "-aaaaaj", Kind::File, false, true},
+        {"image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaak", Kind::File, false, false},
+    };
+    if (::geteuid() == 0)
+        cases.push_back({".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaai",
+                         Kind::OtherUsers, false, false});
+    for (const Case& c : cases) {
+        const std::string file = path(c.name.toStdString());
+        if (c.kind == Kind::Link) {
+            ASSERT_EQ(::symlink(path("probe.img").c_str(), file.c_str()), 0);
+            continue;
+        }
+        put(file, "left behind");
+        if (c.kind == Kind::Old) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {1, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        }
+        if (c.kind == Kind::OtherUsers) {
+            ASSERT_EQ(::chown(file.c_str(), 12345, 12345), 0);
+        }
+    }
+    auto expectLeft = [&](bool Case::*goes) {
+        const QStringList names = entries();
+        for (const Case& c : cases)
+            EXPECT_EQ(names.contains(c.name), !(c.*goes)) << c.name.toStdString();
+        EXPECT_TRUE(names.contains(probe[0])) << "the open write's own file";
+    };
+
+    ASSERT_TRUE(writeWholeFile(path("image.img"), "an image", 8));
+    EXPECT_EQ(contents(path("image.img")), "an image");
+    expectLeft(&Case::goesWithTheSave);
+    removeAbandonedTemporaryFilesIn(dir.path().toStdString());
+    expectLeft(&Case::goesWithTheFolder);
+    own.discard();
 }
 
 TEST_F(WholeFileWriteFaults, NamesAsLongAsTheFileSystemTakesAreSaved)
