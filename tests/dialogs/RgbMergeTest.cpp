@@ -6,6 +6,7 @@
 #include "dialogs/RgbMergeDlg.h"
 #include "framework/DocTemplate.h"
 #include "framework/Dialog.h"
+#include "support/ScopedModalHook.h"
 
 #include <QComboBox>
 
