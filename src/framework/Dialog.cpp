@@ -55,18 +55,6 @@ void Dialog::setModalRunner(ModalRunner runner) { modalRunner() = std::move(runn
 
 Dialog::ModalRunner Dialog::modalRunnerInForce() { return modalRunner(); }
 
-ScopedModalHook::ScopedModalHook(std::function<void(Dialog&)> act)
-    : previous_(Dialog::modalRunnerInForce())
-{
-    Dialog::setModalRunner([this, act = std::move(act)](Dialog& d) {
-        ++runs_;
-        act(d);
-        return d.endedWith() != 0 ? d.endedWith() : IdCancel;
-    });
-}
-
-ScopedModalHook::~ScopedModalHook() { Dialog::setModalRunner(previous_); }
-
 void Dialog::setTemplateSize(int widthDu, int heightDu)
 {
     setFixedSize(duToPixelsX(widthDu), duToPixelsY(heightDu));

@@ -27,8 +27,8 @@ MenuEntry menuPopup(std::string text, std::vector<MenuEntry> items)
 
 std::string commandPrompt(CommandId id)
 {
-    const std::string& text = loadString(id);
-    return text.substr(0, text.find('\n'));
+    const std::string* text = findString(id);
+    return text ? text->substr(0, text->find('\n')) : std::string();
 }
 
 QAction* addMenuCommand(QMenu* menu, CommandId id, const std::string& text, CommandHost& host,

@@ -18,10 +18,10 @@ QAction* ToolBar::addButton(CommandId id, const std::string& text, const QIcon& 
     auto* action = new QAction(icon, toQString(text), this);
     action->setCheckable(true);
     // The string table holds "prompt\ntooltip" for a command.
-    const std::string& prompt = loadString(id);
-    auto nl = prompt.find('\n');
+    const std::string* prompt = findString(id);
+    auto nl = prompt ? prompt->find('\n') : std::string::npos;
     if (nl != std::string::npos)
-        action->setToolTip(toQString(prompt.substr(nl + 1)));
+        action->setToolTip(toQString(prompt->substr(nl + 1)));
     action->setStatusTip(toQString(commandPrompt(id)));
     connect(action, &QAction::triggered, this, [this, action, id](bool checked) {
         {

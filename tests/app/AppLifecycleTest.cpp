@@ -7,7 +7,7 @@
 #include "framework/MdiFrame.h"
 #include "framework/Profile.h"
 #include "framework/Pump.h"
-#include "framework/testing/GTestRecorder.h"
+#include "support/GTestRecorder.h"
 #include "mainwnd/SplashWnd.h"
 #include "files/WholeFileWrite.h"
 #include "support/KilledChild.h"

@@ -2,7 +2,7 @@
 #include "app/DefaultExperiments.h"
 #include "app/ExperimentFile.h"
 #include "framework/MessageBox.h"
-#include "framework/testing/GTestRecorder.h"
+#include "support/GTestRecorder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Camera failures shown with the library's error code.
 #include "camera/CameraAccess.h"
 #include "framework/StringTable.h"
-#include "framework/testing/GTestRecorder.h"
+#include "support/GTestRecorder.h"
 #include "resources/CameraStringIds.h"
 
 #include <gtest/gtest.h>

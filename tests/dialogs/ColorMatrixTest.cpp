@@ -7,6 +7,7 @@
 #include "dialogs/ColorMatrixDlg.h"
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
+#include "support/ScopedModalHook.h"
 
 #include <QLineEdit>
 

@@ -5,8 +5,8 @@
 #include "document/TiffFormatDlg.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogTemplate.h"
-#include "framework/FileDialogScript.h"
-#include "framework/MessageRecorder.h"
+#include "support/FileDialogScript.h"
+#include "support/MessageRecorder.h"
 
 #include <QApplication>
 #include <QClipboard>

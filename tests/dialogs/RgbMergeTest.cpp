@@ -17,6 +17,7 @@
 #include "framework/Dialog.h"
 #include "framework/Pump.h"
 #include "framework/StatusBar.h"
+#include "support/ScopedModalHook.h"
 
 #include <QComboBox>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // picture on the screen, and the bias and dark correction of acquired frames.
 #include "ViewTestFixture.h"
 
-#include "framework/testing/GTestRecorder.h"
+#include "support/GTestRecorder.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
-#include "framework/testing/GTestRecorder.h"
+#include "support/GTestRecorder.h"
 
 #include <QComboBox>
 #include <QLineEdit>

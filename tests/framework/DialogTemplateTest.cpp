@@ -2,7 +2,8 @@
 #include "framework/Dialog.h"
 #include "framework/DialogTemplate.h"
 #include "framework/UpDown.h"
-#include "framework/testing/GTestRecorder.h"
+#include "support/GTestRecorder.h"
+#include "support/ScopedModalHook.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -2,7 +2,7 @@
 #include "framework/FileDialog.h"
 #include "framework/Timers.h"
 #include "framework/WaitCursor.h"
-#include "framework/testing/GTestRecorder.h"
+#include "support/GTestRecorder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "framework/MessageRecorder.h"
+#include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 

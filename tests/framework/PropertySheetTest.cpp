@@ -2,7 +2,7 @@
 #include "framework/DialogTemplate.h"
 #include "framework/MiniFrame.h"
 #include "framework/PropertySheet.h"
-#include "framework/testing/GTestRecorder.h"
+#include "support/GTestRecorder.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,9 +3,12 @@
 #include "framework/Dialog.h"
 #include "framework/ToolWindow.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <memory>
 
 using namespace fwtest;
 
@@ -97,4 +100,62 @@ TEST_F(FrameworkTest, ClosingTheMainWindowEndsTheEventLoopWhileToolWindowsAreSho
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     guard.start(3000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+namespace {
+// Counts what its window hands on to it.
+struct CountingWindow : fw::ToolWindow {
+    void buildWindow(fw::Dialog& w) override { w.setTemplateSize(54, 66); }
+    void doDataExchange(fw::DataExchange&) override { ++exchanges; }
+    void onOK() override { ++oks; }
+    void onCancel() override { ++cancels; }
+    void onClose() override { ++closes; }
+    int exchanges = 0, oks = 0, cancels = 0, closes = 0;
+};
+}  // namespace
+
+TEST_F(FrameworkTest, AWindowWaitingForItsDeletionHandsNothingOnToItsToolObject)
+{
+    // The window is deleted from the event loop; until then Enter, Escape, the close box and an
+    // exchange reach neither the tool object that let it go nor one that is gone.
+    CountingWindow tool;
+    ASSERT_TRUE(tool.create());
+    const int exchangesAtInit = tool.exchanges;
+    QPointer<fw::Dialog> w = tool.window();
+    tool.destroyWindow();
+    ASSERT_FALSE(w.isNull());
+    QCloseEvent closeBox;
+    w->accept();
+    w->reject();
+    QCoreApplication::sendEvent(w, &closeBox);
+    w->updateData(true);
+    EXPECT_EQ(tool.oks, 0);
+    EXPECT_EQ(tool.cancels, 0);
+    EXPECT_EQ(tool.closes, 0);
+    EXPECT_EQ(tool.exchanges, exchangesAtInit);
+
+    auto gone = std::make_unique<CountingWindow>();
+    ASSERT_TRUE(gone->create());
+    w = gone->window();
+    gone.reset();
+    ASSERT_FALSE(w.isNull());
+    w->reject();
+    QCoreApplication::sendEvent(w, &closeBox);
+    settle();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(FrameworkTest, TheCloseBoxDoesOnlyWhatTheToolObjectDoes)
+{
+    // A tool object whose close handler keeps the window: it stays shown and existing.
+    CountingWindow tool;
+    ASSERT_TRUE(tool.create());
+    ASSERT_TRUE(tool.isVisible());
+    QCloseEvent fromCaption;
+    QCoreApplication::sendEvent(tool.window(), &fromCaption);
+    EXPECT_FALSE(fromCaption.isAccepted());
+    EXPECT_FALSE(tool.window()->close());
+    EXPECT_EQ(tool.closes, 2);
+    EXPECT_TRUE(tool.hasWindow());
+    EXPECT_TRUE(tool.isVisible());
 }

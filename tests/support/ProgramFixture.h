@@ -16,7 +16,7 @@
 #include "cameralib/SimHarness.h"
 #include "framework/Clock.h"
 #include "framework/Command.h"
-#include "framework/testing/GTestRecorder.h"
+#include "support/GTestRecorder.h"
 #include "program/VantorApp.h"
 #include "support/ScopedServices.h"
 

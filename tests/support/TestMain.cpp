@@ -1,5 +1,7 @@
 // Test entry point: an offscreen QApplication, the program's string table, and a private
-// configuration folder so that no test touches the user's settings.
+// configuration folder so that no test touches the user's settings. A text asked for by an id
+// that has none fails the running test, with the id named.
+#include "framework/StringTable.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -23,6 +25,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("QV Image");
     res::registerStrings();
+    fw::setMissingStringReporter(
+        [](int id) { ADD_FAILURE() << "No text in the string table for id " << id; });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Recorders that report to the running GoogleTest test. Only test programs include this.
-#include "framework/FileDialogScript.h"
-#include "framework/MessageRecorder.h"
+#include "support/FileDialogScript.h"
+#include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 

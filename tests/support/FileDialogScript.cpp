@@ -1,4 +1,4 @@
-#include "framework/FileDialogScript.h"
+#include "support/FileDialogScript.h"
 
 namespace fw {
 
