@@ -304,6 +304,16 @@ private:
     }
 
 #if defined(__SSE2__)
+    // The display values of four counts, each loaded straight into a vector register.
+    [[gnu::always_inline]] inline __m128i fourValues(const uint16_t* counts) const
+    {
+        const __m128i a = _mm_cvtsi32_si128(int(table_[counts[0]]));
+        const __m128i b = _mm_cvtsi32_si128(int(table_[counts[1]]));
+        const __m128i c = _mm_cvtsi32_si128(int(table_[counts[2]]));
+        const __m128i d = _mm_cvtsi32_si128(int(table_[counts[3]]));
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+    }
+
     // Display row R of a tile, past the caches in whole lines. from[c - C0] is the count of
     // display column c for c from C0 - kKept on. A tile writes from the line boundary at or
     // before its first column (the row's first pixel in the first tile) to the one at or
@@ -318,9 +328,11 @@ private:
         auto value = [&](int64_t column) { return int(table_[from[column - C0]]); };
         if (C0 > 0 && C0 + nC < W_) {
             // A tile inside the row: the two lines from C0 - shift, the same work at every shift.
-            for (int64_t q = C0 - shift; q < C0 - shift + kTileColumns; q += 4)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(row + q),
-                                 _mm_setr_epi32(value(q), value(q + 1), value(q + 2), value(q + 3)));
+            const uint16_t* counts = from - shift;
+            uint32_t* out = row + C0 - shift;
+#pragma GCC unroll 8
+            for (int64_t q = 0; q < kTileColumns; q += 4)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(out + q), fourValues(counts + q));
             return;
         }
         int64_t c = C0 == 0 ? 0 : C0 - shift;
@@ -330,8 +342,7 @@ private:
             row[c] = uint32_t(value(c));
         for (; c + kLinePixels <= end; c += kLinePixels)
             for (int64_t q = c; q < c + kLinePixels; q += 4)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(row + q),
-                                 _mm_setr_epi32(value(q), value(q + 1), value(q + 2), value(q + 3)));
+                _mm_stream_si128(reinterpret_cast<__m128i*>(row + q), fourValues(from + (q - C0)));
         for (; c < end; ++c)
             row[c] = uint32_t(value(c));
     }
