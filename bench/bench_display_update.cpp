@@ -61,8 +61,9 @@ public:
     }
 };
 
-// With QV_BENCH_HUGE_PAGES set, the large buffers of both the program and the floors are moved
-// to 2 MB pages, so that the cost of small pages on strided walks can be seen.
+// The large buffers of both the program and the floors are pixel memory, advised for 2 MB pages
+// in their whole 2 MB parts. With QV_BENCH_HUGE_PAGES set they are also collapsed into such
+// pages at once, so that both run on 2 MB pages whatever the system's setting.
 bool hugePagesAsked() { return std::getenv("QV_BENCH_HUGE_PAGES") != nullptr; }
 
 void onHugePages(const void* p, size_t bytes)
@@ -203,12 +204,13 @@ BENCHMARK(BM_ColourDisplayUpdate)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// memcpy of the frame (2 bytes a pixel) and of the bitmap (4 bytes a pixel).
+// memcpy of the frame (2 bytes a pixel) and of the bitmap (4 bytes a pixel), in memory of the
+// kind the program's have.
 void BM_MemcpyBytes(benchmark::State& state)
 {
     const int side = sideFor(state.range(0));
     const size_t bytes = size_t(side) * size_t(side) * size_t(state.range(1));
-    std::vector<uint8_t> from(bytes, 7), to(bytes);
+    cpu::PixelVector<uint8_t> from(bytes, 7), to(bytes);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::ClobberMemory();

@@ -434,11 +434,12 @@ void BM_CameraFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CameraFrame)->ArgName("dirtyUpper")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// memcpy of one frame of the chip (2 bytes a pixel).
+// memcpy of one frame of the chip (2 bytes a pixel), in memory of the kind the program's frame
+// has.
 void BM_MemcpyFrame(benchmark::State& state)
 {
     const size_t bytes = size_t(g_app->m_camera.ccdWidth) * g_app->m_camera.ccdHeight * 2;
-    std::vector<uint8_t> from(bytes, 7), to(bytes);
+    cpu::PixelVector<uint8_t> from(bytes, 7), to(bytes);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::ClobberMemory();

@@ -123,7 +123,7 @@ void BM_PixelTableOnly(benchmark::State& state)
 void BM_MemcpyFrame(benchmark::State& state)
 {
     Scene s(state.range(0), state.range(0), 0);
-    std::vector<uint16_t> copy(s.frame.size());
+    cpu::PixelVector<uint16_t> copy(s.frame.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), s.frame.data(), s.frame.size() * sizeof(uint16_t));
         benchmark::DoNotOptimize(copy.data());
@@ -136,7 +136,7 @@ void BM_MemcpyBitmap(benchmark::State& state)
 {
     Scene s(state.range(0), state.range(0), 0);
     const size_t n = size_t(s.W * s.H);
-    std::vector<uint32_t> copy(n);
+    cpu::PixelVector<uint32_t> copy(n);
     for (auto _ : state) {
         std::memcpy(copy.data(), s.bits, n * sizeof(uint32_t));
         benchmark::DoNotOptimize(copy.data());

@@ -304,6 +304,16 @@ private:
     }
 
 #if defined(__SSE2__)
+    // The display values of four counts, each loaded straight into a vector register.
+    [[gnu::always_inline]] inline __m128i fourValues(const uint16_t* counts) const
+    {
+        const __m128i a = _mm_cvtsi32_si128(int(table_[counts[0]]));
+        const __m128i b = _mm_cvtsi32_si128(int(table_[counts[1]]));
+        const __m128i c = _mm_cvtsi32_si128(int(table_[counts[2]]));
+        const __m128i d = _mm_cvtsi32_si128(int(table_[counts[3]]));
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+    }
+
     // Display row R of a tile, past the caches in whole lines. from[c - C0] is the count of
     // display column c for c from C0 - kKept on. A tile writes from the line boundary at or
     // before its first column (the row's first pixel in the first tile) to the one at or
@@ -318,9 +328,11 @@ private:
         auto value = [&](int64_t column) { return int(table_[from[column - C0]]); };
         if (C0 > 0 && C0 + nC < W_) {
             // A tile inside the row: the two lines from C0 - shift, the same work at every shift.
-            for (int64_t q = C0 - shift; q < C0 - shift + kTileColumns; q += 4)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(row + q),
-                                 _mm_setr_epi32(value(q), value(q + 1), value(q + 2), value(q + 3)));
+            const uint16_t* counts = from - shift;
+            uint32_t* out = row + C0 - shift;
+#pragma GCC unroll 8
+            for (int64_t q = 0; q < kTileColumns; q += 4)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(out + q), fourValues(counts + q));
             return;
         }
         int64_t c = C0 == 0 ? 0 : C0 - shift;
@@ -330,8 +342,7 @@ private:
             row[c] = uint32_t(value(c));
         for (; c + kLinePixels <= end; c += kLinePixels)
             for (int64_t q = c; q < c + kLinePixels; q += 4)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(row + q),
-                                 _mm_setr_epi32(value(q), value(q + 1), value(q + 2), value(q + 3)));
+                _mm_stream_si128(reinterpret_cast<__m128i*>(row + q), fourValues(from + (q - C0)));
         for (; c < end; ++c)
             row[c] = uint32_t(value(c));
     }
@@ -371,6 +382,160 @@ int32_t monoLevel(uint32_t v, const MonoTone& tone, int levels)
                    brightnessOffset(tone.brightness, tone.bitDepth), levels - 1);
 }
 
+namespace {
+
+// Where the entries of a pixel table over the counts first .. end - 1 stop being lut[0] and
+// where they reach lut[top]; the counts in between are the only ones worked out one by one.
+// A negative factor has no such runs: everything lies in between.
+struct TableRuns {
+    int64_t aboveBlack, atTop;
+};
+
+class PixelTableBuilder {
+public:
+    PixelTableBuilder(const uint32_t* lut, int levels, const MonoTone& tone)
+        : lut_(lut), mean_(tone.mean), k_(contrastFactor(tone.contrast)),
+          offset_(brightnessOffset(tone.brightness, tone.bitDepth)), top_(levels - 1)
+    {
+    }
+
+    uint32_t black() const { return lut_[0]; }
+    uint32_t white() const { return lut_[top_]; }
+
+    // With k >= 0 the level never falls as the count rises: the first count above 0 and the
+    // first at the top.
+    TableRuns runs(int64_t first, int64_t end) const
+    {
+        if (!(k_ >= 0.0))
+            return {first, end};
+        auto firstCount = [&](auto reached) {
+            int64_t lo = first, hi = end;
+            while (lo < hi) {
+                const int64_t mid = lo + (hi - lo) / 2;
+                if (reached(level(mid)))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            return lo;
+        };
+        const int64_t aboveBlack = firstCount([](int32_t i) { return i > 0; });
+        const int64_t atTop = std::max(aboveBlack, firstCount([&](int32_t i) { return i >= top_; }));
+        return {aboveBlack, atTop};
+    }
+
+    // table[v] for the counts v of runs.aboveBlack .. runs.atTop - 1.
+    void between(uint32_t* table, TableRuns runs) const
+    {
+        int64_t v = runs.aboveBlack;
+        const int64_t end = runs.atTop;
+        if (v >= end)
+            return;
+        if (k_ == 1.0) {
+            // mean + (v - mean) + offset: the table is the lut moved by the offset.
+            std::memcpy(table + v, lut_ + (v + offset_), size_t(end - v) * sizeof *table);
+            return;
+        }
+        if (!(k_ >= 0.0)) {
+            for (; v < end; ++v)
+                table[v] = lut_[level(v)];
+            return;
+        }
+#if defined(__SSE2__)
+        // No limit binds here: the level is mean + offset + trunc(k (v - mean)), worked out
+        // four counts at a time with the same products. Where mean + offset lies within 2^30 the
+        // cut product (level - mean - offset, the level below the top) fits 32 bits.
+        constexpr int64_t kNarrow = int64_t(1) << 30;
+        const int64_t base = mean_ + offset_;
+        if (display::vectorPathAtLeast(display::VectorPath::Sse2) && base > -kNarrow &&
+            base < kNarrow && top_ < kNarrow) {
+            const __m128d kk = _mm_set1_pd(k_), centre = _mm_set1_pd(static_cast<double>(mean_));
+            const __m128i shift = _mm_set1_epi32(static_cast<int32_t>(base));
+            auto truncated = [&](__m128i counts) {
+                return _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(counts), centre), kk));
+            };
+            __m128i counts = _mm_setr_epi32(int32_t(v), int32_t(v + 1), int32_t(v + 2), int32_t(v + 3));
+            for (; v + 4 <= end; v += 4) {
+                const __m128i high = _mm_shuffle_epi32(counts, _MM_SHUFFLE(1, 0, 3, 2));
+                const __m128i levels4 = _mm_add_epi32(
+                    _mm_unpacklo_epi64(truncated(counts), truncated(high)), shift);
+                alignas(16) int32_t at[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(at), levels4);
+                table[v] = lut_[at[0]];
+                table[v + 1] = lut_[at[1]];
+                table[v + 2] = lut_[at[2]];
+                table[v + 3] = lut_[at[3]];
+                counts = _mm_add_epi32(counts, _mm_set1_epi32(4));
+            }
+        }
+#endif
+        for (; v < end; ++v)
+            table[v] = lut_[level(v)];
+    }
+
+    // Every count shows the lut entry of its own level.
+    bool tableIsTheLut() const
+    {
+        return k_ == 1.0 && offset_ == 0 && top_ == kPixelTableSize - 1;
+    }
+
+private:
+    int32_t level(int64_t v) const
+    {
+        return levelOf(static_cast<uint32_t>(v), mean_, k_, offset_, top_);
+    }
+
+    const uint32_t* lut_;
+    int64_t mean_;
+    double k_;
+    int64_t offset_;
+    int64_t top_;
+};
+
+// The pixel table of the renders of one thread, kept between them. Below the black level and
+// from the top level on its entries are runs of one value (lut[0] and lut[top]), which change
+// little from frame to frame: a run is written again only where it grows or its value changes.
+class KeptPixelTable {
+public:
+    const uint32_t* build(const uint32_t* lut, int levels, const MonoTone& tone)
+    {
+        const PixelTableBuilder builder(lut, levels, tone);
+        if (builder.tableIsTheLut())
+            return lut;
+        const TableRuns runs = builder.runs(0, kPixelTableSize);
+        uint32_t* t = table_.data();
+        const int64_t blackFrom = builder.black() == black_ ? std::min(blackEnd_, runs.aboveBlack) : 0;
+        std::fill(t + blackFrom, t + runs.aboveBlack, builder.black());
+        const int64_t whiteTo = builder.white() == white_ ? std::max(whiteBegin_, runs.atTop)
+                                                          : kPixelTableSize;
+        std::fill(t + runs.atTop, t + whiteTo, builder.white());
+        builder.between(t, runs);
+        black_ = builder.black();
+        blackEnd_ = runs.aboveBlack;
+        white_ = builder.white();
+        whiteBegin_ = runs.atTop;
+        return t;
+    }
+
+    // The counts first .. last only: the runs are no longer known.
+    const uint32_t* build(const uint32_t* lut, int levels, const MonoTone& tone, int64_t first,
+                          int64_t last)
+    {
+        buildMonoPixelTable(table_.data(), lut, levels, tone, first, last);
+        blackEnd_ = 0;
+        whiteBegin_ = kPixelTableSize;
+        return table_.data();
+    }
+
+private:
+    std::vector<uint32_t> table_ = std::vector<uint32_t>(kPixelTableSize);
+    // table_[0 .. blackEnd_ - 1] hold black_, table_[whiteBegin_ ..] hold white_.
+    int64_t blackEnd_ = 0, whiteBegin_ = kPixelTableSize;
+    uint32_t black_ = 0, white_ = 0;
+};
+
+}  // namespace
+
 void buildMonoPixelTable(uint32_t* table, const uint32_t* lut, int levels, const MonoTone& tone)
 {
     buildMonoPixelTable(table, lut, levels, tone, 0, kPixelTableSize - 1);
@@ -379,65 +544,11 @@ void buildMonoPixelTable(uint32_t* table, const uint32_t* lut, int levels, const
 void buildMonoPixelTable(uint32_t* table, const uint32_t* lut, int levels, const MonoTone& tone,
                          int64_t first, int64_t last)
 {
-    const int64_t mean = tone.mean;
-    const double k = contrastFactor(tone.contrast);
-    const int64_t offset = brightnessOffset(tone.brightness, tone.bitDepth);
-    const int64_t top = levels - 1;
-    const int64_t end = last + 1;
-    auto level = [&](int64_t v) { return levelOf(static_cast<uint32_t>(v), mean, k, offset, top); };
-    if (!(k >= 0.0)) {
-        for (int64_t v = first; v < end; ++v)
-            table[v] = lut[level(v)];
-        return;
-    }
-    // With k >= 0 the level never falls as the count rises: find where it leaves 0 and where it
-    // reaches the top, and work out only the counts in between.
-    auto firstCount = [&](auto reached) {
-        int64_t lo = first, hi = end;
-        while (lo < hi) {
-            const int64_t mid = lo + (hi - lo) / 2;
-            if (reached(level(mid)))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        return lo;
-    };
-    const int64_t aboveBlack = firstCount([](int32_t i) { return i > 0; });
-    const int64_t atTop = std::max(aboveBlack, firstCount([&](int32_t i) { return i >= top; }));
-    std::fill(table + first, table + aboveBlack, lut[0]);
-    int64_t v = aboveBlack;
-#if defined(__SSE2__)
-    // In between no limit binds: the level is mean + offset + trunc(k (v - mean)), worked out
-    // four counts at a time with the same products. Where mean + offset lies within 2^30 the cut
-    // product (level - mean - offset, the level below the top) fits 32 bits.
-    constexpr int64_t kNarrow = int64_t(1) << 30;
-    const int64_t base = mean + offset;
-    if (display::vectorPathAtLeast(display::VectorPath::Sse2) && base > -kNarrow &&
-        base < kNarrow && top < kNarrow) {
-        const __m128d kk = _mm_set1_pd(k), centre = _mm_set1_pd(static_cast<double>(mean));
-        const __m128i shift = _mm_set1_epi32(static_cast<int32_t>(base));
-        auto truncated = [&](__m128i counts) {
-            return _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(counts), centre), kk));
-        };
-        __m128i counts = _mm_setr_epi32(int32_t(v), int32_t(v + 1), int32_t(v + 2), int32_t(v + 3));
-        for (; v + 4 <= atTop; v += 4) {
-            const __m128i high = _mm_shuffle_epi32(counts, _MM_SHUFFLE(1, 0, 3, 2));
-            const __m128i levels4 = _mm_add_epi32(
-                _mm_unpacklo_epi64(truncated(counts), truncated(high)), shift);
-            alignas(16) int32_t at[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), levels4);
-            table[v] = lut[at[0]];
-            table[v + 1] = lut[at[1]];
-            table[v + 2] = lut[at[2]];
-            table[v + 3] = lut[at[3]];
-            counts = _mm_add_epi32(counts, _mm_set1_epi32(4));
-        }
-    }
-#endif
-    for (; v < atTop; ++v)
-        table[v] = lut[level(v)];
-    std::fill(table + atTop, table + end, lut[top]);
+    const PixelTableBuilder builder(lut, levels, tone);
+    const TableRuns runs = builder.runs(first, last + 1);
+    std::fill(table + first, table + runs.aboveBlack, builder.black());
+    builder.between(table, runs);
+    std::fill(table + runs.atTop, table + last + 1, builder.white());
 }
 
 void renderMonoWithTable(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, int code,
@@ -464,16 +575,17 @@ void renderMono(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, int
 {
     if (!frame || !bits || !lut || levels <= 0 || W <= 0 || H <= 0)
         return;
-    // Kept between renders: one table per thread, built afresh each time. A frame of fewer
-    // pixels than counts needs only the entries of the counts it holds.
-    thread_local std::vector<uint32_t> table(kPixelTableSize);
+    // One table per thread, kept between renders. A frame of fewer pixels than counts needs
+    // only the entries of the counts it holds.
+    thread_local KeptPixelTable kept;
+    const uint32_t* table;
     if (W * H < kPixelTableSize) {
         const auto [lo, hi] = std::minmax_element(frame, frame + W * H);
-        buildMonoPixelTable(table.data(), lut, levels, tone, *lo, *hi);
+        table = kept.build(lut, levels, tone, *lo, *hi);
     } else {
-        buildMonoPixelTable(table.data(), lut, levels, tone);
+        table = kept.build(lut, levels, tone);
     }
-    renderMonoWithTable(frame, bits, W, H, code, table.data());
+    renderMonoWithTable(frame, bits, W, H, code, table);
 }
 
 }  // namespace mono

@@ -38,8 +38,9 @@ void renderMonoWithTable(const uint16_t* frame, uint32_t* bits, int64_t W, int64
                          const uint32_t* pixelTable);
 
 // The whole mono render: builds the pixel table (for a frame of fewer pixels than counts, only
-// the entries of its smallest to its largest count), then fills the bitmap. Does nothing without
-// frame, bitmap, levels or pixels.
+// the entries of its smallest to its largest count; the thread's table is kept between renders
+// and its runs at black and at the top written again only where they change), then fills the
+// bitmap. Does nothing without frame, bitmap, levels or pixels.
 void renderMono(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H, int code,
                 const uint32_t* lut, int levels, const MonoTone& tone);
 

@@ -227,6 +227,63 @@ TEST(MonoRender, BitIdenticalOnABitmapBeyondTheCaches)
     }
 }
 
+// The pixel table is kept from one render to the next, its runs below the black level and from
+// the top level on written again only where they change: every render of a sequence whose
+// levels, tone and table ends move up, down and to other values, with a small frame's render in
+// between, gives the straightforward bitmap. The frame holds every 16-bit count.
+TEST(MonoRender, SuccessiveRendersGiveTheStraightforwardBitmap)
+{
+    const int64_t W = 320, H = 205;
+    std::vector<uint16_t> frame(size_t(W * H));
+    std::mt19937 rng(5);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint16_t(i < 65536 ? i * 7919 % 65536 : rng());
+    // A small frame, shown neutral: its counts lie in the runs of the steep steps.
+    const std::vector<uint16_t> small = {10, 100, 3000, 4000, 4090, 600};
+    const mono::MonoTone neutral{0, stored(50), stored(50), 12};
+    struct Step {
+        const char* name;
+        int levels;
+        mono::MonoTone tone;
+        uint32_t black, white;  // the lut's first and last entries
+        bool smallFrameFirst;
+    };
+    const Step steps[] = {
+        {"steep", 4096, {1000, stored(50), stored(60), 12}, 0, 0xFFFFFF, false},
+        {"the runs shrink", 4096, {1500, stored(50), stored(60), 12}, 0, 0xFFFFFF, false},
+        {"the runs grow", 4096, {700, stored(50), stored(60), 12}, 0, 0xFFFFFF, false},
+        {"other ends", 4096, {700, stored(50), stored(60), 12}, 0x010101, 0xFEFEFE, false},
+        {"neutral over 16 bits", 65536, {30000, stored(50), stored(50), 16}, 0, 0xFFFFFF, false},
+        {"brighter over 16 bits", 65536, {30000, stored(60), stored(50), 16}, 0, 0xFFFFFF, false},
+        {"darker", 4096, {100, stored(40), stored(50), 12}, 0, 0xFFFFFF, false},
+        {"negative factor", 4096, {2000, stored(50), 200, 12}, 0, 0xFFFFFF, false},
+        {"steep again", 4096, {1000, stored(50), stored(60), 12}, 0, 0xFFFFFF, false},
+        {"after a small frame", 4096, {1000, stored(50), stored(60), 12}, 0, 0xFFFFFF, true},
+        {"flat", 4096, {1000, stored(50), stored(30), 12}, 0, 0xFFFFFF, false},
+        {"neutral", 4096, {1000, stored(50), stored(50), 12}, 0, 0xFFFFFF, false},
+    };
+    std::vector<uint32_t> bits(frame.size()), smallBits(small.size());
+    int code = 0;
+    for (const Step& step : steps) {
+        std::vector<uint32_t> lut(size_t(step.levels));
+        for (size_t i = 0; i < lut.size(); ++i)
+            lut[i] = uint32_t(i * 3 + 7);
+        lut.front() = step.black;
+        lut.back() = step.white;
+        if (step.smallFrameFirst) {
+            mono::renderMono(small.data(), smallBits.data(), 3, 2, 0, lut.data(), step.levels,
+                             neutral);
+            ASSERT_EQ(smallBits, straightforwardRender(small, 3, 2, 0, lut, step.levels, neutral))
+                << step.name;
+        }
+        code = (code + 1) % 8;
+        std::fill(bits.begin(), bits.end(), 0xDEADBEEFu);
+        mono::renderMono(frame.data(), bits.data(), W, H, code, lut.data(), step.levels, step.tone);
+        ASSERT_EQ(bits, straightforwardRender(frame, W, H, code, lut, step.levels, step.tone))
+            << step.name;
+    }
+}
+
 TEST(MonoRender, PixelTableMatchesLevelOfEveryCount)
 {
     struct Case {
