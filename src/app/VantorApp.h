@@ -106,15 +106,15 @@ public:
     void SetExposureChanged(bool on);
     void SetGainChanged(bool on);
     void SetSetpointChanged(bool on);
-    // The half the property sheet edits and the camera was programmed with by the runs
-    // (SettingsNone: none since the working copy changed), and the half that edits then:
+    // The recorded half: the half the property sheet edits, recorded by the runs and the camera
+    // window (SettingsNone: none since the working copy changed); and the half that edits then,
     // Acquire unless it is Focus.
     SettingsHalf SettingsMode() const { return m_nSettingsMode; }
     SettingsHalf EditedHalf() const;
-    // A run programs the camera with half h, or the sheet shows half h: h is recorded.
+    // A run programs the camera with half h, or the camera window shows half h: h is recorded.
     void RecordSettingsHalf(SettingsHalf h);
-    // The working copy's camera settings changed (Apply, another experiment, Experiment
-    // Setup): no half is recorded, so the next run programs the camera again.
+    // The working copy changed (Apply while idle, another experiment, Experiment Setup's OK):
+    // no half is recorded.
     void ForgetSettingsHalf();
     // The camera record's exposure time := the half's; its exposure mode := the half's.
     void CopyHalfExposureTime(SettingsHalf h);
