@@ -23,10 +23,3 @@ void AppState::SaveExperiments(int cameraNumber, char letter)
         ReportExperimentWriteFailure(experimentFilePath(m_strProgramDir, cameraNumber, letter));
 }
 
-void AppState::CreateDefaultExperiments()
-{
-    const int port = m_camera.currentPort < kMaxPorts ? m_camera.currentPort : 0;
-    ::CreateDefaultExperiments(m_experiments, m_nExperiments,
-                               defaultExperimentWhiteLevel(m_camera.levels[port]));
-}
-

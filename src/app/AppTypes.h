@@ -1,5 +1,7 @@
 #pragma once
 // Small enumerations shared by the whole program.
+#include "camera/ExposureMode.h"
+
 #include <cstdint>
 
 // What the program is doing; the new document performs the work of the mode set.
@@ -31,16 +33,6 @@ enum ImageType : int32_t {
     ImageRaw = 1,
     ImageDark = 2,
     ImageBias = 3,
-};
-
-// The camera's exposure (trigger) mode; only Timed exposures can time out.
-enum ExposureMode : int32_t {
-    ExposureTimed = 0,
-    ExposureStrobed = 1,
-    ExposureBulb = 2,
-    ExposureTriggerFirst = 3,
-    ExposureFlash = 4,
-    ExposureVariableTimed = 5,
 };
 
 enum ImageFileType : int32_t {

@@ -1,4 +1,4 @@
-// Whether the bias and dark frames held serve the camera's region.
+// The bias and dark frames held, and whether they serve the camera's region.
 #include "app/VantorApp.h"
 
 #include "camera/Calibration.h"
@@ -24,4 +24,14 @@ bool AppState::IsBiasValid() const
 bool AppState::IsDarkValid() const
 {
     return frameCovers(m_pDark, m_darkRegion, toStoredRegion(m_camera.region));
+}
+
+void AppState::DropDarkFrame() { std::vector<MonoPixel>().swap(m_pDark); }
+
+void AppState::ForgetCalibrationFrames()
+{
+    std::vector<MonoPixel>().swap(m_pBias);
+    DropDarkFrame();
+    m_biasRegion = StoredRegion{};
+    m_darkRegion = StoredRegion{};
 }

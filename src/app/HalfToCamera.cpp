@@ -1,5 +1,14 @@
-// The half's settings that the commands and loops copy into the camera record.
+// The half's settings that the commands and loops copy into the camera record, and the half
+// recorded as the one the sheet edits and the camera holds.
 #include "app/VantorApp.h"
+
+SettingsHalf AppState::EditedHalf() const
+{
+    return m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
+}
+
+void AppState::RecordSettingsHalf(SettingsHalf h) { m_nSettingsMode = h; }
+void AppState::ForgetSettingsHalf() { m_nSettingsMode = SettingsNone; }
 
 void AppState::CopyHalfRegion(SettingsHalf h)
 {
@@ -22,4 +31,9 @@ void AppState::CopyHalfRegion(SettingsHalf h)
 void AppState::CopyHalfExposureTime(SettingsHalf h)
 {
     m_camera.exposureTime = half(m_activeExperiment.exposureTime, h);
+}
+
+void AppState::CopyHalfExposureMode(SettingsHalf h)
+{
+    m_camera.exposureMode = static_cast<int16_t>(half(m_activeExperiment.exposureMode, h));
 }

@@ -74,6 +74,9 @@ void AppState::SetExposureChanged(bool on) { m_bExposureChanged = on ? 1 : 0; }
 void AppState::SetGainChanged(bool on) { m_bGainChanged = on ? 1 : 0; }
 void AppState::SetSetpointChanged(bool on) { m_bSetpointChanged = on ? 1 : 0; }
 
+void AppState::EnterRunCommand() { ++m_nRunDepth; }
+void AppState::LeaveRunCommand() { --m_nRunDepth; }
+
 void AppState::BeginRun()
 {
     m_bStopRequest = 0;

@@ -40,11 +40,24 @@ public:
     // --- Experiments and the experiment file
     void LoadExperiments(int cameraNumber, char firstLetter);
     void SaveExperiments(int cameraNumber, char letter);
-    void CreateDefaultExperiments();
 
     // --- Bias and dark frames
     bool IsBiasValid() const;                              // the bias frame covers the camera region
     bool IsDarkValid() const;                              // the dark frame covers the camera region
+    void DropDarkFrame();                                  // no dark frame; its memory given back
+    // Another camera, or the end: neither frame nor their regions, the memory given back.
+    void ForgetCalibrationFrames();
+
+    // --- The image about to be opened or created, which its new window is sized for
+    int32_t ImageWidth() const { return m_nImageWidth; }
+    int32_t ImageHeight() const { return m_nImageHeight; }
+    void SetImageSize(int32_t width, int32_t height);
+
+    // --- The peak of the image measured or shown last, which the automatic exposure starts from
+    bool LastPeakValid() const { return m_bLastPeakValid != 0; }
+    int32_t LastPeak() const { return m_nLastPeak; }
+    void RecordLastPeak(int32_t peak);
+    void ForgetLastPeak();
 
     // A run or an acquisition command is in progress: no other run may start and no document
     // may be created (the running mode's own command still stops it).
@@ -93,8 +106,19 @@ public:
     void SetExposureChanged(bool on);
     void SetGainChanged(bool on);
     void SetSetpointChanged(bool on);
-    // The camera record's exposure time := the half's.
+    // The recorded half: the half the property sheet edits, recorded by the runs and the camera
+    // window (SettingsNone: none since the working copy changed); and the half that edits then,
+    // Acquire unless it is Focus.
+    SettingsHalf SettingsMode() const { return m_nSettingsMode; }
+    SettingsHalf EditedHalf() const;
+    // A run programs the camera with half h, or the camera window shows half h: h is recorded.
+    void RecordSettingsHalf(SettingsHalf h);
+    // The working copy changed (Apply while idle, another experiment, Experiment Setup's OK):
+    // no half is recorded.
+    void ForgetSettingsHalf();
+    // The camera record's exposure time := the half's; its exposure mode := the half's.
     void CopyHalfExposureTime(SettingsHalf h);
+    void CopyHalfExposureMode(SettingsHalf h);
 
     // --- The main window, as the documents and views reach it
     void SetLevelsPane(const std::string& text);   // a run text in the levels pane, shown at once
@@ -111,17 +135,12 @@ public:
     void ToggleColorBalanceWindow();
 
     // --- Members
-    int32_t m_nImageWidth = 0;          // size of the image about to be opened or created
-    int32_t m_nImageHeight = 0;
     double m_dDarkExposure = 0.0;       // exposure of the dark frame, seconds
     int32_t m_bAutoExposureOk = 0;      // result of the last automatic-exposure search
     int32_t m_bApplyCorrection = 0;     // the last Acquire, Focus or Scan used ImageNormal
-    int32_t m_bLastPeakValid = 0;       // m_nLastPeak holds a measured peak
     int32_t m_bSeveralCameras = 0;      // more than one camera is attached
-    int32_t m_nLastPeak = 0;            // peak of the image measured or shown last
     char m_cExperimentLetter = 0;       // letter of the current experiment file
     int32_t m_nImageCounter = 0;        // frame number shown by a running Focus, Scan or Video loop
-    SettingsHalf m_nSettingsMode = SettingsAcquire;  // half the sheet edits; recorded by the runs
     CameraState m_camera{};             // the open camera's record
     std::unique_ptr<RecentImageList> m_pImageMRU;    // the application's own recent-image list
     int32_t m_bCameraOpen = 0;          // a camera is open
@@ -145,6 +164,10 @@ protected:
     // four mode buttons enabled and released.
     void BeginRun();
     void EndRun();
+    // A run command begins or ends on the stack (the outer command and any nested stop press);
+    // while one is active, IsRunInProgress holds.
+    void EnterRunCommand();
+    void LeaveRunCommand();
     // The main window's toolbar.
     void SetToolbarEnabled(int id, bool enabled);
     void SetToolbarChecked(int id, bool checked);
@@ -169,7 +192,14 @@ private:
 
     // Run commands active on the stack (the outer command and any nested stop press).
     int m_nRunDepth = 0;
-    friend class RunScope;
+
+    // The recorded half (app/HalfToCamera.cpp).
+    SettingsHalf m_nSettingsMode = SettingsAcquire;  // half the sheet edits; recorded by the runs
+
+    int32_t m_nImageWidth = 0;          // size of the image about to be opened or created
+    int32_t m_nImageHeight = 0;
+    int32_t m_bLastPeakValid = 0;       // m_nLastPeak holds a measured peak
+    int32_t m_nLastPeak = 0;            // peak of the image measured or shown last
 };
 
 // The application's state of the one application object (the framework's current application).

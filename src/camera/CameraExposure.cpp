@@ -76,7 +76,7 @@ bool CamSetupExposure(CameraState* cam, uint32_t* bytes, int32_t frames, bool co
         if (!lib.SetupSequence(cam->handle, count, 1, &region, cam->exposureMode, t, bytes))
             return false;
     }
-    if (cam->exposureMode == 5)
+    if (cam->exposureMode == ExposureVariableTimed)
         return lib.SetParam(cam->handle, ParamVariableExposure, &t) != 0;
     return true;
 }

@@ -229,7 +229,7 @@ bool CamReadParameters(CameraState* cam)
     if (!readSerialText(lib, cam))
         return false;
     cam->exposureTime = 20.0;
-    cam->exposureMode = 0;
+    cam->exposureMode = ExposureTimed;
     if (!readPorts(lib, cam))
         return false;
     cam->currentPort = 0;   // the camera stays at the port read last

@@ -3,6 +3,7 @@
 // its readout ports and speeds, and the settings the program last programmed. All zero until a
 // camera is opened; copied whole to save and restore it.
 #include "camera/CameraRegion.h"
+#include "camera/ExposureMode.h"
 
 #include <cstdint>
 #include <cstring>
@@ -63,7 +64,7 @@ struct CameraState {
     CameraRegion region;                 // region the next exposure reads out
     double exposureTime;                 // seconds
     double readoutAllowance;             // seconds added before an exposure counts as timed out
-    int16_t exposureMode;                // ExposureMode: 0 Timed ... 5 Variable Timed
+    int16_t exposureMode;                // ExposureMode: ExposureTimed ... ExposureVariableTimed
     int16_t colorMode;                   // 2: colour mosaic sensor
     int16_t adcOffset;
     uint16_t clearCount;

@@ -179,7 +179,7 @@ void CExperimentSetupDlg::OnOK()
     app.SaveExperiments(app.m_nLastCamera, app.m_cExperimentLetter);
     if (MainWindowLink* main = mainWindowLink())
         main->RebuildExperimentMenu();
-    app.m_nSettingsMode = SettingsNone;
+    app.ForgetSettingsHalf();
     m_pDefinition->Dismiss();
     hide();
     destroyWindow();

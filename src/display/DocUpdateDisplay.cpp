@@ -110,8 +110,7 @@ void CVantorView::ShowDocument(CVantorDoc& doc)
         return;
     }
     // A colour image keeps its peak as the last one shown.
-    app.m_bLastPeakValid = 1;
-    app.m_nLastPeak = doc.m_nPeak;
+    app.RecordLastPeak(doc.m_nPeak);
     doc.m_nState = DocIdle;
     v->viewport()->update();
 }

@@ -2,22 +2,11 @@
 // The eight orientation index maps. W and H are the display bitmap's width and height; the
 // camera frame holds the same W x H pixels in camera order (row length H for odd codes, W for
 // even ones). Odd codes are drawn mirrored left to right.
+#include "app/OrientationCode.h"
+
 #include <cstdint>
 
 namespace orient {
-
-// Code from the rotation index (quarter turns, 0..3) and the half's mirror flags.
-inline int orientationCode(int rotation, bool mirrorX, bool mirrorY)
-{
-    int r = rotation & 3;
-    if (r >= 2) {
-        mirrorX = !mirrorX;
-        mirrorY = !mirrorY;
-    }
-    return (r % 2) + 2 * (mirrorY ? 1 : 0) + 4 * (mirrorX ? 1 : 0);
-}
-
-inline bool swapsAxes(int code) { return (code & 1) != 0; }
 
 // Row length of the camera frame behind a W x H display bitmap.
 inline int64_t cameraRowLength(int code, int64_t W, int64_t H) { return swapsAxes(code) ? H : W; }

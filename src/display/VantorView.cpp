@@ -30,12 +30,6 @@ double clampedZoom(double zoom)
     return std::min(zoom, kZoomMax);
 }
 
-// The half the application records for the view: Focus while the sheet edits Focus.
-SettingsHalf viewHalf(const AppState& app)
-{
-    return app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
-}
-
 // Scroll sizes for an image of W x H at the zoom: total, page half of it, line an eighth.
 void applyScrollSizes(CVantorView& view)
 {
@@ -49,8 +43,8 @@ void applyScrollSizes(CVantorView& view)
 CVantorView::CVantorView()
 {
     m_pApp = dynamic_cast<AppState*>(fw::app());
-    onCommand(cmd::FilePrint, [this] { OnFilePrint(); });
-    onCommand(cmd::FilePrintDirect, [this] { OnFilePrintDirect(); });
+    onCommand(cmd::FilePrint, [this] { OnFilePrint(false); });
+    onCommand(cmd::FilePrintDirect, [this] { OnFilePrint(true); });
     onCommand(cmd::FilePrintPreview, [this] { OnFilePrintPreview(); });
     onCommand(cmd::ColorBalance, [this] { OnColorBalance(); });
     setMouseTracking(true);
@@ -74,7 +68,7 @@ void CVantorView::OnInitialUpdate()
 
     // The application's recorded half, not the document's (but for the orientation, below).
     m_bGrayTableReady = 0;
-    const SettingsHalf h = viewHalf(app);
+    const SettingsHalf h = app.EditedHalf();
 
     // Settings of the half, black levels 0, channel mask from the half's channel flags.
     m_settings = half(exp.display, h);
@@ -148,10 +142,7 @@ void CVantorView::OnInitialUpdate()
     // height were exchanged by.
     m_nWidth = doc.m_nWidth;
     m_nHeight = doc.m_nHeight;
-    const SettingsHalf turn = doc.m_nHalf;
-    m_nOrientation = orient::orientationCode(half(exp.rotation, turn),
-                                             half(exp.mirrorX, turn) != 0,
-                                             half(exp.mirrorY, turn) != 0);
+    m_nOrientation = orient::halfOrientationCode(exp, doc.m_nHalf);
 
     // The experiment's colour matrix.
     std::copy(std::begin(exp.colorMatrix), std::end(exp.colorMatrix), std::begin(m_colorMatrix));

@@ -117,15 +117,14 @@ public:
 
     // --- Drawing and printing
     void OnDraw(QPainter& dc);
-    bool OnEraseBkgnd(QPainter& dc);                    // default erasing
     bool OnPreparePrinting(ViewPrintInfo& info);        // false: the Print dialog was cancelled
     void OnBeginPrinting(QPainter& dc, ViewPrintInfo& info);
     void OnPrint(QPainter& dc, ViewPrintInfo& info);
     void OnEndPrinting(QPainter& dc, ViewPrintInfo& info);
     void PrintHeader(QPainter& dc, ViewPrintInfo& info, const std::string& header);
-    // The print commands: 57607 (Print dialog), 57608 (without the dialog), 57609 (preview).
-    void OnFilePrint();
-    void OnFilePrintDirect();
+    // The print commands: 57607 (Print dialog), 57608 (direct: without the dialog), 57609
+    // (preview).
+    void OnFilePrint(bool direct);
     void OnFilePrintPreview();
     // Prints the image on one page into a PDF file, at the printer's resolution or at
     // `dotsPerInch` when given; false when nothing was printed.
@@ -230,6 +229,10 @@ public:
     int32_t m_bPickPosted = 0;
 
 protected:
+    // One page on the printer: prepared (with the Print dialog unless direct), printed and
+    // ended; false when nothing was printed.
+    bool PrintJob(QPrinter& printer, bool direct);
+
     // Mouse events of the viewport, handed to the handlers above.
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -107,11 +107,6 @@ void CVantorView::OnDraw(QPainter& dc)
         doc.m_nState = DocIdle;
 }
 
-bool CVantorView::OnEraseBkgnd(QPainter&)
-{
-    return false;  // default erasing
-}
-
 void CVantorView::DrawRegionTrackers(QPainter& dc)
 {
     if (m_pDoc && m_pDoc->m_pTracker)

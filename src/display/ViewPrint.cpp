@@ -163,33 +163,25 @@ void printPage(CVantorView& view, QPrinter& printer, ViewPrintInfo& info, bool& 
 
 }  // namespace
 
-void CVantorView::OnFilePrint()
+bool CVantorView::PrintJob(QPrinter& printer, bool direct)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    fw::applyPageSetup(printer);
     ViewPrintInfo info;
     info.printer = &printer;
+    info.direct = direct;
     if (!OnPreparePrinting(info))
-        return;
+        return false;
     bool printed = false;
     printPage(*this, printer, info, printed);
     QPainter none;
     OnEndPrinting(none, info);
+    return printed;
 }
 
-void CVantorView::OnFilePrintDirect()
+void CVantorView::OnFilePrint(bool direct)
 {
     QPrinter printer(QPrinter::HighResolution);
     fw::applyPageSetup(printer);
-    ViewPrintInfo info;
-    info.printer = &printer;
-    info.direct = true;
-    if (!OnPreparePrinting(info))
-        return;
-    bool printed = false;
-    printPage(*this, printer, info, printed);
-    QPainter none;
-    OnEndPrinting(none, info);
+    PrintJob(printer, direct);
 }
 
 void CVantorView::OnFilePrintPreview()
@@ -226,14 +218,5 @@ bool CVantorView::PrintToPdf(const std::string& path, int dotsPerInch)
     fw::applyPageSetup(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));
-    ViewPrintInfo info;
-    info.printer = &printer;
-    info.direct = true;
-    if (!OnPreparePrinting(info))
-        return false;
-    bool printed = false;
-    printPage(*this, printer, info, printed);
-    QPainter none;
-    OnEndPrinting(none, info);
-    return printed;
+    return PrintJob(printer, true);
 }

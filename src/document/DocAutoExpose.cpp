@@ -31,8 +31,7 @@ void CVantorDoc::ComputeHistogram()
     m_nHighLevel = s.highLevel;
     m_nLowLevel = s.lowLevel;
     m_nPeak = s.peak;
-    m_pApp->m_bLastPeakValid = 1;
-    m_pApp->m_nLastPeak = m_nPeak;
+    m_pApp->RecordLastPeak(m_nPeak);
     m_bSaturated = s.saturated ? 1 : 0;
     if (m_pApp->Mode() == ModeFocus)
         m_nPeakFocus = m_nPeak;
@@ -95,8 +94,8 @@ bool CVantorDoc::AutoExpose(bool allocate)
             dlg.m_bCancelled = 0;
     }
 
-    if (m_pApp->m_bLastPeakValid) {
-        m_nPeak = m_pApp->m_nLastPeak;
+    if (m_pApp->LastPeakValid()) {
+        m_nPeak = m_pApp->LastPeak();
         (m == SettingsFocus ? m_nPeakFocus : m_nPeakAcquire) = m_nPeak;
         half(exp.exposureTime, m) =
             cutSaturatedExposure(half(exp.exposureTime, m), m_nPeak, m_nHistogramSize);

@@ -157,7 +157,7 @@ void CVantorDoc::AcquireDark()
 {
     fw::WaitCursor wait;
     m_nState = DocAcquiring;
-    std::vector<MonoPixel>().swap(m_pApp->m_pDark);
+    m_pApp->DropDarkFrame();
 
     if (!m_pApp->IsBiasValid())
         AcquireCheckBias();
@@ -189,7 +189,7 @@ void CVantorDoc::AcquireDark()
         return;
     if (!subtractBiasFrame(m_pApp->m_pDark, rowLength, rows, m_acquiredRegion, m_pApp->m_pBias,
                            m_pApp->m_biasRegion)) {
-        std::vector<MonoPixel>().swap(m_pApp->m_pDark);
+        m_pApp->DropDarkFrame();
         return;
     }
     m_pApp->m_darkRegion = toStoredRegion(m_acquiredRegion);

@@ -51,6 +51,25 @@ void takeColour(CVantorDoc& doc, int32_t width, int32_t height, std::vector<Rgb4
     doc.m_bFileRgb8 = 1;
 }
 
+// A colour image file read by its codec into the document, under the wait cursor; the
+// reader's message when it is not read.
+template <class Image>
+bool readColourFile(CVantorDoc& doc, const std::string& path,
+                    bool (*read)(const std::string&, Image&, std::string&))
+{
+    fw::WaitCursor wait;
+    Image image;
+    std::string error;
+    if (!read(path, image, error)) {
+        fw::messageBox(error);
+        return false;
+    }
+    takeColour(doc, image.width, image.height, image.rgb);
+    // Not frames of the camera: never corrected.
+    doc.m_acquiredRegion = CameraRegion{};
+    return doc.m_bAllocated != 0;
+}
+
 // 0x00RRGGBB of 8-bit colour samples (the low byte of each).
 std::vector<uint32_t> packedPixels(std::span<const Rgb48Pixel> rgb)
 {
@@ -161,31 +180,11 @@ int CVantorDoc::ReadTiff(const std::string& path)
     return TiffRead;
 }
 
-bool CVantorDoc::ReadJpeg(const std::string& path)
+bool CVantorDoc::ReadColourFile(const std::string& path, ImageFileType type)
 {
-    fw::WaitCursor wait;
-    JpegImage image;
-    std::string error;
-    if (!readJpegFile(path, image, error)) {
-        fw::messageBox(error);
-        return false;
-    }
-    takeColour(*this, image.width, image.height, image.rgb);
-    m_acquiredRegion = CameraRegion{};
-    return m_bAllocated != 0;
-}
-
-bool CVantorDoc::ReadBmp(const std::string& path)
-{
-    BmpImage image;
-    std::string error;
-    if (!readBmpFile(path, image, error)) {
-        fw::messageBox(error);
-        return false;
-    }
-    takeColour(*this, image.width, image.height, image.rgb);
-    m_acquiredRegion = CameraRegion{};
-    return m_bAllocated != 0;
+    if (type == FileTypeBmp)
+        return readColourFile<BmpImage>(*this, path, readBmpFile);
+    return readColourFile<JpegImage>(*this, path, readJpegFile);
 }
 
 bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)

@@ -100,7 +100,7 @@ bool CVantorDoc::TakeChangesBetweenFrames(SettingsHalf h, bool firstPass,
     }
     if (m_pApp->ExposureChanged()) {
         m_pApp->CopyHalfExposureTime(h);
-        m_pCamera->exposureMode = int16_t(half(exp.exposureMode, h));
+        m_pApp->CopyHalfExposureMode(h);
         camera.pause();
         if (!camera.setUpAgain(LoopChange::Exposure))
             return false;

@@ -33,16 +33,11 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
     int tiffCode = TiffNotTiffCode;
     switch (type) {
     case FileTypeJpeg:
-        if (!ReadJpeg(path))
-            return false;
-        m_nState = DocLoaded;
-        m_nFileType = FileTypeJpeg;
-        return true;
     case FileTypeBmp:
-        if (!ReadBmp(path))
+        if (!ReadColourFile(path, type))
             return false;
         m_nState = DocLoaded;
-        m_nFileType = FileTypeBmp;
+        m_nFileType = type;
         return true;
     case FileTypeImg:
         break;

@@ -235,7 +235,7 @@ void acquireWithHalf(CVantorDoc& doc, SettingsHalf h, bool noDisplay)
             ok = doc.SetupExposure(true) && doc.StartExposure() && doc.WaitForExposure();
         }
     } else {
-        doc.m_pCamera->exposureMode = int16_t(half(exp.exposureMode, h));
+        app.CopyHalfExposureMode(h);
         ok = doc.SetupExposure(true) && doc.StartExposure() && doc.WaitForExposure();
     }
 

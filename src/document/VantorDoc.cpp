@@ -2,6 +2,7 @@
 // buffers, destruction, and the small helpers the acquisition routines share.
 #include "document/VantorDoc.h"
 
+#include "app/OrientationCode.h"
 #include "app/VantorApp.h"
 #include "camera/CameraAccess.h"
 #include "framework/View.h"
@@ -153,12 +154,11 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
     } else if (width > 0 && height > 0) {
         // The document's own half turns it: the Focus half for a Focus run's image, else the
         // Acquire half. Its view is turned by the same half.
-        const int32_t rotation = half(m_pApp->m_activeExperiment.rotation, halfNow);
-        m_bAxesExchanged = (rotation & 1) ? 1 : 0;
+        const int code = orient::halfOrientationCode(m_pApp->m_activeExperiment, halfNow);
+        m_bAxesExchanged = orient::swapsAxes(code) ? 1 : 0;
         m_nWidth = m_bAxesExchanged ? height : width;
         m_nHeight = m_bAxesExchanged ? width : height;
-        m_pApp->m_nImageWidth = m_nWidth;
-        m_pApp->m_nImageHeight = m_nHeight;
+        m_pApp->SetImageSize(m_nWidth, m_nHeight);
 
         // The larger of the image and what the camera delivers, so that the camera never
         // writes past the end; one spare pixel after it.
@@ -234,9 +234,9 @@ bool CVantorDoc::IsShownInActiveView() const
 
 void CVantorDoc::CreateBlankImage()
 {
-    AllocImage(m_pApp->m_nImageWidth, m_pApp->m_nImageHeight,
-               uint32_t(std::min<int64_t>(2 * int64_t(std::max(m_pApp->m_nImageWidth, 0)) *
-                                              std::max(m_pApp->m_nImageHeight, 0),
+    AllocImage(m_pApp->ImageWidth(), m_pApp->ImageHeight(),
+               uint32_t(std::min<int64_t>(2 * int64_t(std::max(m_pApp->ImageWidth(), 0)) *
+                                              std::max(m_pApp->ImageHeight(), 0),
                                           UINT32_MAX)));
     // The image is asked for as it is shown: under a half that exchanges the axes its camera
     // rows are as long as it is high.

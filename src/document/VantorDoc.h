@@ -96,8 +96,8 @@ public:
     bool OnOpenDocument(const std::string& path);   // reads by CVantorApp::m_nOpenFileType
     bool OnSaveDocument(const std::string& path);   // writes by m_nFileType; false when not written
     int ReadTiff(const std::string& path);          // 0 read; -2 not a TIFF; 1 compressed; 2 photometric refused
-    bool ReadJpeg(const std::string& path);         // false: not read, no image
-    bool ReadBmp(const std::string& path);          // false: not read, no image
+    // A JPEG (FileTypeJpeg) or BMP (FileTypeBmp) file; false: not read, no image.
+    bool ReadColourFile(const std::string& path, ImageFileType type);
     bool WriteTiff(const std::string& path, ImageFileType type);  // false: not written
     bool WriteJpeg(const std::string& path, int quality);         // false: not written
     bool WriteBmp(const std::string& path);                       // false: not written

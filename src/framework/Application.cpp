@@ -18,7 +18,6 @@ Application* current = nullptr;
 }
 
 Application* app() { return current; }
-Application* Application::instance() { return current; }
 
 Application::Application()
 {

@@ -23,8 +23,6 @@ public:
     Application();
     ~Application() override;
 
-    static Application* instance();
-
     // Start-up: false ends the program at once (exitInstance still runs).
     virtual bool initInstance() { return true; }
     // Shut-down; returns the exit code.

@@ -234,13 +234,6 @@ void DataExchange::check(int id, int& value)
         dialog_.setItemChecked(id, value != 0);
 }
 
-void DataExchange::check(int id, bool& value)
-{
-    int v = value ? 1 : 0;
-    check(id, v);
-    value = v != 0;
-}
-
 void DataExchange::listIndex(int id, int& index)
 {
     if (failed_)

@@ -35,7 +35,6 @@ public:
     void number(int id, double& value, double min, double max);
     // Check box: 0 clear, 1 checked.
     void check(int id, int& value);
-    void check(int id, bool& value);
     // Index of the selection of a list or combo box, -1 for none.
     void listIndex(int id, int& index);
     // Index of the checked button among `ids`, -1 for none.

@@ -60,10 +60,10 @@ QSize CChildFrame::PreCreateWindow(const QSize& workspace)
     // The zoomed image of the edited half; a bias frame's window is small.
     int w = 16, h = 16;
     if (app.Mode() != ModeBias) {
-        const SettingsHalf edited = app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
+        const SettingsHalf edited = app.EditedHalf();
         const double zoom = clampedZoom(half(app.m_activeExperiment.zoom, edited));
-        w = int(app.m_nImageWidth * zoom);
-        h = int(app.m_nImageHeight * zoom);
+        w = int(app.ImageWidth() * zoom);
+        h = int(app.ImageHeight() * zoom);
     }
     // The frame is the image plus this frame's own decorations, so that the view's client area
     // is exactly the image; where the workspace is too small, a share of it (four fifths by

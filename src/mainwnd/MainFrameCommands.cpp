@@ -101,7 +101,7 @@ void CMainFrame::OnZoomIn()
             view->ZoomStep(true);
         return;
     }
-    double& zoom = half(m_pApp->m_activeExperiment.zoom, m_pApp->m_nSettingsMode);
+    double& zoom = half(m_pApp->m_activeExperiment.zoom, m_pApp->EditedHalf());
     if (zoom < 2.0)
         zoom += 0.25;
 }
@@ -113,7 +113,7 @@ void CMainFrame::OnZoomOut()
             view->ZoomStep(false);
         return;
     }
-    double& zoom = half(m_pApp->m_activeExperiment.zoom, m_pApp->m_nSettingsMode);
+    double& zoom = half(m_pApp->m_activeExperiment.zoom, m_pApp->EditedHalf());
     if (zoom > 0.25)
         zoom -= 0.25;
 }

@@ -74,7 +74,7 @@ void CMainFrame::RebuildExperimentMenu()
 void CMainFrame::OnSelectExperiment(int id)
 {
     AppState& app = *m_pApp;
-    const SettingsHalf edited = app.m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
+    const SettingsHalf edited = app.EditedHalf();
     const int m = halfIndex(edited);
     const int cam = RememberedCamera();
     const int count = std::clamp(app.m_nExperiments, 0, kExperimentSlots);
@@ -122,7 +122,7 @@ void CMainFrame::OnSelectExperiment(int id)
             }
         }
     }
-    app.m_nSettingsMode = SettingsNone;
+    app.ForgetSettingsHalf();
     m_nProgrammedHalf = SettingsNone;
 }
 

@@ -144,10 +144,7 @@ void CMainFrame::SelectCamera(int chosen)
     const int id = app.m_nCurrentExperiment[chosen];
     app.m_nCurrentExperiment[chosen] = 0;
     OnSelectExperiment(id);
-    app.m_pBias.clear();
-    app.m_pDark.clear();
-    app.m_biasRegion = StoredRegion{};
-    app.m_darkRegion = StoredRegion{};
+    app.ForgetCalibrationFrames();
     // The camera property window's pages take the new camera.
     if (m_pCamPropFrm)
         m_pCamPropFrm->OnCameraSwitched();

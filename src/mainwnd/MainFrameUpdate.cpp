@@ -106,8 +106,7 @@ void CMainFrame::OnUpdateZoomIn(fw::CommandUi& ui)
         ui.enable(!view || view->m_dZoom < 2.0);
         return;
     }
-    const SettingsHalf h = m_pApp->m_nSettingsMode;
-    ui.enable(half(m_pApp->m_activeExperiment.zoom, h) <= 1.75);
+    ui.enable(half(m_pApp->m_activeExperiment.zoom, m_pApp->EditedHalf()) <= 1.75);
 }
 
 void CMainFrame::OnUpdateZoomOut(fw::CommandUi& ui)
@@ -117,8 +116,7 @@ void CMainFrame::OnUpdateZoomOut(fw::CommandUi& ui)
         ui.enable(!view || view->m_dZoom > 0.25);
         return;
     }
-    const SettingsHalf h = m_pApp->m_nSettingsMode;
-    ui.enable(half(m_pApp->m_activeExperiment.zoom, h) >= 0.5);
+    ui.enable(half(m_pApp->m_activeExperiment.zoom, m_pApp->EditedHalf()) >= 0.5);
 }
 
 void CMainFrame::OnUpdateSetRoi(fw::CommandUi& ui)

@@ -12,7 +12,7 @@ void CMainFrame::ShowCameraSheet(SettingsHalf h, int page)
 {
     h = h == SettingsFocus ? SettingsFocus : SettingsAcquire;
     AppState& app = *m_pApp;
-    app.m_nSettingsMode = h;
+    app.RecordSettingsHalf(h);
     if (!m_pCamPropFrm) {
         auto* frame = new CCamPropFrm(this);
         if (!frame->Create(CCamPropFrm::CaptionTextFor(h))) {
@@ -42,14 +42,13 @@ void CMainFrame::OnCameraSettingsFocus() { ShowCameraSheet(SettingsFocus, 0); }
 
 void CMainFrame::OnExposure()
 {
-    ShowCameraSheet(m_pApp->m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire,
-                    CCamPropSht::PageExposure);
+    ShowCameraSheet(m_pApp->EditedHalf(), CCamPropSht::PageExposure);
     m_bExposureShown = 1;
 }
 
 void CMainFrame::OnBrightnessContrast()
 {
-    SettingsHalf h = m_pApp->m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
+    SettingsHalf h = m_pApp->EditedHalf();
     if (CVantorDoc* doc = ActiveImageDocument())
         h = doc->m_nHalf;
     ShowCameraSheet(h, CCamPropSht::PageColor);

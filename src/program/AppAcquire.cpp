@@ -168,9 +168,7 @@ CVantorDoc* CVantorApp::FindReusableDocument(SettingsHalf h, bool acquireCommand
     if (acquireCommand && doc->m_nFrames != half(e.sequenceFrames, h))
         return nullptr;
     // The window shows its image as a new window of this half would.
-    const int code = orient::orientationCode(half(e.rotation, h), half(e.mirrorX, h) != 0,
-                                             half(e.mirrorY, h) != 0);
-    if (view->m_nOrientation != code)
+    if (view->m_nOrientation != orient::halfOrientationCode(e, h))
         return nullptr;
     const std::string& title = doc->title();
     if (title.find('.') != std::string::npos)

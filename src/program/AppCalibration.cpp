@@ -86,7 +86,7 @@ void CVantorApp::CheckCamera()
 
 bool CVantorApp::CheckDarkFile(const std::string& name, std::FILE*& file, int64_t& pixelCount)
 {
-    const SettingsHalf h = m_nSettingsMode == SettingsFocus ? SettingsFocus : SettingsAcquire;
+    const SettingsHalf h = EditedHalf();
     const std::string path = m_strProgramDir + "/" + name;
     // Only a regular file, checked on the open descriptor, so nothing else is waited on.
     if (openRegularFileForReading(path, file) != RegularFileOpen::Opened)
@@ -116,8 +116,7 @@ bool CVantorApp::CheckDarkFile(const std::string& name, std::FILE*& file, int64_
 
 bool CVantorApp::LoadDarkFrame()
 {
-    m_pDark.clear();
-    m_pDark.shrink_to_fit();
+    DropDarkFrame();
 
     // The first file of the camera that covers the region and reads whole is taken.
     DarkFrameFile dark;
@@ -155,8 +154,7 @@ bool CVantorApp::LoadDarkFrame()
     CheckCamera();
     if (!IsBiasValid() || !calib::regionCovers(m_darkRegion, m_biasRegion)) {
         // Without a bias frame to subtract the stored dark frame is of no use.
-        m_pDark.clear();
-        m_pDark.shrink_to_fit();
+        DropDarkFrame();
         fw::messageBox(res::IDS_NO_USABLE_BIAS);
         return false;
     }
@@ -169,8 +167,7 @@ bool CVantorApp::LoadDarkFrame()
     const int64_t columnOffset = (int64_t{m_biasRegion.serialOrigin} - m_darkRegion.serialOrigin) / sb;
     if (rowOffset + bh > dh || columnOffset + bw > dw || int64_t(m_pDark.size()) < dw * dh ||
         int64_t(m_pBias.size()) < bw * bh) {
-        m_pDark.clear();
-        m_pDark.shrink_to_fit();
+        DropDarkFrame();
         fw::messageBox(res::IDS_NO_USABLE_BIAS);
         return false;
     }
@@ -204,8 +201,7 @@ bool CVantorApp::OnCalibrate()
 
     // A dark exposure cut short by a stop is no calibration frame.
     if (StopRequest()) {
-        m_pDark.clear();
-        m_pDark.shrink_to_fit();
+        DropDarkFrame();
     }
     if (!m_pDark.empty() && !m_pBias.empty()) {
         SetMode(remembered);

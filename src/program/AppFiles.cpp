@@ -2,6 +2,7 @@
 #include "program/VantorApp.h"
 
 #include "app/LoopDocument.h"
+#include "app/OrientationCode.h"
 #include "document/ImageFile.h"
 #include "document/VantorDoc.h"
 #include "framework/DocTemplate.h"
@@ -226,8 +227,7 @@ void CVantorApp::OnUpdateOpenDocument(fw::CommandUi& ui) { ui.enable(!IsRunInPro
 
 bool CVantorApp::ProbeImageFile(const std::string& path)
 {
-    m_nImageWidth = 0;
-    m_nImageHeight = 0;
+    SetImageSize(0, 0);
     ImageFileType type = m_nOpenFileType;
     int64_t width = 0, height = 0;
     // A size the readers would refuse never reaches the window that is sized from it.
@@ -241,9 +241,9 @@ bool CVantorApp::ProbeImageFile(const std::string& path)
     m_nOpenFileType = type;
     // The size of the image as the document will hold it, which exchanges width and height
     // under an odd Acquire rotation: the new window is sized for the turned image.
-    const bool turned = (half(m_activeExperiment.rotation, SettingsAcquire) & 1) != 0;
-    m_nImageWidth = int32_t(turned ? height : width);
-    m_nImageHeight = int32_t(turned ? width : height);
+    const bool turned =
+        orient::swapsAxes(orient::halfOrientationCode(m_activeExperiment, SettingsAcquire));
+    SetImageSize(int32_t(turned ? height : width), int32_t(turned ? width : height));
     return true;
 }
 

@@ -6,16 +6,16 @@
 // The toolbar buttons of the commands a run refuses follow the run's begin and end at once.
 void updateRunRefusedButtons(CVantorApp& app);
 
-class RunScope {
+class CVantorApp::RunScope {
 public:
     explicit RunScope(CVantorApp& app) : app_(app)
     {
-        ++app_.m_nRunDepth;
+        app_.EnterRunCommand();
         updateRunRefusedButtons(app_);
     }
     ~RunScope()
     {
-        --app_.m_nRunDepth;
+        app_.LeaveRunCommand();
         updateRunRefusedButtons(app_);
     }
     RunScope(const RunScope&) = delete;

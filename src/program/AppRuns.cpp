@@ -35,7 +35,7 @@ bool CVantorApp::ProgramHalf(SettingsHalf h)
         return false;
     if (!frame->CameraHoldsHalf(h) && !frame->ApplyCameraSettings(h))
         return false;
-    m_nSettingsMode = h;
+    RecordSettingsHalf(h);
     return true;
 }
 
@@ -219,8 +219,7 @@ void CVantorApp::NewImage(int32_t width, int32_t height)
     if (IsRunInProgress())
         return;
     SetMode(ModeNewImage);
-    m_nImageWidth = width;
-    m_nImageHeight = height;
+    SetImageSize(width, height);
     newDocument();
     // The first activation returns to ModeIdle; also when no window could be made.
     if (Mode() == ModeNewImage)

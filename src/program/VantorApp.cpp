@@ -83,8 +83,7 @@ bool CVantorApp::InitInstance()
                       fw::Profile::filePath().c_str());
         fw::messageBox(text, fw::MsgIcon::Warning);
     }
-    m_pBias.clear();
-    m_pDark.clear();
+    ForgetCalibrationFrames();
 
     setDocTemplate(fw::DocTemplate::make<CVantorDoc, CChildFrame, CVantorView>("Image"));
 
@@ -112,16 +111,15 @@ bool CVantorApp::InitInstance()
     SetScanning(false);
     SetFocusing(false);
     SetVideo(false);
-    m_bLastPeakValid = 0;
+    ForgetLastPeak();
     m_bSeveralCameras = 0;
-    m_nLastPeak = 0;
     m_bPrinting = 0;
     SetExposureChanged(false);
     SetGainChanged(false);
     SetSetpointChanged(false);
     SetReady(true);
     m_dDarkExposure = 10.0;
-    m_nSettingsMode = SettingsNone;
+    ForgetSettingsHalf();
     return true;
 }
 
@@ -146,10 +144,7 @@ int CVantorApp::ExitInstance()
 
     SaveExperiments(m_nLastCamera, m_cExperimentLetter);
 
-    m_pBias.clear();
-    m_pBias.shrink_to_fit();
-    m_pDark.clear();
-    m_pDark.shrink_to_fit();
+    ForgetCalibrationFrames();
     m_pImageMRU.reset();
     if (fw::MdiFrame* frame = mainWindow()) {
         // No document outlives the windows it is shown in.

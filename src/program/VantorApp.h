@@ -73,6 +73,9 @@ public:
     CMainFrame* MainFrame() const;
 
 private:
+    // Marks a run command as active while it lasts (program/AppRunScope.h).
+    class RunScope;
+
     // Helpers shared by the run commands.
     // Programs the camera with half h unless it holds that half already, then records h as the
     // current half; false (the failure reported) ends the command.

@@ -50,5 +50,5 @@ void CCamPropSht::OnApply()
         fw::postPrivateMessage(app.mainWindow(), MsgExperimentChanged, 1, 0);
     }
     if (app.Mode() == ModeIdle)
-        app.m_nSettingsMode = SettingsNone;
+        app.ForgetSettingsHalf();
 }

@@ -95,7 +95,7 @@ TEST_F(AcquireTest, AcquireWorksWithEachDefaultExperiment)
         EXPECT_EQ(doc->m_nWidth, r.serialSize / r.serialBinning) << id;
         EXPECT_EQ(doc->m_nHeight, r.parallelSize / r.parallelBinning) << id;
         EXPECT_EQ(doc->m_nState, DocIdle) << id;
-        EXPECT_EQ(vantor().m_nSettingsMode, SettingsAcquire) << id;
+        EXPECT_EQ(vantor().SettingsMode(), SettingsAcquire) << id;
         EXPECT_EQ(vantor().m_bApplyCorrection, 0) << id;   // the defaults take raw images
         EXPECT_GT(frameMean(*doc), 0.0) << id;
         expectIdle();

@@ -169,7 +169,7 @@ TEST_F(AppLifecycleTest, StartUpLeavesTheRunStateIdle)
     EXPECT_EQ(app->Mode(), ModeIdle);
     EXPECT_EQ(app->Ready(), 1);
     EXPECT_DOUBLE_EQ(app->m_dDarkExposure, 10.0);
-    EXPECT_EQ(app->m_nSettingsMode, SettingsNone);
+    EXPECT_EQ(app->SettingsMode(), SettingsNone);
     EXPECT_EQ(app->m_cExperimentLetter, 'A');
     EXPECT_EQ(app->m_nExperiments, 3);   // no file yet: the defaults
     EXPECT_EQ(experimentName(app->m_experiments[0]), "General");

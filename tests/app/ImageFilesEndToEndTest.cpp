@@ -132,8 +132,8 @@ protected:
         ASSERT_TRUE(runCommand(cmd::FileOpen));
         messages().verify();
         EXPECT_EQ(documentCount(), before);
-        EXPECT_EQ(app()->m_nImageWidth, 0);
-        EXPECT_EQ(app()->m_nImageHeight, 0);
+        EXPECT_EQ(app()->ImageWidth(), 0);
+        EXPECT_EQ(app()->ImageHeight(), 0);
     }
 
     // Save As with the filter chosen, and the TIFF format (1 to 4) when the filter is TIFF.
@@ -306,8 +306,8 @@ TEST_F(ImageFiles, ImpossibleProbedSizesOpenNoWindowAndLeaveNoSize)
     ASSERT_TRUE(runCommand(cmd::RecentFile1));
     messages().verify();
     EXPECT_EQ(documentCount(), 0u);
-    EXPECT_EQ(app()->m_nImageWidth, 0);
-    EXPECT_EQ(app()->m_nImageHeight, 0);
+    EXPECT_EQ(app()->ImageWidth(), 0);
+    EXPECT_EQ(app()->ImageHeight(), 0);
 
     writeBmp(path("huge.bmp"), 4, 4);
     patch32(path("huge.bmp"), 18, 0x7fffffff);
@@ -1494,8 +1494,7 @@ TEST_F(ImageFiles, RecentMenuShowsPathsOfAtMostThirtyCharacters)
 
 TEST_F(ImageFiles, BlankImageForAMergeHoldsNoMonoPixels)
 {
-    app()->m_nImageWidth = 8;
-    app()->m_nImageHeight = 4;
+    app()->SetImageSize(8, 4);
     qvtest::setMode(*app(), ModeNewImage);
     auto* doc = dynamic_cast<CVantorDoc*>(app()->newDocument());
     qvtest::setMode(*app(), ModeIdle);

@@ -88,13 +88,13 @@ TEST_P(ProgrammedHalfCaseTest, SecondCommandProgramsOnlyWhatTheCameraLacks)
     ASSERT_TRUE(mainFrame()->CameraHoldsHalf(firstHalf));
 
     // The sheet is opened on a half, which records that half and nothing about the camera.
-    vantor().m_nSettingsMode = c.sheetHalf;
+    vantor().RecordSettingsHalf(c.sheetHalf);
     sim().clearCallLog();
     runToEnd(c.secondCommand);
 
     EXPECT_EQ(closeDelaysSent(), c.expectedDelays);
     EXPECT_TRUE(mainFrame()->CameraHoldsHalf(c.expectedHeld));
-    EXPECT_EQ(vantor().m_nSettingsMode, c.expectedHeld);
+    EXPECT_EQ(vantor().SettingsMode(), c.expectedHeld);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +131,7 @@ TEST_F(ProgrammedHalfTest, ChoosingAnExperimentMakesTheNextAcquireProgramAgain)
 TEST_F(ProgrammedHalfTest, RefusedProgrammingLeavesTheCameraToBeProgrammedAgain)
 {
     runToEnd(cmd::Focus);
-    vantor().m_nSettingsMode = SettingsAcquire;
+    vantor().RecordSettingsHalf(SettingsAcquire);
     sim().failCall("SetShutterCloseDelay", 3006, 1);
     messages().expect("Error setting shutter close delay.");
     sim().clearCallLog();

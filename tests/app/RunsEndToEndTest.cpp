@@ -110,7 +110,7 @@ TEST_P(FocusRunTest, CountsFramesUntilTheSecondPress)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->title(), "Focus");
     EXPECT_EQ(doc->m_nFrames, GetParam().frames);
-    EXPECT_EQ(vantor().m_nSettingsMode, SettingsFocus);
+    EXPECT_EQ(vantor().SettingsMode(), SettingsFocus);
     expectEnded();
     expectNextAcquireWorks();
 }

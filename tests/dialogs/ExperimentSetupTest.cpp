@@ -135,7 +135,7 @@ TEST_F(ExperimentSetupTest, AddCopiesTheActiveExperimentWithTheCameraFieldsAndOk
     // Fluorescence stays the current experiment, with its own settings.
     EXPECT_EQ(currentId(), cmd::FirstExperiment + 1);
     EXPECT_EQ(bytesOf(app()->m_activeExperiment), bytesOf(fluorescence));
-    EXPECT_EQ(app()->m_nSettingsMode, SettingsNone);
+    EXPECT_EQ(app()->SettingsMode(), SettingsNone);
     EXPECT_EQ(mainFrame()->m_nProgrammedHalf, SettingsNone);
     const std::vector<std::string> menu{"General", "Fluorescence", "Brightfield", std::string(38, 'x')};
     EXPECT_EQ(menuItems(false), menu);
@@ -161,7 +161,7 @@ TEST_F(ExperimentSetupTest, ModifyThroughThePropertyWindowRefreshesTheSummaryAnd
     CCamPropFrm* props = mainFrame()->m_pCamPropFrm;
     ASSERT_NE(props, nullptr);
     ASSERT_TRUE(props->isVisible());
-    EXPECT_EQ(app()->m_nSettingsMode, SettingsAcquire);
+    EXPECT_EQ(app()->SettingsMode(), SettingsAcquire);
     CExposure& e = props->m_pSheet->m_exposure;
     e.setItemText(res::IDC_EXP_TIME, "0.75");
     e.setItemText(res::IDC_EXP_LIMIT, "4.5");
@@ -332,7 +332,7 @@ TEST_F(ExperimentSetupTest, AddOrModifyWhileADefinitionIsOpenOnlyClosesIt)
     ASSERT_TRUE(definition().hasWindow());
     pressDefinition(CExperimentDlg::IdFocusProperties);
     ASSERT_TRUE(mainFrame()->m_pCamPropFrm->isVisible());
-    EXPECT_EQ(app()->m_nSettingsMode, SettingsFocus);
+    EXPECT_EQ(app()->SettingsMode(), SettingsFocus);
     pressSetup(CExperimentSetupDlg::IdAdd);
     EXPECT_FALSE(definition().hasWindow());
     EXPECT_EQ(setup().m_nCount, 3);

@@ -122,8 +122,8 @@ protected:
         EXPECT_EQ(doc.CameraRowLength(), length);
         EXPECT_EQ(view.m_nWidth, doc.m_nWidth);
         EXPECT_EQ(view.m_nHeight, doc.m_nHeight);
-        EXPECT_EQ(app()->m_nImageWidth, doc.m_nWidth);
-        EXPECT_EQ(app()->m_nImageHeight, doc.m_nHeight);
+        EXPECT_EQ(app()->ImageWidth(), doc.m_nWidth);
+        EXPECT_EQ(app()->ImageHeight(), doc.m_nHeight);
         EXPECT_EQ(view.viewport()->size(), QSize(doc.m_nWidth, doc.m_nHeight));
         EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
         EXPECT_FALSE(view.verticalScrollBar()->isVisible());
@@ -197,7 +197,7 @@ TEST_F(MonoHalfGeometry, AFileOpenedWhileTheRecordedHalfIsFocusIsTurnedByTheAcqu
     turn({0, 1, 0});
     CVantorView* focused = focus();
     ASSERT_NE(focused, nullptr);
-    ASSERT_EQ(app()->m_nSettingsMode, SettingsFocus);
+    ASSERT_EQ(app()->SettingsMode(), SettingsFocus);
     const std::vector<uint16_t> pixels = frameOf(*focused->m_pDoc);
     const std::string file = programDir() + "/focus.img";
     fileDialogs().choose(file, 4);
@@ -205,7 +205,7 @@ TEST_F(MonoHalfGeometry, AFileOpenedWhileTheRecordedHalfIsFocusIsTurnedByTheAcqu
     app()->closeAllDocuments();
     pump();
 
-    ASSERT_EQ(app()->m_nSettingsMode, SettingsFocus);
+    ASSERT_EQ(app()->SettingsMode(), SettingsFocus);
     fileDialogs().choose(file, 4);
     ASSERT_TRUE(runCommand(cmd::FileOpen));
     pump();

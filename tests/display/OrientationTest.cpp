@@ -31,6 +31,19 @@ TEST(Orientation, CodeFromRotationAndMirrors)
             << c.rotation << " " << c.mirrorX << " " << c.mirrorY;
 }
 
+// A half's code is made of that half's rotation and mirrors alone; no half is the Acquire half.
+TEST(Orientation, HalfCodeTakesTheHalfsOwnRotationAndMirrors)
+{
+    ExperimentRecord e{};
+    half(e.rotation, SettingsAcquire) = 1;
+    half(e.mirrorY, SettingsAcquire) = 1;
+    half(e.rotation, SettingsFocus) = 2;
+    half(e.mirrorX, SettingsFocus) = 1;
+    EXPECT_EQ(orient::halfOrientationCode(e, SettingsAcquire), 3);
+    EXPECT_EQ(orient::halfOrientationCode(e, SettingsFocus), 2);
+    EXPECT_EQ(orient::halfOrientationCode(e, SettingsNone), 3);
+}
+
 TEST(Orientation, CameraRowLengthFollowsTheCode)
 {
     for (int code = 0; code < 8; ++code)

@@ -61,8 +61,7 @@ TEST_F(ViewWorld, NewWindowSizeComesFromTheImageTheZoomAndTheRealDecorations)
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.imageW * 10000 + c.workspaceW);
-        app->m_nImageWidth = c.imageW;
-        app->m_nImageHeight = c.imageH;
+        app->SetImageSize(c.imageW, c.imageH);
         app->m_activeExperiment.zoom[0] = c.zoom;
         qvtest::setMode(*app, c.mode);
         auto* frame = new CChildFrame;
@@ -189,7 +188,12 @@ TEST_F(ViewWorld, PrintingToAPdfFileGivesOnePageWithTheHeader)
     QTemporaryDir dir;
     const std::string pdf = (dir.path() + "/page.pdf").toStdString();
 
-    ASSERT_TRUE(view->PrintToPdf(pdf));
+    int dialogs = 0;
+    CVantorView::SetPrintDialogRunner([&](QPrinter&) { return ++dialogs, true; });
+    const bool printed = view->PrintToPdf(pdf);
+    CVantorView::SetPrintDialogRunner(nullptr);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(dialogs, 0) << "a file is printed without the Print dialog";
     EXPECT_EQ(app->m_bPrinting, 0);
     ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
 
@@ -268,7 +272,7 @@ TEST_F(ViewWorld, CancelledPrintDialogPrintsNothing)
         EXPECT_EQ(app->m_bPrinting, 1);
         return false;
     });
-    view->OnFilePrint();
+    view->OnFilePrint(false);
     CVantorView::SetPrintDialogRunner(nullptr);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(app->m_bPrinting, 0);

@@ -88,7 +88,7 @@ protected:
         half(e.autoExposure, SettingsAcquire) = 1;
         half(e.exposureTime, SettingsAcquire) = 0.05;
         half(e.autoExposureLimit, SettingsAcquire) = 5.0;
-        app()->m_bLastPeakValid = 0;
+        app()->ForgetLastPeak();
         app()->m_nBadPixelCount = 10;
         app()->m_camera.readoutAllowance = 1.5;
         // The chip has collected light since start-up; one frame clears it.

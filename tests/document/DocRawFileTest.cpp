@@ -3,7 +3,10 @@
 #include "support/RunStateTestAccess.h"
 
 #include "app/RecentImageList.h"
+#include "document/BmpImageFile.h"
+#include "document/JpegImageFile.h"
 #include "document/RawImageFile.h"
+#include "framework/WaitCursor.h"
 
 #include <QTemporaryDir>
 
@@ -177,6 +180,58 @@ TEST_F(RawDocumentTest, RefusedFilesOpenNothingAndSayWhy)
     EXPECT_FALSE(doc2->OnOpenDocument(cut));
     messages().verify();
     EXPECT_EQ(doc2->m_bAllocated, 0);
+}
+
+// JPEG and BMP files are read alike: under the wait cursor, into a loaded colour image of their
+// type, or refused with the reader's own message and no image.
+TEST_F(RawDocumentTest, ColourFilesAreReadUnderTheWaitCursor)
+{
+    std::string error;
+    ASSERT_TRUE(writeJpegFile(path("good.jpg"), 6, 4, std::vector<uint8_t>(6 * 4 * 3, 0x80), 75,
+                              error)) << error;
+    ASSERT_TRUE(writeBmpFile(path("good.bmp"), 6, 4, std::vector<uint32_t>(6 * 4, 0x00102030),
+                             error)) << error;
+    std::ofstream(path("bad.jpg"), std::ios::binary) << std::string(400, 'x');
+    ASSERT_TRUE(writeBmpFile(path("short.bmp"), 6, 4, std::vector<uint32_t>(6 * 4, 0), error));
+    std::filesystem::resize_file(path("short.bmp"), 54 + 20);
+
+    struct Case {
+        ImageFileType type;
+        const char* file;
+        bool read;
+    };
+    for (const Case& c : {Case{FileTypeJpeg, "good.jpg", true}, Case{FileTypeBmp, "good.bmp", true},
+                          Case{FileTypeJpeg, "bad.jpg", false}, Case{FileTypeBmp, "short.bmp", false}}) {
+        SCOPED_TRACE(c.file);
+        const std::string p = path(c.file);
+        int waitCursors = 0;
+        if (!c.read) {
+            std::string refusal;
+            if (c.type == FileTypeJpeg) {
+                JpegImage image;
+                ASSERT_FALSE(readJpegFile(p, image, refusal));
+            } else {
+                BmpImage image;
+                ASSERT_FALSE(readBmpFile(p, image, refusal));
+            }
+            messages().expect(refusal).whileShown([&] { waitCursors = fw::WaitCursor::depth(); });
+        }
+        app()->m_nOpenFileType = c.type;
+        auto doc = makeDocument();
+        EXPECT_EQ(doc->OnOpenDocument(p), c.read);
+        messages().verify();
+        EXPECT_EQ(fw::WaitCursor::depth(), 0);
+        if (c.read) {
+            EXPECT_EQ(doc->m_nState, DocLoaded);
+            EXPECT_EQ(doc->m_nFileType, c.type);
+            EXPECT_EQ(doc->m_bColor, 1);
+            EXPECT_EQ(doc->m_nWidth, 6);
+            EXPECT_EQ(doc->m_nHeight, 4);
+        } else {
+            EXPECT_GT(waitCursors, 0) << "the refusal is shown while the read holds the wait cursor";
+            EXPECT_EQ(doc->m_bAllocated, 0);
+        }
+    }
 }
 
 TEST_F(RawDocumentTest, FailedWriteIsReportedAndLeavesDocumentModified)

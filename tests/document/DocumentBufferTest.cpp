@@ -75,8 +75,8 @@ TEST_F(DocumentBufferTest, OddRotationExchangesWidthAndHeight)
         doc->AllocImage(1024, 512, 2 * 1024 * 512);
         EXPECT_EQ(doc->m_nWidth, c.width);
         EXPECT_EQ(doc->m_nHeight, c.height);
-        EXPECT_EQ(app()->m_nImageWidth, c.width);
-        EXPECT_EQ(app()->m_nImageHeight, c.height);
+        EXPECT_EQ(app()->ImageWidth(), c.width);
+        EXPECT_EQ(app()->ImageHeight(), c.height);
         // The camera's rows stay as read out.
         EXPECT_EQ(doc->CameraRowLength(), 1024);
         EXPECT_EQ(doc->CameraRows(), 512);

@@ -110,7 +110,7 @@ TEST_F(CameraProgrammingTest, AcquireHalfIsSentInOrderAndRecorded)
     // The camera now holds the Acquire half; the half the sheet edits is left alone.
     EXPECT_TRUE(frame->CameraHoldsHalf(SettingsAcquire));
     EXPECT_FALSE(frame->CameraHoldsHalf(SettingsFocus));
-    EXPECT_EQ(app()->m_nSettingsMode, SettingsNone);
+    EXPECT_EQ(app()->SettingsMode(), SettingsNone);
 }
 
 TEST_F(CameraProgrammingTest, FocusHalfTakesTheSecondValues)
@@ -219,7 +219,7 @@ TEST_F(CameraProgrammingTest, ChoosingAnExperimentMakesTheCameraProgrammedAgain)
     ASSERT_TRUE(mainFrame()->ApplyCameraSettings(SettingsAcquire));
     ASSERT_TRUE(runCommand(cmd::FirstExperiment + 1));
     EXPECT_FALSE(mainFrame()->CameraHoldsHalf(SettingsAcquire));
-    EXPECT_EQ(app()->m_nSettingsMode, SettingsNone);
+    EXPECT_EQ(app()->SettingsMode(), SettingsNone);
 }
 
 TEST_F(CameraProgrammingTest, ExperimentCompletedFromTheCamera)

@@ -114,7 +114,7 @@ protected:
                 doc_->m_bSequenceShown = 1;
             }
         }
-        half(a.m_activeExperiment.zoom, a.m_nSettingsMode) = 1.0;
+        half(a.m_activeExperiment.zoom, a.SettingsMode()) = 1.0;
         a.m_bCameraOpen = r.camera != Camera::None;
         a.m_bSeveralCameras = r.camera == Camera::Several;
         const bool shown = r.tools == Tools::Shown;

@@ -211,12 +211,12 @@ TEST_F(MainFrameMessagesTest, ZoomWithoutAnImageChangesTheEditedHalfsZoom)
     EXPECT_FALSE(commandEnabled(cmd::ZoomIn));
 
     // The Focus half while the sheet edits it.
-    app()->m_nSettingsMode = SettingsFocus;
+    app()->RecordSettingsHalf(SettingsFocus);
     half(e.zoom, SettingsFocus) = 1.0;
     ASSERT_TRUE(runCommand(cmd::ZoomOut));
     EXPECT_DOUBLE_EQ(half(e.zoom, SettingsFocus), 0.75);
     EXPECT_DOUBLE_EQ(half(e.zoom, SettingsAcquire), 2.0);
-    app()->m_nSettingsMode = SettingsAcquire;
+    app()->RecordSettingsHalf(SettingsAcquire);
 }
 
 TEST_F(MainFrameMessagesTest, ZoomWithAnImageStepsItsView)

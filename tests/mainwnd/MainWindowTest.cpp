@@ -79,12 +79,12 @@ TEST_F(MainWindowTest, ExperimentMenuListsTheTableWithTheCheckOnTheCurrent)
     EXPECT_TRUE(menuChecked(cmd::FirstExperiment + 1));
 
     // The checked one again: none is current, the working copy stays.
-    a.m_nSettingsMode = SettingsFocus;
+    a.RecordSettingsHalf(SettingsFocus);
     ASSERT_TRUE(runCommand(cmd::FirstExperiment + 1));
     EXPECT_EQ(current(), 0);
     EXPECT_FALSE(menuChecked(cmd::FirstExperiment + 1));
     EXPECT_EQ(std::memcmp(&a.m_activeExperiment, &a.m_experiments[1], sizeof(ExperimentRecord)), 0);
-    EXPECT_EQ(a.m_nSettingsMode, SettingsNone);
+    EXPECT_EQ(a.SettingsMode(), SettingsNone);
     // With no current experiment the levels pane is blank.
     runIdle();
     EXPECT_EQ(mainFrame()->m_wndStatusBar->paneShownText(PaneLevels), "");
@@ -142,9 +142,9 @@ TEST_F(MainWindowTest, EmptyTableKeepsOnlyTheFixedItems)
     a.m_nExperiments = 0;
     mainFrame()->RebuildExperimentMenu();
     EXPECT_TRUE(experimentItems().empty());
-    a.m_nSettingsMode = SettingsAcquire;
+    a.RecordSettingsHalf(SettingsAcquire);
     mainFrame()->OnSelectExperiment(cmd::FirstExperiment);
-    EXPECT_EQ(a.m_nSettingsMode, SettingsNone);
+    EXPECT_EQ(a.SettingsMode(), SettingsNone);
 }
 
 struct ButtonState {

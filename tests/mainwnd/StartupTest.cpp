@@ -74,7 +74,7 @@ TEST_F(StartupTest, LibraryThatFailsToInitialiseLeavesAUsableWindowWithoutCamera
     EXPECT_GT(a.m_nExperiments, 0);
     EXPECT_EQ(a.m_nCurrentExperiment[0], cmd::FirstExperiment);
     EXPECT_EQ(std::memcmp(&a.m_activeExperiment, &a.m_experiments[0], sizeof(ExperimentRecord)), 0);
-    EXPECT_EQ(a.m_nSettingsMode, SettingsNone);
+    EXPECT_EQ(a.SettingsMode(), SettingsNone);
     // Images made without a camera have 12-bit levels.
     EXPECT_EQ(a.m_camera.levels[a.m_camera.currentPort], 4096);
 

@@ -107,7 +107,7 @@ TEST_F(CameraSheetTest, EachPropertiesCommandOpensTheWindowForItsHalf)
     EXPECT_TRUE(window()->isVisible());
     focusWindow();
     EXPECT_EQ(caption(), "Camera Acquire Properties (" + cameraName() + ")");
-    EXPECT_EQ(app()->m_nSettingsMode, SettingsAcquire);
+    EXPECT_EQ(app()->SettingsMode(), SettingsAcquire);
     EXPECT_EQ(sheet().activeIndex(), CCamPropSht::PageExposure);
     // All seven pages exist after a show, on tabs in their order.
     const char* titles[] = {"Exposure", "Region/Binning", "Speed/Gain", "Shutter",
@@ -139,7 +139,7 @@ TEST_F(CameraSheetTest, EachPropertiesCommandOpensTheWindowForItsHalf)
     EXPECT_EQ(mainFrame()->m_pCamPropFrm, window()) << "made once, then only shown";
     focusWindow();
     EXPECT_EQ(caption(), "Camera Focus Properties (" + cameraName() + ")");
-    EXPECT_EQ(app()->m_nSettingsMode, SettingsFocus);
+    EXPECT_EQ(app()->SettingsMode(), SettingsFocus);
     EXPECT_EQ(exposure().listCount(IDC_EXP_IMAGE_TYPE), 2);
     EXPECT_FALSE(exposure().isItemEnabled(IDC_EXP_SEQUENCE));
     EXPECT_FALSE(exposure().isItemEnabled(IDC_EXP_SEQUENCE_LABEL));
@@ -286,7 +286,7 @@ TEST_F(CameraSheetTest, EditingEveryFieldAndApplyingStoresTheRecordByteForByte)
     EXPECT_EQ(app()->GainChanged(), 1);
     EXPECT_EQ(app()->SetpointChanged(), 0);
     EXPECT_FALSE(applyEnabled());
-    EXPECT_EQ(app()->m_nSettingsMode, SettingsNone) << "idle: the next run programs the camera";
+    EXPECT_EQ(app()->SettingsMode(), SettingsNone) << "idle: the next run programs the camera";
     EXPECT_EQ(mainFrame()->m_nProgrammedHalf, SettingsNone);
     EXPECT_TRUE(posted.empty()) << "posted, not sent";
     deliverPosted();
@@ -309,7 +309,7 @@ TEST_F(CameraSheetTest, FocusHalfAppliesToFocusAndTheCircularBufferEvensTheRegio
     EXPECT_EQ(r.itemText(IDC_REGION_SIZE_X), "100") << "the page shows the changed size";
     EXPECT_EQ(e.intensityTarget[1], 1234);
     EXPECT_EQ(e.intensityTarget[0], 2000);
-    EXPECT_EQ(app()->m_nSettingsMode, SettingsNone);
+    EXPECT_EQ(app()->SettingsMode(), SettingsNone);
 
     // A second Apply after the edited half went back to none still stores into the half the
     // window shows and names.
@@ -384,7 +384,7 @@ TEST_F(CameraSheetTest, RefusedInputStopsApplyWithTheFrameworksMessage)
         EXPECT_EQ(bytesOf(app()->m_activeExperiment), before) << "nothing stored";
         EXPECT_TRUE(applyEnabled());
         EXPECT_EQ(app()->ExposureChanged() + app()->GainChanged() + app()->SetpointChanged(), 0);
-        EXPECT_EQ(app()->m_nSettingsMode, SettingsAcquire);
+        EXPECT_EQ(app()->SettingsMode(), SettingsAcquire);
         deliverPosted();
         EXPECT_TRUE(posted.empty());
         e.setItemText(c.id, c.id == IDC_EXP_TIME ? "0.25" : "2000");

@@ -105,7 +105,7 @@ protected:
         deliverPosted();
         posted.clear();
         // As after a show: the sheet's half is the recorded one again.
-        app()->m_nSettingsMode = sheet().m_nShownHalf;
+        app()->RecordSettingsHalf(sheet().m_nShownHalf);
         recordBefore = sheettest::bytesOf(app()->m_activeExperiment);
         cameraBefore = cameraBytes(app()->m_camera);
     }

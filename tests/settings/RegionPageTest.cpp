@@ -292,7 +292,7 @@ TEST_F(RegionPageTest, ARefusedBinningOrARegionOffTheChipStoresNothing)
         EXPECT_EQ(bytesOf(app()->m_activeExperiment), recordBefore) << "nothing stored";
         EXPECT_EQ(cameraBytes(app()->m_camera), cameraBefore);
         EXPECT_TRUE(applyEnabled());
-        EXPECT_EQ(app()->m_nSettingsMode, SettingsAcquire);
+        EXPECT_EQ(app()->SettingsMode(), SettingsAcquire);
         deliverPosted();
         EXPECT_TRUE(posted.empty());
         r.setItemText(c.id, good);

@@ -106,7 +106,7 @@ TEST_F(SheetDuringFocusTest, AnAppliedExposureReachesTheCameraOnTheNextFrame)
         type(exposure(), IDC_EXP_TIME, "0.2");
         logAtApply = sim().callLog().size();
         pressApply();
-        EXPECT_EQ(app()->m_nSettingsMode, SettingsFocus) << "a run goes on: the half stays";
+        EXPECT_EQ(app()->SettingsMode(), SettingsFocus) << "a run goes on: the half stays";
         EXPECT_EQ(app()->ExposureChanged(), 1);
     });
     // The first set-up after the Apply already has the new time.
