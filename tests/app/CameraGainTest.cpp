@@ -44,4 +44,38 @@ TEST_F(CameraGainTest, AcquireWorksAfterOpeningACameraWhoseProbeLeftAnotherGain)
     EXPECT_EQ(vantor.Mode(), ModeIdle);
 }
 
+// The highest gain index a cameras file may give is one the program sets: a speed that accepts
+// only gain 16 takes images.
+const char* kOnlyTheHighestGain =
+    "camera Top Gain\n"
+    "chip TG-1\n"
+    "size 64 48\n"
+    "port Normal\n"
+    "speed 100 16 5 1 16\n";
+
+class HighestGainTest : public qvtest::ProgramFixture {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o;
+        o.camerasFile = kOnlyTheHighestGain;
+        return o;
+    }
+};
+
+TEST_F(HighestGainTest, ASpeedOfGainSixteenAloneTakesImages)
+{
+    CVantorApp& vantor = *app();
+    ASSERT_EQ(vantor.m_bCameraOpen, 1);
+    EXPECT_EQ(vantor.m_camera.gainIndex[0], 16);
+    EXPECT_EQ(vantor.m_camera.ports[0].speeds[0].gainValid[16], 1);
+    ExperimentRecord& e = vantor.m_activeExperiment;
+    e.saveOnClose[0] = e.saveOnClose[1] = 0;
+    e.autoExposure[0] = 0;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->m_nState, DocIdle);
+    EXPECT_EQ(vantor.Mode(), ModeIdle);
+}
+
 }  // namespace
