@@ -69,7 +69,7 @@ QSize ChildFrame::smallestSize() const
     const int title = kSmallestTitleCharacters * QFontMetrics(titleFont).averageCharWidth();
     const QSize deco = decorationSize();
     const int width = std::max(deco.width() + buttons + title, deco.width() + kSmallestPictureSide);
-    return QSize(width, deco.height() + kSmallestPictureSide).expandedTo(minimumSizeHint());
+    return QSize(width, deco.height() + kSmallestPictureSide);
 }
 
 void ChildFrame::updateTitle()
