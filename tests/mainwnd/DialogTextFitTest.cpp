@@ -268,8 +268,9 @@ TEST_F(DialogTextFitTest, EveryWindowShowsItsWholeCaption)
     for (int id : {cmd::ImageInfo, cmd::MergeRgb})
         EXPECT_TRUE(runCommand(id)) << id;
     // The modeless ones, opened by their commands.
-    if (!activeDocument()->m_pSequenceDlg->hasWindow())
+    if (!activeDocument()->m_pSequenceDlg->hasWindow()) {
         ASSERT_TRUE(runCommand(cmd::SequenceControl));
+    }
     for (int id : {cmd::Scaling, cmd::ExperimentSetup, cmd::Exposure, cmd::ColorBalance})
         EXPECT_TRUE(runCommand(id)) << id;
     CAutoExposureDlg autoExposure;
