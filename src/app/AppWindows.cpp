@@ -58,6 +58,12 @@ bool AppState::IsRoiMode() const
     return main && main->IsRoiMode();
 }
 
+void AppState::CursorLeftImage()
+{
+    if (MainWindowLink* main = mainWindowLink())
+        main->CursorLeftImage();
+}
+
 void AppState::PostViewLevelsChanged()
 {
     if (MainWindowLink* main = mainWindowLink())

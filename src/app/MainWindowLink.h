@@ -11,6 +11,9 @@ class MainWindowLink {
 public:
     // The levels pane's text, shown at once.
     virtual void SetLevelsPaneText(const std::string& text) = 0;
+    // The cursor left an image: the pixel pane follows at once, also while a run pumps and no
+    // idle time comes.
+    virtual void CursorLeftImage() = 0;
     // A run button of the toolbar (Acquire, Focus, Scan, Video).
     virtual void SetRunButtonEnabled(int id, bool enabled) = 0;
     virtual void SetRunButtonChecked(int id, bool checked) = 0;

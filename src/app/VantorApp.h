@@ -127,6 +127,7 @@ public:
     bool HasCameraPropertySheet() const;           // the camera property window exists
     bool HasColorCamera() const;                   // the open camera has a colour mosaic
     bool IsRoiMode() const;                        // Set ROI is on: a drag in an image sets the region
+    void CursorLeftImage();                        // the pixel pane follows the cursor off an image
     // Tell the main frame from the event loop that a view's colour levels were worked out, or
     // that a balance point was picked.
     void PostViewLevelsChanged();

@@ -77,7 +77,11 @@ std::string numberText(double v)
     return out.str();
 }
 
-// "1-3", "1,2,4" or a mix: gain indices 1 to 31.
+// The gain indices a speed may accept: those a caller's gain choice can name (1 to 16). A speed
+// of higher gains only could never be used.
+constexpr int64_t kHighestGainIndex = 16;
+
+// "1-3", "1,2,4" or a mix of gain indices 1 to kHighestGainIndex.
 bool toGainMask(const std::string& w, uint32_t* out)
 {
     uint32_t mask = 0;
@@ -86,11 +90,11 @@ bool toGainMask(const std::string& w, uint32_t* out)
         const auto dash = part.find('-');
         int64_t lo, hi;
         if (dash == std::string::npos) {
-            if (!toInteger(part, 1, 31, &lo))
+            if (!toInteger(part, 1, kHighestGainIndex, &lo))
                 return false;
             hi = lo;
-        } else if (!toInteger(part.substr(0, dash), 1, 31, &lo) ||
-                   !toInteger(part.substr(dash + 1), 1, 31, &hi) || hi < lo) {
+        } else if (!toInteger(part.substr(0, dash), 1, kHighestGainIndex, &lo) ||
+                   !toInteger(part.substr(dash + 1), 1, kHighestGainIndex, &hi) || hi < lo) {
             return false;
         }
         for (int64_t g = lo; g <= hi; ++g)
@@ -258,7 +262,8 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
             !real(2, kReadNoise, &s.readNoise) || !real(3, kElectronsPerCount, &s.electronsPerAdu))
             return false;
         if (!toGainMask(w[4], &s.gainMask)) {
-            *why = "\"" + w[4] + "\" is not a list of gain indices 1 to 31 (like 1-3 or 1,2,4)";
+            *why = "\"" + w[4] + "\" is not a list of gain indices 1 to " +
+                   std::to_string(kHighestGainIndex) + " (like 1-3 or 1,2,4)";
             return false;
         }
         port_->speeds.push_back(s);

@@ -223,6 +223,8 @@ public:
     void StoreDraggedRegion(const fw::EdgeRect& band);
     void DrawRegionTrackers(QPainter& dc);
     void UpdateCursorShape();
+    // The cursor is no longer over the image: the readout's pane is told at once.
+    void CursorLeftImage();
     bool RoiModeOn() const;
     // A pick was posted and not yet handed on: MsgBalancePointPicked takes the levels only from
     // the view that made the pick.

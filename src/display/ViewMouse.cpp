@@ -57,6 +57,7 @@ void CVantorView::OnMouseMove(unsigned, QPoint point)
         viewport()->update();
     }
     m_ptCursor = ImagePosition(point);
+    const bool wasInside = m_bMouseInside != 0;
     const int64_t i = m_pDoc ? CameraPixelUnder(point) : -1;
     if (i >= 0) {
         if (int64_t(m_pDoc->m_pRgb.size()) > i) {
@@ -70,13 +71,25 @@ void CVantorView::OnMouseMove(unsigned, QPoint point)
     } else {
         m_bMouseInside = 0;
     }
+    if (wasInside && !m_bMouseInside)
+        CursorLeftImage();
     UpdateCursorShape();
 }
 
 long CVantorView::OnMouseLeave()
 {
-    m_bMouseInside = 0;
+    if (m_bMouseInside) {
+        m_bMouseInside = 0;
+        CursorLeftImage();
+    }
     return 0;
+}
+
+void CVantorView::CursorLeftImage()
+{
+    // The pixel pane shows no readout from here on, even while a run pumps.
+    if (m_pApp)
+        m_pApp->CursorLeftImage();
 }
 
 void CVantorView::UpdateCursorShape()

@@ -242,8 +242,7 @@ void CVantorDoc::CreateBlankImage()
     // rows are as long as it is high.
     if (m_bAxesExchanged) {
         std::swap(m_nWidth, m_nHeight);
-        m_pApp->m_nImageWidth = m_nWidth;
-        m_pApp->m_nImageHeight = m_nHeight;
+        m_pApp->SetImageSize(m_nWidth, m_nHeight);
     }
     // The caller fills the colour buffer; the frame buffer holds no counts of its own.
     m_bColourOnly = 1;

@@ -3,7 +3,13 @@
 #include "framework/MdiFrame.h"
 #include "framework/Pump.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -24,6 +30,7 @@ void ChildFrame::attachFrame(MdiFrame* mainFrame, Document* document)
     document_ = document;
     mainFrame_->mdiArea()->addSubWindow(this);
     // In the area the frame has its real decorations: sized from them, then cascaded.
+    setMinimumSize(smallestSize());
     const QSize size = initialSize(mainFrame_->workspaceSize());
     if (size.isValid() && !size.isEmpty())
         resize(size);
@@ -44,6 +51,25 @@ QSize ChildFrame::decorationSize() const
     const QMargins m = contentsMargins();
     const int viewFrame = view_ ? 2 * view_->frameWidth() : 0;
     return QSize(m.left() + m.right() + viewFrame, m.top() + m.bottom() + viewFrame);
+}
+
+QSize ChildFrame::smallestSize() const
+{
+    // The title bar's buttons: what a wide bar keeps beside its label.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(this);
+    bar.titleBarFlags = windowFlags();
+    bar.subControls = QStyle::SC_All;
+    constexpr int kWide = 1000;
+    bar.rect = QRect(0, 0, kWide, style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, this));
+    const QRect label = style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, this);
+    const int buttons = kWide - label.width();
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int title = kSmallestTitleCharacters * QFontMetrics(titleFont).averageCharWidth();
+    const QSize deco = decorationSize();
+    const int width = std::max(deco.width() + buttons + title, deco.width() + kSmallestPictureSide);
+    return QSize(width, deco.height() + kSmallestPictureSide);
 }
 
 void ChildFrame::updateTitle()

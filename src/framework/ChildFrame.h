@@ -31,6 +31,12 @@ public:
     // What the frame adds around the view's client area (title bar, borders, and the view's
     // own frame once it is attached; views have none), measured on this frame.
     QSize decorationSize() const;
+    // The smallest frame that is still usable: its title bar with every button and room for the
+    // first characters of its title, over a small picture area. However small its image, no
+    // frame is made or resized smaller.
+    QSize smallestSize() const;
+    static constexpr int kSmallestPictureSide = 32;
+    static constexpr int kSmallestTitleCharacters = 8;
     // Shows the frame and makes it the active image window, synchronously. firstTime is set
     // for the activation right after creation.
     virtual void activateFrame(bool firstTime);

@@ -1,5 +1,6 @@
 #include "framework/Dialog.h"
 
+#include "framework/CaptionWidth.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogFont.h"
 #include "framework/DialogTemplate.h"
@@ -57,7 +58,22 @@ Dialog::ModalRunner Dialog::modalRunnerInForce() { return modalRunner(); }
 
 void Dialog::setTemplateSize(int widthDu, int heightDu)
 {
-    setFixedSize(duToPixelsX(widthDu), duToPixelsY(heightDu));
+    templateSize_ = QSize(duToPixelsX(widthDu), duToPixelsY(heightDu));
+    fitTemplateSize();
+}
+
+void Dialog::fitTemplateSize()
+{
+    if (templateSize_.isValid())
+        setFixedSize(widthForCaption(*this, templateSize_.width()), templateSize_.height());
+}
+
+void Dialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // A title set after the size, or a page taken into a sheet.
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ParentChange)
+        fitTemplateSize();
 }
 
 void Dialog::setTemplateTitle(const std::string& title) { setWindowTitle(q(title)); }

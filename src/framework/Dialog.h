@@ -52,7 +52,9 @@ public:
     explicit Dialog(QWidget* parent = nullptr);
     ~Dialog() override;
 
-    // The template: client size and (for windows of their own) position, in dialog units.
+    // The template: client size and (for windows of their own) position, in dialog units. A
+    // window of its own is made wider than its template where its title would not fit its
+    // caption; the controls keep their places.
     void setTemplateSize(int widthDu, int heightDu);
     void setTemplateTitle(const std::string& title);
     // Push buttons added afterwards are not default buttons unless marked (tool windows).
@@ -160,9 +162,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* place(int id, QWidget* widget, int x, int y, int w, int h);
+    // The fixed size: the template's, widened for the caption.
+    void fitTemplateSize();
+    QSize templateSize_;
     std::map<int, QWidget*> controls_;
     std::map<int, std::vector<std::function<void()>>> killFocus_;
     QButtonGroup* radioGroup_ = nullptr;

@@ -230,12 +230,16 @@ void MdiFrame::showIdlePrompt() { statusBar_->setMessageText(idleMessage_); }
 void MdiFrame::idleUpdate()
 {
     toolBar_->updateButtons();
-    for (int id : statusBar_->paneIds()) {
-        CommandUi ui = commandState(id);
-        statusBar_->setPaneEnabled(id, ui.enabled());
-        if (ui.text())
-            statusBar_->setPaneText(id, *ui.text());
-    }
+    for (int id : statusBar_->paneIds())
+        updatePane(id);
+}
+
+void MdiFrame::updatePane(int id)
+{
+    CommandUi ui = commandState(id);
+    statusBar_->setPaneEnabled(id, ui.enabled());
+    if (ui.text())
+        statusBar_->setPaneText(id, *ui.text());
 }
 
 bool MdiFrame::closeWindow()

@@ -84,6 +84,8 @@ public:
     void showIdlePrompt() override;
     // Idle update of the toolbar buttons and status panes (see Application::runIdle).
     void idleUpdate();
+    // The status pane `id` from its update handler now, outside idle time.
+    void updatePane(int id);
 
     // Timers by id; each tick calls onTimer.
     void setTimer(int id, int ms, bool repeat = true) { timers_.start(id, ms, repeat); }

@@ -1,15 +1,12 @@
 #include "framework/MessageBox.h"
 
+#include "framework/CaptionWidth.h"
 #include "framework/StringTable.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
-#include <QStyle>
-
-#include <algorithm>
 
 namespace fw {
 namespace {
@@ -32,15 +29,6 @@ public:
 QtMessageService qtService;
 MessageService* current = nullptr;
 }  // namespace
-
-int captionWidth(const QWidget& window, const QString& title)
-{
-    QFont font = window.font();
-    font.setBold(true);
-    // The window manager's icon, three buttons and the margins take about five caption heights.
-    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-    return QFontMetrics(font).horizontalAdvance(title) + 5 * std::max(bar, QFontMetrics(font).height());
-}
 
 std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& r)
 {

@@ -5,8 +5,6 @@
 #include <string>
 
 class QMessageBox;
-class QWidget;
-class QString;
 
 namespace fw {
 
@@ -34,11 +32,9 @@ void setMessageService(MessageService* service);
 // The service installed, null when the production one is in force.
 MessageService* installedMessageService();
 
-// The production service's box for `request`, built but not shown.
+// The production service's box for `request`, built but not shown; it keeps room for its whole
+// caption (CaptionWidth.h).
 std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request);
-// The width a window needs for `title` in its caption bar beside the window manager's icon and
-// buttons, by the caption font (bold) and the style's caption height.
-int captionWidth(const QWidget& window, const QString& title);
 
 MsgAnswer messageBox(const std::string& text, MsgIcon icon = MsgIcon::Warning,
                      MsgButtons buttons = MsgButtons::Ok);

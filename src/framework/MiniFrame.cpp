@@ -1,5 +1,7 @@
 #include "framework/MiniFrame.h"
 
+#include "framework/CaptionWidth.h"
+
 #include <QCloseEvent>
 
 namespace fw {
@@ -14,9 +16,18 @@ void MiniFrame::setClient(QWidget* child)
 {
     client_ = child;
     child->setParent(this);
-    child->move(0, 0);
-    setFixedSize(child->size());
+    fitClient();
     child->show();
+}
+
+void MiniFrame::fitClient()
+{
+    if (!client_)
+        return;
+    const QSize size = client_->size();
+    const int width = widthForCaption(*this, size.width());
+    client_->move((width - size.width()) / 2, 0);
+    setFixedSize(width, size.height());
 }
 
 void MiniFrame::centreOver(QWidget* over)
@@ -37,6 +48,8 @@ void MiniFrame::closeEvent(QCloseEvent* event)
 void MiniFrame::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        fitClient();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         onActivated();
 }

@@ -11,7 +11,8 @@ class MiniFrame : public QWidget {
 public:
     explicit MiniFrame(QWidget* owner);
 
-    // Takes `child` as the one client widget at (0, 0) and sizes the frame to it.
+    // Takes `child` as the one client widget and sizes the frame to it; where the title would
+    // not fit the caption, the frame is wider and the child stands in its middle.
     void setClient(QWidget* child);
     QWidget* client() const { return client_; }
     // Centres the frame over `over` (its owner when null).
@@ -26,6 +27,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void fitClient();
     QWidget* client_ = nullptr;
 };
 

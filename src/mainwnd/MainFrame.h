@@ -158,6 +158,7 @@ public:
     bool HasCameraPropertyWindow() const override;
     bool IsColorCamera() const override;
     bool IsRoiMode() const override;
+    void CursorLeftImage() override;
     void PostViewLevelsChanged() override;
     void PostBalancePointPicked() override;
     void PostApplyColorSettings() override;

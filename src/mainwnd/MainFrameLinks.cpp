@@ -57,6 +57,12 @@ bool CMainFrame::HasCameraPropertyWindow() const { return m_pCamPropFrm != nullp
 bool CMainFrame::IsColorCamera() const { return m_bColorCamera != 0; }
 bool CMainFrame::IsRoiMode() const { return m_bRoiMode != 0; }
 
+void CMainFrame::CursorLeftImage()
+{
+    if (m_wndStatusBar)
+        updatePane(PanePixel);
+}
+
 void CMainFrame::PostViewLevelsChanged() { postToMainFrame(this, &CMainFrame::OnViewLevelsChanged); }
 void CMainFrame::PostBalancePointPicked() { postToMainFrame(this, &CMainFrame::OnBalancePointPicked); }
 void CMainFrame::PostApplyColorSettings() { postToMainFrame(this, &CMainFrame::OnApplyColorSettings); }

@@ -163,6 +163,37 @@ TEST(CameraFile, RefusesBadDescriptionsWithTheLine)
     }
 }
 
+// A speed accepts gain indices 1 to 16, those a gain choice can name; a higher one is refused
+// with its line, since a speed of such gains could never take an image.
+TEST(CameraFile, GainIndicesAreOneToSixteen)
+{
+    struct Case {
+        const char* gains;
+        uint32_t mask;   // 0: refused
+    };
+    const Case cases[] = {
+        {"1-16", 0x1fffeu}, {"16", 1u << 16}, {"2,16", (1u << 2) | (1u << 16)},
+        {"17", 0},          {"31", 0},        {"17-31", 0},
+        {"16-17", 0},       {"1-31", 0},      {"1,17", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            std::string("camera A\nport P\nspeed 100 16 5 1 ") + c.gains + "\n";
+        camlib::SimCameraSet set;
+        std::string error;
+        const bool read = camlib::parseCameraFile(text, &set, &error);
+        EXPECT_EQ(read, c.mask != 0) << c.gains << " gave: " << error;
+        if (c.mask != 0) {
+            ASSERT_EQ(set.cameras.size(), 1u);
+            EXPECT_EQ(set.cameras[0].ports[0].speeds[0].gainMask, c.mask) << c.gains;
+        } else {
+            EXPECT_EQ(error, std::string("line 3: \"") + c.gains +
+                                 "\" is not a list of gain indices 1 to 16 (like 1-3 or 1,2,4)");
+            EXPECT_TRUE(set.cameras.empty());
+        }
+    }
+}
+
 TEST(CameraFile, EnvironmentNamesTheFile)
 {
     const char* old = std::getenv("QVIMAGE_CAMERAS");

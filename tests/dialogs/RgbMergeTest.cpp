@@ -416,8 +416,8 @@ TEST_F(RgbMergeTurnsTest, PlanesAreMergedAsTheyAreShownAtEveryTurn)
         EXPECT_EQ(view->m_nOrientation, t.code);
         ASSERT_EQ(merged->m_nWidth, W);
         ASSERT_EQ(merged->m_nHeight, H);
-        EXPECT_EQ(app()->m_nImageWidth, W);
-        EXPECT_EQ(app()->m_nImageHeight, H);
+        EXPECT_EQ(app()->ImageWidth(), W);
+        EXPECT_EQ(app()->ImageHeight(), H);
         EXPECT_EQ(view->viewport()->size(), QSize(W, H));
         EXPECT_EQ(merged->m_bColor, 1);
         EXPECT_TRUE(view->m_bColor);

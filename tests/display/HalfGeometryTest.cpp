@@ -124,7 +124,12 @@ protected:
         EXPECT_EQ(view.m_nHeight, doc.m_nHeight);
         EXPECT_EQ(app()->ImageWidth(), doc.m_nWidth);
         EXPECT_EQ(app()->ImageHeight(), doc.m_nHeight);
-        EXPECT_EQ(view.viewport()->size(), QSize(doc.m_nWidth, doc.m_nHeight));
+        // Whole in its window: the view's client area is the image, or the picture of the
+        // smallest frame where the image is smaller.
+        const fw::ChildFrame* frame = view.frame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(view.viewport()->size(), QSize(doc.m_nWidth, doc.m_nHeight)
+                                               .expandedTo(frame->smallestSize() - frame->decorationSize()));
         EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
         EXPECT_FALSE(view.verticalScrollBar()->isVisible());
     }

@@ -81,10 +81,10 @@ TEST_F(ViewWorld, NewWindowSizeComesFromTheImageTheZoomAndTheRealDecorations)
 
 TEST_F(ViewWorld, NewWindowIsSizedAndRenderedAtItsFirstActivationOnce)
 {
-    // The application's image size is set by the allocation (40 x 30 here) before the window.
+    // The application's image size is set by the allocation (100 x 40 here) before the window.
     app->m_activeExperiment.zoom[0] = 2.0;
     app->SetReady(false);
-    FrameSpec acquired = flatFrame(40, 30, 1000);
+    FrameSpec acquired = flatFrame(100, 40, 1000);
     acquired.modeAfter = ModeAcquire;
     CVantorDoc* doc = openImage(acquired);
     ASSERT_NE(doc, nullptr);
@@ -92,14 +92,15 @@ TEST_F(ViewWorld, NewWindowIsSizedAndRenderedAtItsFirstActivationOnce)
     CVantorView* view = viewOf(doc);
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(frame->size(), QSize(80, 60) + frame->decorationSize());
-    EXPECT_EQ(view->viewport()->size(), QSize(80, 60));
+    ASSERT_GE(200, frame->smallestSize().width() - frame->decorationSize().width());
+    EXPECT_EQ(frame->size(), QSize(200, 80) + frame->decorationSize());
+    EXPECT_EQ(view->viewport()->size(), QSize(200, 80));
 
     // Shown: the document is idle, the run is over, the bitmap holds the frame.
     EXPECT_EQ(doc->m_nState, DocIdle);
     EXPECT_EQ(app->Mode(), ModeIdle);
     EXPECT_EQ(app->Ready(), 1);
-    ASSERT_EQ(view->m_pDisplayBits.size(), 1200u);
+    ASSERT_EQ(view->m_pDisplayBits.size(), 4000u);
     const uint32_t shown = view->m_pDisplayBits[0];
     EXPECT_EQ(doc->isModified(), doc->m_bUnsaved != 0);
 

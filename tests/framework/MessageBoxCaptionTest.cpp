@@ -1,4 +1,5 @@
 // The program's own message boxes keep their whole caption in view, however short the text.
+#include "framework/CaptionWidth.h"
 #include "framework/MessageBox.h"
 
 #include <QApplication>

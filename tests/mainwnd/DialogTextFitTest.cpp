@@ -3,6 +3,7 @@
 #include "support/ProgramFixture.h"
 #include "app/RunTestSupport.h"
 
+#include "framework/CaptionWidth.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFont.h"
 #include "framework/DialogTemplate.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -234,6 +236,59 @@ TEST_F(DialogTextFitTest, EveryToolWindowShowsItsWholeTexts)
             all += c + "\n";
         return all;
     }();
+    progress.DestroyWindow();
+}
+
+// Every window the program opens, modal or not, is wide enough for its title in the caption the
+// window manager draws beside its buttons; a window whose template is wide enough keeps it.
+TEST_F(DialogTextFitTest, EveryWindowShowsItsWholeCaption)
+{
+    std::vector<std::string> cut;
+    std::map<std::string, int> widths;   // title: width
+    auto check = [&](const QWidget& w) {
+        if (!w.isWindow() || w.windowTitle().isEmpty())
+            return;
+        const std::string title = w.windowTitle().toStdString();
+        widths[title] = w.width();
+        const int need = fw::captionWidth(w, w.windowTitle());
+        if (w.width() < need)
+            cut.push_back("'" + title + "' is " + std::to_string(w.width()) + " wide, needs " +
+                          std::to_string(need));
+    };
+    // The modal ones as they run.
+    onModalDialog([&](fw::Dialog& d) {
+        check(d);
+        return int(fw::IdCancel);
+    });
+    for (int id : {cmd::SelectCamera, cmd::CcdInfo, cmd::AdcOffset, cmd::ColorMatrix, cmd::About})
+        EXPECT_TRUE(runCommand(id)) << id;
+    runtest::useQuickRawImages(app()->m_activeExperiment);
+    app()->m_activeExperiment.sequenceFrames[0] = 3;   // a sequence has its Sequence Control
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    for (int id : {cmd::ImageInfo, cmd::MergeRgb})
+        EXPECT_TRUE(runCommand(id)) << id;
+    // The modeless ones, opened by their commands.
+    if (!activeDocument()->m_pSequenceDlg->hasWindow()) {
+        ASSERT_TRUE(runCommand(cmd::SequenceControl));
+    }
+    for (int id : {cmd::Scaling, cmd::ExperimentSetup, cmd::Exposure, cmd::ColorBalance})
+        EXPECT_TRUE(runCommand(id)) << id;
+    CAutoExposureDlg autoExposure;
+    ASSERT_TRUE(autoExposure.Create());
+    CProgressDlg progress(0);
+    ASSERT_TRUE(progress.Create());
+    pump();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            check(*w);
+
+    const std::string camera = mainFrame()->m_pCamPropFrm->windowTitle().toStdString();
+    EXPECT_NE(camera.find("Camera Acquire Properties ("), std::string::npos) << camera;
+    for (const std::string& title : {std::string("Select Active Camera"), std::string("Auto Exposure"),
+                                     std::string("Sequence Control"), std::string("Display Scaling"),
+                                     camera})
+        EXPECT_EQ(widths.count(title), 1u) << title << " not seen";
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
     progress.DestroyWindow();
 }
 

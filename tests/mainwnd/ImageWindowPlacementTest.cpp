@@ -1,6 +1,7 @@
 // New image windows: cascaded inside the workspace, and sized so that the view's client area is
 // the image at its zoom.
 #include "support/ProgramFixture.h"
+#include "support/MouseDrag.h"
 #include "app/RunTestSupport.h"
 
 #include "app/VantorApp.h"
@@ -12,8 +13,12 @@
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,7 +104,7 @@ TEST_F(ImageWindowPlacementTest, AFileOpenedUnderAQuarterTurnGetsAWindowOfTheTur
     e.zoom[0] = 1.0;
     half(e.serialOrigin, SettingsAcquire) = half(e.parallelOrigin, SettingsAcquire) = 0;
     half(e.serialSize, SettingsAcquire) = 300;
-    half(e.parallelSize, SettingsAcquire) = 120;
+    half(e.parallelSize, SettingsAcquire) = 160;
     ASSERT_TRUE(runCommand(cmd::Acquire));
     pump();
     CVantorDoc* acquired = activeDocument();
@@ -124,13 +129,78 @@ TEST_F(ImageWindowPlacementTest, AFileOpenedUnderAQuarterTurnGetsAWindowOfTheTur
         ASSERT_NE(frame, nullptr);
         auto* view = dynamic_cast<CVantorView*>(frame->view());
         ASSERT_NE(view, nullptr);
-        const QSize shown = rotation & 1 ? QSize(120, 300) : QSize(300, 120);
+        const QSize shown = rotation & 1 ? QSize(160, 300) : QSize(300, 160);
         EXPECT_EQ(view->viewport()->size(), shown);
         EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(view->verticalScrollBar()->isVisible());
         frame->close();
         pump();
     }
+}
+
+// A click without a drag in ROI mode keeps a 1 x 1 region, and the next image's window is still
+// a frame to use: its title bar holds its title beside every button, over a small picture, and
+// neither zooming out nor a resize makes it smaller.
+TEST_F(ImageWindowPlacementTest, AOnePixelImageGetsAWindowWithItsTitleAndButtons)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.zoom[0] = 1.0;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pump();
+    auto* view = dynamic_cast<CVantorView*>(activeFrame()->view());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(runCommand(cmd::SetRoi));
+    qvtest::sendMouse(view, QEvent::MouseButtonPress, QPoint(40, 30), Qt::LeftButton, Qt::LeftButton);
+    qvtest::sendMouse(view, QEvent::MouseButtonRelease, QPoint(40, 30), Qt::LeftButton, Qt::NoButton);
+    for (SettingsHalf h : {SettingsAcquire, SettingsFocus}) {
+        EXPECT_EQ(half(e.serialOrigin, h), 39);
+        EXPECT_EQ(half(e.serialSize, h), 1);
+        EXPECT_EQ(half(e.parallelOrigin, h), 29);
+        EXPECT_EQ(half(e.parallelSize, h), 1);
+    }
+
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pump();
+    ASSERT_NE(activeDocument(), nullptr);
+    ASSERT_EQ(activeDocument()->m_nWidth, 1);
+    ASSERT_EQ(activeDocument()->m_nHeight, 1);
+    fw::ChildFrame* frame = activeFrame();
+    ASSERT_NE(frame, nullptr);
+    view = dynamic_cast<CVantorView*>(frame->view());
+    ASSERT_NE(view, nullptr);
+    const QString title = frame->windowTitle();
+    ASSERT_FALSE(title.isEmpty());
+
+    auto expectUsable = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // The title bar as the style lays it out across the frame.
+        QStyleOptionTitleBar bar;
+        bar.initFrom(frame);
+        bar.titleBarFlags = frame->windowFlags();
+        bar.subControls = QStyle::SC_All;
+        bar.text = title;
+        QStyle* style = frame->style();
+        bar.rect = QRect(0, 0, frame->width() - frame->decorationSize().width(),
+                         style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+        for (QStyle::SubControl button : {QStyle::SC_TitleBarMinButton, QStyle::SC_TitleBarMaxButton,
+                                          QStyle::SC_TitleBarCloseButton}) {
+            const QRect r = style->subControlRect(QStyle::CC_TitleBar, &bar, button, frame);
+            EXPECT_TRUE(r.isValid() && bar.rect.contains(r)) << int(button);
+        }
+        QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleFont.setBold(true);
+        const QRect label = style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, frame);
+        EXPECT_GE(label.width(), QFontMetrics(titleFont).horizontalAdvance(title));
+        EXPECT_GE(view->viewport()->width(), 16);
+        EXPECT_GE(view->viewport()->height(), 16);
+    };
+    expectUsable("new");
+    const QSize smallest = frame->size();
+    ASSERT_TRUE(runCommand(cmd::ZoomOut));
+    EXPECT_EQ(frame->size(), smallest);
+    expectUsable("zoomed out");
+    frame->resize(1, 1);
+    EXPECT_EQ(frame->size(), smallest);
 }
 
 }  // namespace

@@ -125,6 +125,54 @@ TEST_F(MouseInteractionTest, PixelPaneShowsTheReadoutWhileTheCursorIsOverTheImag
     EXPECT_EQ(bar->paneShownText(PanePixel), "");
 }
 
+// The cursor leaving the image blanks the pane at once: a run started right after it (before
+// any idle time) shows no readout of the image the cursor left, for as long as it runs.
+TEST_F(MouseInteractionTest, PixelPaneIsBlankThroughARunStartedAsTheCursorLeavesTheImage)
+{
+    fw::StatusBar* bar = mainFrame()->m_wndStatusBar;
+    struct Way {
+        const char* name;
+        bool leaveEvent;   // else a move beside the image
+    };
+    for (const Way way : {Way{"the view left", true}, Way{"moved off the image", false}}) {
+        SCOPED_TRACE(way.name);
+        plainImages(0);
+        runtest::useSmallRegions(experiment());
+        CVantorView* view = acquire();
+        ASSERT_NE(view, nullptr);
+        moveTo(view, QPoint(30, 20));
+        runIdle();
+        ASSERT_TRUE(bar->paneEnabled(PanePixel));
+        ASSERT_NE(bar->paneShownText(PanePixel), "");
+        if (way.leaveEvent) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(view, &leave);
+        } else {
+            moveTo(view, QPoint(view->m_nWidth + 5, 20));
+        }
+        EXPECT_EQ(view->m_bMouseInside, 0);
+        EXPECT_FALSE(bar->paneEnabled(PanePixel));
+        EXPECT_EQ(bar->paneShownText(PanePixel), "");
+
+        std::vector<std::string> shown;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (vantor().Mode() != ModeFocus || vantor().m_nImageCounter < 2)
+                return;
+            shown.push_back(bar->paneShownText(PanePixel));
+            if (shown.size() == 3)
+                vantor().dispatchCommand(cmd::Focus);
+        });
+        timer.start(1);
+        ASSERT_TRUE(runCommand(cmd::Focus));
+        timer.stop();
+        ASSERT_GE(shown.size(), 3u);
+        for (const std::string& text : shown)
+            EXPECT_EQ(text, "");
+        EXPECT_EQ(vantor().Mode(), ModeIdle);
+    }
+}
+
 struct DragCase {
     const char* name;
     int code;

@@ -11,10 +11,12 @@
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
 
+#include "framework/CaptionWidth.h"
 #include "framework/DataExchange.h"
 #include "framework/UpDown.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <functional>
 #include <QToolButton>
 #include <QLineEdit>
@@ -133,7 +135,11 @@ TEST_F(CameraSheetTest, EachPropertiesCommandOpensTheWindowForItsHalf)
     EXPECT_EQ(apply->geometry(), QRect(5, sheet().height() - 25, 75, 20));
     EXPECT_EQ(close->geometry(), QRect(sheet().width() - 85, sheet().height() - 25, 80, 20));
     EXPECT_GT(apply->geometry().top(), sheet().tabBar()->geometry().bottom());
-    EXPECT_EQ(window()->size(), sheet().size());
+    // The window is the sheet, wider where its caption needs it, the sheet in its middle.
+    EXPECT_EQ(window()->height(), sheet().height());
+    EXPECT_EQ(window()->width(),
+              std::max(sheet().width(), fw::captionWidth(*window(), window()->windowTitle())));
+    EXPECT_EQ(sheet().pos(), QPoint((window()->width() - sheet().width()) / 2, 0));
 
     ASSERT_TRUE(runCommand(cmd::PropertiesFocus));
     EXPECT_EQ(mainFrame()->m_pCamPropFrm, window()) << "made once, then only shown";
