@@ -27,7 +27,8 @@ inline constexpr uint64_t kJpegMaxScanPixels = uint64_t(1) << 30;
 // The most scans read for an image of `pixels` pixels.
 constexpr uint64_t jpegScansAllowed(uint64_t pixels)
 {
-    return pixels > kJpegMaxScanPixels / kJpegMaxScans ? kJpegMaxScanPixels / pixels : kJpegMaxScans;
+    return pixels > kJpegMaxScanPixels / kJpegMaxScans ? kJpegMaxScanPixels / pixels
+                                                       : kJpegMaxScans;
 }
 
 struct JpegImage {

@@ -460,8 +460,13 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
                                                          void (*)(const volatile void*));
 extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
 extern "C" int __sanitizer_get_ownership(const volatile void*);
+#endif
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The heap is measured through the sanitizer's hooks; other builds take the time alone.
+constexpr bool kHeapMeasured = true;
 
 // Bytes in use while a measure runs, and their peak (atomic: a program under test may allocate
 // on other threads). The hooks are installed once: the runtime adds a hook with every
@@ -485,7 +490,12 @@ void noteFree(const volatile void* p)
         inUse -= int64_t(__sanitizer_get_allocated_size(p));
 }
 
-// The peak of the bytes in use while `work` ran, and the time it took.
+#else
+constexpr bool kHeapMeasured = false;
+#endif
+
+// The peak of the bytes in use while `work` ran (where the heap is measured), and the time it
+// took.
 struct Measured {
     int64_t peak = 0;
     double seconds = 0;
@@ -493,16 +503,22 @@ struct Measured {
 
 Measured measured(const std::function<void()>& work)
 {
+#if defined(__SANITIZE_ADDRESS__)
     static const bool installed =
         __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
     EXPECT_TRUE(installed) << "no room for the allocation hooks";
     inUse = peakInUse = 0;
-    const auto start = std::chrono::steady_clock::now();
     measuring = true;
+#endif
+    const auto start = std::chrono::steady_clock::now();
     work();
-    measuring = false;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+#if defined(__SANITIZE_ADDRESS__)
+    measuring = false;
     return {peakInUse, took.count()};
+#else
+    return {0, took.count()};
+#endif
 }
 
 // Reads the file with the hooks in place; gives the peak and the time taken.
@@ -591,7 +607,9 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
         EXPECT_FALSE(readMeasured(c.bytes, image, error, peak, seconds));
         EXPECT_EQ(error, c.message);
         EXPECT_TRUE(image.rgb.empty());
-        EXPECT_LT(peak, int64_t(4) << 20) << "bytes in use at the peak";
+        if (kHeapMeasured) {
+            EXPECT_LT(peak, int64_t(4) << 20) << "bytes in use at the peak";
+        }
         // Refused from the header: far within a second even on a loaded machine.
         EXPECT_LT(seconds, 1.0);
     }
@@ -674,7 +692,9 @@ TEST_F(ImageRefusals, JpegsOfManyScansAreRefusedBeforeDecodingWithLittleMemory)
         EXPECT_FALSE(readMeasured(c.bytes, image, error, peak, seconds));
         EXPECT_EQ(error, manyScansMessage("The file", c.scans, c.allowed));
         EXPECT_TRUE(image.rgb.empty());
-        EXPECT_LT(peak, int64_t(4) << 20) << "bytes in use at the peak";
+        if (kHeapMeasured) {
+            EXPECT_LT(peak, int64_t(4) << 20) << "bytes in use at the peak";
+        }
         EXPECT_LT(seconds, 1.0);
     }
 }
@@ -700,12 +720,13 @@ TEST_F(ManyScansFileOpen, IsRefusedAtOnceWithLittleMemory)
         messages().verify();
         EXPECT_TRUE(app()->docTemplate()->documents().empty());
         // The file, read by the probe and by the reader, and little else.
-        EXPECT_LT(m.peak, int64_t(c.bytes.size()) * 2 + (int64_t(1) << 20))
-            << "bytes in use at the peak";
+        if (kHeapMeasured) {
+            EXPECT_LT(m.peak, int64_t(c.bytes.size()) * 2 + (int64_t(1) << 20))
+                << "bytes in use at the peak";
+        }
         EXPECT_LT(m.seconds, 1.0);
     }
 }
-#endif
 
 // A file of as many scans as its size allows is read, one scan more is refused; scan markers in
 // comments are no scans.
