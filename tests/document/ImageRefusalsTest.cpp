@@ -521,16 +521,22 @@ Measured measured(const std::function<void()>& work)
 #endif
 }
 
-// Reads the file with the hooks in place; gives the peak and the time taken.
-bool readMeasured(const std::string& bytes, JpegImage& image, std::string& error, int64_t& peak,
-                  double& seconds)
+// The file refused with `message` from its header: no pixels, little memory, and far within a
+// second even on a loaded machine.
+void expectRefusedAtOnce(const std::string& bytes, const std::string& message)
 {
     const std::vector<uint8_t> input = bytesOf(bytes);
-    bool ok = false;
-    const Measured m = measured([&] { ok = readJpegImage(input, image, error); });
-    peak = m.peak;
-    seconds = m.seconds;
-    return ok;
+    JpegImage image;
+    std::string error;
+    bool read = true;
+    const Measured m = measured([&] { read = readJpegImage(input, image, error); });
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, message);
+    EXPECT_TRUE(image.rgb.empty());
+    if (kHeapMeasured) {
+        EXPECT_LT(m.peak, int64_t(4) << 20) << "bytes in use at the peak";
+    }
+    EXPECT_LT(m.seconds, 1.0);
 }
 
 }  // namespace
@@ -600,18 +606,7 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        JpegImage image;
-        std::string error;
-        int64_t peak = 0;
-        double seconds = 0;
-        EXPECT_FALSE(readMeasured(c.bytes, image, error, peak, seconds));
-        EXPECT_EQ(error, c.message);
-        EXPECT_TRUE(image.rgb.empty());
-        if (kHeapMeasured) {
-            EXPECT_LT(peak, int64_t(4) << 20) << "bytes in use at the peak";
-        }
-        // Refused from the header: far within a second even on a loaded machine.
-        EXPECT_LT(seconds, 1.0);
+        expectRefusedAtOnce(c.bytes, c.message);
     }
 
     // A genuine file at the bound, two bits a block, is read, with or without padding.
@@ -685,17 +680,7 @@ TEST_F(ImageRefusals, JpegsOfManyScansAreRefusedBeforeDecodingWithLittleMemory)
 {
     for (const ManyScans& c : manyScanFiles()) {
         SCOPED_TRACE(c.what);
-        JpegImage image;
-        std::string error;
-        int64_t peak = 0;
-        double seconds = 0;
-        EXPECT_FALSE(readMeasured(c.bytes, image, error, peak, seconds));
-        EXPECT_EQ(error, manyScansMessage("The file", c.scans, c.allowed));
-        EXPECT_TRUE(image.rgb.empty());
-        if (kHeapMeasured) {
-            EXPECT_LT(peak, int64_t(4) << 20) << "bytes in use at the peak";
-        }
-        EXPECT_LT(seconds, 1.0);
+        expectRefusedAtOnce(c.bytes, manyScansMessage("The file", c.scans, c.allowed));
     }
 }
 
