@@ -72,16 +72,24 @@ bool restartMarker(uint8_t m) { return m >= 0xD0 && m <= 0xD7; }
 // cut short is read as far as it goes, as it would be by its whole length.
 constexpr uint64_t kCountedHeaderBytes = 4096;
 
-// The bytes that can carry pixels: the scans' coded data, and the tables and frame and scan
-// headers up to kCountedHeaderBytes. Comments, application segments, bytes between segments and
-// anything after the end of the image do not count. Segments are walked by their lengths; a
-// scan's data runs to the first marker other than a restart (0xFF 0x00 is a coded 0xFF, further
-// 0xFF bytes are fill).
-uint64_t imageDataBytes(std::span<const uint8_t> bytes)
+// What the walk over a file's segments finds.
+struct ImageData {
+    uint64_t bytes = 0;   // that can carry pixels
+    uint64_t scans = 0;
+};
+
+// Walks the segments as the decoder reads them, by their lengths, up to the end of the image.
+// The bytes that can carry pixels are the scans' coded data, and the tables and frame and scan
+// headers up to kCountedHeaderBytes; comments, application segments, bytes between segments and
+// anything after the end of the image do not count. A scan's data runs to the first marker that
+// ends it, one of 0xC0 to 0xFE other than a restart: the decoder takes 0xFF 0x00 as a coded 0xFF
+// and further 0xFF bytes as fill, and reads on past restarts and past the reserved markers below
+// 0xC0, which it drops where a restart belongs.
+ImageData walkSegments(std::span<const uint8_t> bytes)
 {
     const uint8_t* const b = bytes.data();
     const size_t n = bytes.size();
-    uint64_t total = 0;
+    ImageData data;
     uint64_t headers = 2;   // the start of image
     size_t i = 2;   // after the start of image
     while (i + 1 < n) {
@@ -102,8 +110,11 @@ uint64_t imageDataBytes(std::span<const uint8_t> bytes)
         if (m != 0xFE && (m < 0xE0 || m > 0xEF))
             headers += std::min(length, n - i);
         i += length;
-        if (m != 0xDA || i >= n)
+        if (m != 0xDA)
             continue;
+        ++data.scans;
+        if (i >= n)
+            break;
         const size_t start = i;
         while (i < n) {
             const auto* ff = static_cast<const uint8_t*>(std::memchr(b + i, 0xFF, n - i));
@@ -113,18 +124,28 @@ uint64_t imageDataBytes(std::span<const uint8_t> bytes)
             }
             const uint8_t next = ff[1];
             i = size_t(ff - b);
-            if (next != 0x00 && next != 0xFF && !restartMarker(next))
+            if (next >= 0xC0 && next != 0xFF && !restartMarker(next))
                 break;
             i += next == 0xFF ? 1 : 2;
         }
-        total += i - start;
+        data.bytes += i - start;
     }
-    return total + std::min(headers, kCountedHeaderBytes);
+    data.bytes += std::min(headers, kCountedHeaderBytes);
+    return data;
 }
 
-enum class Decoded { Read, Unreadable, BadSize, Implausible, ProgressiveLimit, ArithmeticLimit };
+enum class Decoded {
+    Read,
+    Unreadable,
+    BadSize,
+    Implausible,
+    ProgressiveLimit,
+    ArithmeticLimit,
+    TooManyScans,
+};
 
-Decoded decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly)
+// `scans` is given for TooManyScans.
+Decoded decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly, uint64_t& scans)
 {
     if (bytes.empty())
         return Decoded::Unreadable;
@@ -152,14 +173,20 @@ Decoded decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly
         return Decoded::ArithmeticLimit;
     if (d.info.progressive_mode && pixels > kJpegMaxProgressivePixels)
         return Decoded::ProgressiveLimit;
+    const ImageData data = walkSegments(bytes);
+    scans = data.scans;
+    if (data.scans > jpegScansAllowed(pixels))
+        return Decoded::TooManyScans;
     if (!d.info.arith_code &&
-        pixels > imageDataBytes(bytes) * (d.info.progressive_mode ? kProgressivePixelsPerByte
-                                                                  : kHuffmanPixelsPerByte))
+        pixels > data.bytes * (d.info.progressive_mode ? kProgressivePixelsPerByte
+                                                       : kHuffmanPixelsPerByte))
         return Decoded::Implausible;
-    jpeg_start_decompress(&d.info);
+    // Only grey and colour output is taken, known before a progressive file is decoded whole.
+    jpeg_calc_output_dimensions(&d.info);
     const int components = d.info.output_components;
     if ((components != 1 && components != 3) || d.info.output_width < d.info.image_width)
         return Decoded::Unreadable;
+    jpeg_start_decompress(&d.info);
     row->resize(size_t(d.info.output_width) * components);
     const size_t w = size_t(image.width);
     image.rgb.reserve(w * image.height);
@@ -179,7 +206,8 @@ Decoded decode(std::span<const uint8_t> bytes, JpegImage& image, bool headerOnly
     return image.rgb.size() == w * size_t(image.height) ? Decoded::Read : Decoded::Unreadable;
 }
 
-std::string decodedMessage(Decoded result, const std::string& name, const JpegImage& image)
+std::string decodedMessage(Decoded result, const std::string& name, const JpegImage& image,
+                           uint64_t scans)
 {
     switch (result) {
     case Decoded::Read:
@@ -192,6 +220,10 @@ std::string decodedMessage(Decoded result, const std::string& name, const JpegIm
         return imageFileMessage(res::IDS_JPEG_PROGRESSIVE_LIMIT, name, image.width, image.height);
     case Decoded::ArithmeticLimit:
         return imageFileMessage(res::IDS_JPEG_ARITHMETIC_LIMIT, name, image.width, image.height);
+    case Decoded::TooManyScans:
+        return imageFileMessage(
+            res::IDS_JPEG_TOO_MANY_SCANS, name, int64_t(scans),
+            int64_t(jpegScansAllowed(uint64_t(image.width) * uint64_t(image.height))));
     case Decoded::Unreadable:
         break;
     }
@@ -203,10 +235,11 @@ bool readNamed(std::span<const uint8_t> bytes, JpegImage& image, std::string& er
 {
     image = JpegImage{};
     error.clear();
-    const Decoded result = decode(bytes, image, false);
+    uint64_t scans = 0;
+    const Decoded result = decode(bytes, image, false, scans);
     if (result == Decoded::Read)
         return true;
-    error = decodedMessage(result, name, image);
+    error = decodedMessage(result, name, image, scans);
     image = JpegImage{};
     return false;
 }
@@ -222,12 +255,15 @@ bool probeJpegFile(const std::string& path, int64_t& width, int64_t& height)
 bool probeJpegImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height)
 {
     JpegImage image;
-    if (decode(bytes, image, true) != Decoded::Read)
+    uint64_t scans = 0;
+    if (decode(bytes, image, true, scans) != Decoded::Read)
         return false;
     width = image.width;
     height = image.height;
     return true;
 }
+
+uint64_t jpegScanCount(std::span<const uint8_t> bytes) { return walkSegments(bytes).scans; }
 
 bool readJpegImage(std::span<const uint8_t> bytes, JpegImage& image, std::string& error)
 {
@@ -253,14 +289,41 @@ struct Encoder {
     jpeg_compress_struct info{};
     ErrorExit error{};
     bool created = false;
-    std::FILE* file = nullptr;   // the stream of `write`
-    std::unique_ptr<WholeFileWrite> write;
     ~Encoder()
     {
         if (created)
             jpeg_destroy_compress(&info);
     }
 };
+
+// Compresses the pixels into the stream; false when the library failed. Nothing but the
+// encoder, on the heap, lives across the library's error jump.
+bool compress(Encoder& e, std::FILE* file, int32_t width, int32_t height,
+              std::span<const uint8_t> rgb, int quality)
+{
+    e.info.err = jpeg_std_error(&e.error.manager);
+    e.error.manager.error_exit = failed;
+    e.error.manager.output_message = silent;
+    if (setjmp(e.error.exit))
+        return false;
+    jpeg_create_compress(&e.info);
+    e.created = true;
+    jpeg_stdio_dest(&e.info, file);
+    e.info.image_width = JDIMENSION(width);
+    e.info.image_height = JDIMENSION(height);
+    e.info.input_components = 3;
+    e.info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&e.info);
+    jpeg_set_quality(&e.info, quality, TRUE);
+    jpeg_start_compress(&e.info, TRUE);
+    const size_t rowBytes = size_t(width) * 3;
+    while (e.info.next_scanline < e.info.image_height) {
+        JSAMPROW rows[1] = {const_cast<JSAMPLE*>(rgb.data() + e.info.next_scanline * rowBytes)};
+        jpeg_write_scanlines(&e.info, rows, 1);
+    }
+    jpeg_finish_compress(&e.info);
+    return true;
+}
 
 }  // namespace
 
@@ -273,42 +336,19 @@ bool writeJpegFile(const std::string& path, int32_t width, int32_t height,
         error = imageFileMessage(res::IDS_RAW_INVALID_IMAGE, path, width, height);
         return false;
     }
-    auto e = std::make_unique<Encoder>();
-    e->write = std::make_unique<WholeFileWrite>(path);
-    e->file = e->write->open() ? e->write->stream() : nullptr;
-    if (!e->file) {
-        e->write->fail(errno);
-        error = saveFailureMessage(e->write->failure(), path, res::IDS_INVALID_FILE);
+    WholeFileWrite write(path);
+    std::FILE* const file = write.open() ? write.stream() : nullptr;
+    if (!file) {
+        write.fail(errno);
+        error = saveFailureMessage(write.failure(), path, res::IDS_INVALID_FILE);
         return false;
     }
-    e->info.err = jpeg_std_error(&e->error.manager);
-    e->error.manager.error_exit = failed;
-    e->error.manager.output_message = silent;
-    if (setjmp(e->error.exit)) {
-        e->write->fail(errno);
-        error = saveFailureMessage(e->write->failure(), path, res::IDS_INVALID_FILE);
-        return false;
-    }
-    jpeg_create_compress(&e->info);
-    e->created = true;
-    jpeg_stdio_dest(&e->info, e->file);
-    e->info.image_width = JDIMENSION(width);
-    e->info.image_height = JDIMENSION(height);
-    e->info.input_components = 3;
-    e->info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&e->info);
-    jpeg_set_quality(&e->info, quality, TRUE);
-    jpeg_start_compress(&e->info, TRUE);
-    const size_t rowBytes = size_t(width) * 3;
-    while (e->info.next_scanline < e->info.image_height) {
-        JSAMPROW rows[1] = {const_cast<JSAMPLE*>(rgb.data() + e->info.next_scanline * rowBytes)};
-        jpeg_write_scanlines(&e->info, rows, 1);
-    }
-    jpeg_finish_compress(&e->info);
-    jpeg_destroy_compress(&e->info);
-    e->created = false;
-    const bool ok = !std::ferror(e->file) ? e->write->commit() : e->write->fail(errno);
+    auto encoder = std::make_unique<Encoder>();
+    const bool compressed = compress(*encoder, file, width, height, rgb, quality);
+    const int why = errno;
+    encoder.reset();
+    const bool ok = compressed && !std::ferror(file) ? write.commit() : write.fail(why);
     if (!ok)
-        error = saveFailureMessage(e->write->failure(), path, res::IDS_INVALID_FILE);
+        error = saveFailureMessage(write.failure(), path, res::IDS_INVALID_FILE);
     return ok;
 }

@@ -3,8 +3,9 @@
 // baseline RGB from 8-bit samples. A damaged file never ends the program: the library's errors
 // return to the reader, which refuses the file; its warnings do not (a truncated file is read
 // with its missing rows grey). A file is refused before any pixel buffer is made when it claims
-// more pixels than its image data can carry (comments and application segments do not count), or
-// when it is progressive or arithmetic-coded and larger than the limits below.
+// more pixels than its image data can carry (comments and application segments do not count),
+// when it is progressive or arithmetic-coded and larger than the limits below, or when it has
+// more scans than its size allows.
 #include "camera/Pixels.h"
 
 #include <cstdint>
@@ -17,12 +18,29 @@
 // so a few hundred bytes can claim the whole limit): 2^22 pixels, e.g. 2048 x 2048.
 inline constexpr uint64_t kJpegMaxProgressivePixels = uint64_t(1) << 25;
 inline constexpr uint64_t kJpegMaxArithmeticPixels = uint64_t(1) << 22;
+// The decoder visits every block of every scan, however little data a scan holds: at most 128
+// scans are read, and no more than 2^30 pixels over all scans (32 scans of the largest
+// progressive image, 4 of the largest sequential one).
+inline constexpr uint64_t kJpegMaxScans = 128;
+inline constexpr uint64_t kJpegMaxScanPixels = uint64_t(1) << 30;
+
+// The most scans read for an image of `pixels` pixels.
+constexpr uint64_t jpegScansAllowed(uint64_t pixels)
+{
+    return pixels > kJpegMaxScanPixels / kJpegMaxScans ? kJpegMaxScanPixels / pixels
+                                                       : kJpegMaxScans;
+}
 
 struct JpegImage {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<Rgb48Pixel> rgb;   // width x height, samples 0 to 255
 };
+
+// The scans the decoder meets: the start-of-scan markers up to the end of the image, found as
+// the decoder finds them (segments by their lengths, a scan's data up to the next marker that
+// ends it).
+uint64_t jpegScanCount(std::span<const uint8_t> bytes);
 
 // The size from the header; false when it is not a readable JPEG header.
 bool probeJpegImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& height);

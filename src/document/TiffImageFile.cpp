@@ -493,7 +493,7 @@ TiffProbe probeOpened(OpenedTiff& opened, const std::string& name)
     uint32_t pages = 0;
     Refusal refused = walkPages(opened, name, first, pages,
                                 [](uint32_t, const Layout&) { return Refusal{}; });
-    TiffProbe probe{first.width, first.height, kindOf(first)};
+    TiffProbe probe{first.width, first.height, kindOf(first), {}};
     if (refused.code == TiffUnsupported)
         probe.refusal = std::move(refused.error);
     return probe;

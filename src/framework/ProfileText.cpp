@@ -157,7 +157,7 @@ std::string encodeValue(const std::string& s)
         }
     }
     if (body.rfind('@', 0) == 0)
-        body.insert(0, "@");
+        body.insert(body.begin(), '@');
     return quote ? "\"" + body + "\"" : body;
 }
 

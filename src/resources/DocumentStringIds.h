@@ -69,6 +69,7 @@ enum DocumentStringId : int {
     IDS_TIFF_TOO_LARGE = 3681,
     IDS_RAW_NO_MONO = 3682,
     IDS_SAVE_FILTER_COLOUR = 3683,
+    IDS_JPEG_TOO_MANY_SCANS = 3684,
 };
 
 }  // namespace res

@@ -110,6 +110,9 @@ void registerDocumentStrings()
     fw::addString(IDS_JPEG_ARITHMETIC_LIMIT,
                   "%1 is an arithmetic-coded JPEG file of %2 x %3 pixels. This program reads "
                   "arithmetic-coded files up to 4194304 pixels.");
+    fw::addString(IDS_JPEG_TOO_MANY_SCANS,
+                  "%1 is a JPEG file of %2 scans. This program reads at most %3 scans for an "
+                  "image of this size.");
     fw::addString(IDS_TIFF_TOO_LARGE,
                   "%1 would be larger than 4 GB, more than a TIFF file can hold. The image has "
                   "not been saved.");

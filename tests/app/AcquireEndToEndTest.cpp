@@ -551,8 +551,9 @@ TEST_F(DarkFileSearchTest, AFileOfALargerRegionServesAndItsExposureIsTaken)
 TEST_F(AcquireTest, ChoosingAnExperimentMarksTheImageUnsavedOnlyWhenItsDisplayChanges)
 {
     // The first default experiment, and an image of it that counts as saved.
-    if (vantor().m_nCurrentExperiment[vantor().m_nLastCamera] != cmd::FirstExperiment)
+    if (vantor().m_nCurrentExperiment[vantor().m_nLastCamera] != cmd::FirstExperiment) {
         ASSERT_TRUE(runCommand(cmd::FirstExperiment));
+    }
     plainAcquireHalf(ImageRaw, 0.1);
     ASSERT_TRUE(runCommand(cmd::Acquire));
     CVantorDoc* doc = activeDocument();

@@ -151,12 +151,18 @@ protected:
                         "BAD%20PIXEL%20COUNT=77\nCAM0%20CURRENT%20EXPERIMENT=10102\n";
                 ownWritten = true;
             }
-            if (line++ % 5000 == 0)
-                text += "[Junk%20" + std::to_string(line) + "]\n";
+            if (line++ % 5000 == 0) {
+                text += "[Junk%20";
+                text += std::to_string(line) + "]\n";
+            }
             std::string junk(40 + next() % 60, 'x');
             for (char& c : junk)
                 c = char(' ' + next() % 94);
-            text += (next() % 2 ? "k" + std::to_string(line) + "=" : std::string()) + junk + "\n";
+            if (next() % 2) {
+                text += 'k';
+                text += std::to_string(line) + "=";
+            }
+            text += junk + "\n";
         }
         std::ofstream(profilePath(), std::ios::binary) << text;
     }

@@ -365,7 +365,7 @@ TEST_F(ExperimentSetupTest, TwentySixExperimentsAtMost)
     // 25 experiments: one Add brings the count to 26; Add stays enabled and does nothing.
     for (int i = 3; i < 25; ++i) {
         app()->m_experiments[i] = app()->m_experiments[0];
-        setExperimentName(app()->m_experiments[i], "E" + std::to_string(i));
+        setExperimentName(app()->m_experiments[i], std::string("E").append(std::to_string(i)));
     }
     app()->m_nExperiments = 25;
     openSetup();

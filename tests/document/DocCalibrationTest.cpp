@@ -234,8 +234,9 @@ TEST_F(InstantCalibrationTest, DarkFilesStoredWithoutHardLinksAndPastAnythingUnd
             ASSERT_EQ(::lstat(first.c_str(), &st), 0);
             EXPECT_EQ(S_ISFIFO(st.st_mode), under == Under::Fifo);
             EXPECT_EQ(S_ISDIR(st.st_mode), under == Under::Folder);
-            if (under == Under::File)
+            if (under == Under::File) {
                 EXPECT_EQ(qvtest::readAll(first), "not a dark file");
+            }
             size_t entries = 0;
             for (const auto& entry : std::filesystem::directory_iterator(dir))
                 entries += entry.path().filename().string().find("zDrk") != std::string::npos;

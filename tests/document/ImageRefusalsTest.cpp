@@ -1,11 +1,15 @@
 // Files the readers refuse, each with a message naming what is not read, and files they read
 // although the library warns; inputs that would make a reader work far beyond what the file
-// holds (JPEG headers claiming huge images, TIFFs of many pages), bounded before decoding.
+// holds (JPEG headers claiming huge images, JPEGs of many scans, TIFFs of many pages), bounded
+// before decoding.
 #include "document/BmpImageFile.h"
 #include "document/ImageFileBytes.h"
 #include "document/JpegImageFile.h"
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
+#include "framework/DocTemplate.h"
+#include "resources/CommandIds.h"
+#include "support/ProgramFixture.h"
 #include "support/ShellSupport.h"
 #include "support/TiffPages.h"
 
@@ -13,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -22,6 +28,9 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
+#include <random>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,11 +66,20 @@ protected:
     QTemporaryDir dir;
 };
 
-// A JPEG of width x height grey-ramp pixels encoded in memory, sequential Huffman unless asked
-// otherwise, of 3 components or 1; `flat` gives every pixel 128 with Huffman tables made for
-// the image, the fewest bits a block can take.
-std::string encodeJpeg(int width, int height, bool progressive, bool arithmetic,
-                       int components = 3, bool flat = false)
+// How a test JPEG is encoded: sequential Huffman, 3 components, a grey ramp by default;
+// `flat` gives every pixel 128, Huffman-coded with tables made for the image: the fewest bits a
+// block can take.
+struct Encoding {
+    bool progressive = false;
+    bool arithmetic = false;
+    int components = 3;
+    bool flat = false;
+    bool scanPerComponent = false;   // sequential, each component a scan of its own
+    unsigned restartInterval = 0;    // in MCUs
+};
+
+// A JPEG of width x height pixels encoded in memory by the library.
+std::string encodeJpeg(int width, int height, const Encoding& how = {})
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr err{};
@@ -70,21 +88,33 @@ std::string encodeJpeg(int width, int height, bool progressive, bool arithmetic,
     unsigned char* out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &out, &size);
+    const int components = how.components;
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
     info.input_components = components;
     info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
-    if (progressive)
+    if (how.progressive)
         jpeg_simple_progression(&info);
-    info.arith_code = arithmetic ? TRUE : FALSE;
-    info.optimize_coding = flat ? TRUE : FALSE;
+    jpeg_scan_info scans[3]{};
+    if (how.scanPerComponent) {
+        for (int c = 0; c < components; ++c) {
+            scans[c].comps_in_scan = 1;
+            scans[c].component_index[0] = c;
+            scans[c].Se = 63;
+        }
+        info.scan_info = scans;
+        info.num_scans = components;
+    }
+    info.arith_code = how.arithmetic ? TRUE : FALSE;
+    info.optimize_coding = how.flat && !how.arithmetic ? TRUE : FALSE;
+    info.restart_interval = how.restartInterval;
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width) * components);
+    std::vector<uint8_t> row(size_t(width) * components, 128);
     while (info.next_scanline < info.image_height) {
-        for (size_t i = 0; i < row.size(); ++i)
-            row[i] = flat ? 128 : uint8_t(i / components * 4 + info.next_scanline * 2);
+        for (size_t i = 0; !how.flat && i < row.size(); ++i)
+            row[i] = uint8_t(i / components * 4 + info.next_scanline * 2);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -141,6 +171,144 @@ std::string padded(const std::string& jpeg, size_t size, Padding where, bool app
         padding.append(body, 'x');
     }
     return jpeg.substr(0, at) + padding + jpeg.substr(at);
+}
+
+// The reader's message for a file of `scans` scans where its size allows `allowed`.
+std::string manyScansMessage(const std::string& name, size_t scans, size_t allowed)
+{
+    return name + " is a JPEG file of " + std::to_string(scans) +
+           " scans. This program reads at most " + std::to_string(allowed) +
+           " scans for an image of this size.";
+}
+
+// The file with its last scan repeated `times` times more before the end of the image.
+std::string withLastScanRepeated(const std::string& jpeg, size_t times)
+{
+    const size_t last = jpeg.rfind("\xFF\xDA");
+    const size_t end = jpeg.rfind("\xFF\xD9");
+    std::string bytes = jpeg.substr(0, end);
+    bytes.reserve(jpeg.size() + times * (end - last));
+    for (size_t i = 0; i < times; ++i)
+        bytes.append(jpeg, last, end - last);
+    return bytes + jpeg.substr(end);
+}
+
+void addSegment(std::string& jpeg, uint8_t marker, const std::string& body)
+{
+    const size_t length = body.size() + 2;
+    jpeg += {'\xFF', char(marker), char(length >> 8), char(length)};
+    jpeg += body;
+}
+
+// Entropy-coded data of end-of-band runs over `blocks` blocks, 32767 blocks a run: the one-bit
+// code of the longest run class and its 14 bits, padded with ones, 0xFF bytes stuffed.
+std::string endOfBandRuns(size_t blocks)
+{
+    std::string data;
+    const auto put = [&data](uint8_t byte) {
+        data += char(byte);
+        if (byte == 0xFF)
+            data += '\0';
+    };
+    uint32_t bits = 0;
+    int pending = 0;
+    for (size_t done = 0; done < blocks; done += 32767) {
+        bits = bits << 15 | 0x3FFF;
+        pending += 15;
+        for (; pending >= 8; pending -= 8)
+            put(uint8_t(bits >> (pending - 8)));
+    }
+    if (pending > 0)
+        put(uint8_t(bits << (8 - pending) | ((1u << (8 - pending)) - 1)));
+    return data;
+}
+
+// A progressive grey JPEG of width x height pixels of 128 laid out byte by byte, quick to make
+// at any size: a DC scan of one bit a block, then scans of all AC coefficients, each a few
+// end-of-band runs, which still make the decoder visit every block. `afterScan` follows the
+// data of each AC scan; with `restartHalfway` the restart interval is half the blocks, and each
+// AC scan codes its first half with `afterScan` where the restart marker belongs.
+std::string flatGreyProgressive(int width, int height, size_t scans,
+                                const std::string& afterScan = {}, bool restartHalfway = false)
+{
+    const size_t blocks = size_t((width + 7) / 8) * size_t((height + 7) / 8);
+    const size_t interval = restartHalfway ? (blocks + 1) / 2 : blocks;
+    EXPECT_TRUE(!restartHalfway || interval <= 0xFFFF) << "a restart interval of " << interval;
+    std::string jpeg = "\xFF\xD8";
+    addSegment(jpeg, 0xDB, std::string(1, '\0') + std::string(64, '\1'));
+    addSegment(jpeg, 0xC2, {8, char(height >> 8), char(height), char(width >> 8), char(width), 1,
+                            1, 0x11, 0});
+    // DC table 0: one code, of one bit, for a difference of 0; AC table 0: one code, of one
+    // bit, for the longest end-of-band run.
+    std::string tables = {0x00, 1};
+    tables.append(15, '\0');
+    tables += {0x00, 0x10, 1};
+    tables.append(15, '\0');
+    tables += '\xE0';
+    addSegment(jpeg, 0xC4, tables);
+    if (restartHalfway)
+        addSegment(jpeg, 0xDD, {char(interval >> 8), char(interval)});
+    addSegment(jpeg, 0xDA, {1, 1, 0x00, 0, 0, 0});
+    for (size_t first = 0, restart = 0; first < blocks; first += interval, ++restart) {
+        if (first > 0)
+            jpeg += {'\xFF', char(0xD0 + restart % 8)};
+        jpeg.append((std::min(interval, blocks - first) + 7) / 8, '\0');
+    }
+    const std::string runs = endOfBandRuns(interval);
+    for (size_t scan = 1; scan < scans; ++scan) {
+        addSegment(jpeg, 0xDA, {1, 1, 0x00, 1, 63, 0});
+        jpeg += runs;
+        jpeg += afterScan;
+    }
+    return jpeg + "\xFF\xD9";
+}
+
+// A decoder that counts the scans the library reads; everything it touches after the error
+// jump's setjmp lives here, on the heap.
+struct CountingDecoder {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr manager{};
+    std::jmp_buf exit{};
+    std::vector<uint8_t> row;
+    ~CountingDecoder() { jpeg_destroy_decompress(&info); }
+};
+
+void jumpOut(j_common_ptr info)
+{
+    std::longjmp(static_cast<CountingDecoder*>(info->client_data)->exit, 1);
+}
+void quiet(j_common_ptr) {}
+
+int decodeCounting(CountingDecoder& d, std::span<const uint8_t> bytes)
+{
+    d.info.err = jpeg_std_error(&d.manager);
+    d.manager.error_exit = jumpOut;
+    d.manager.output_message = quiet;
+    d.info.client_data = &d;
+    if (setjmp(d.exit))
+        return d.info.input_scan_number;
+    jpeg_create_decompress(&d.info);
+    jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK)
+        return d.info.input_scan_number;
+    if (uint64_t(d.info.image_width) * d.info.image_height > 4096)
+        return -1;
+    jpeg_start_decompress(&d.info);
+    d.row.resize(size_t(d.info.output_width) * size_t(d.info.output_components));
+    while (d.info.output_scanline < d.info.output_height) {
+        JSAMPROW rows[1] = {d.row.data()};
+        jpeg_read_scanlines(&d.info, rows, 1);
+    }
+    jpeg_finish_decompress(&d.info);
+    return d.info.input_scan_number;
+}
+
+// The scans the library reads from a file decoded whole, up to where it stops (the end of the
+// image or an error); -1 for a file claiming more than 4096 pixels, which is not decoded.
+int scansTheLibraryReads(std::span<const uint8_t> bytes)
+{
+    const auto decoder = std::make_unique<CountingDecoder>();
+    return decodeCounting(*decoder, bytes);
 }
 
 }  // namespace
@@ -260,7 +428,7 @@ Image.fromarray((g % 256).astype(numpy.uint8), 'L').convert('RGBA').save(d + '/r
 
     // JPEGs the library reads with a warning are read: a newer JFIF version, and a file cut
     // inside its scan, whose missing rows are grey.
-    const std::string good = encodeJpeg(64, 64, false, false);
+    const std::string good = encodeJpeg(64, 64);
     JpegImage whole;
     ASSERT_TRUE(readJpegImage(bytesOf(good), whole, error)) << error;
     std::string newer = good;
@@ -292,38 +460,83 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
                                                          void (*)(const volatile void*));
 extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
 extern "C" int __sanitizer_get_ownership(const volatile void*);
+#endif
 
 namespace {
 
-// Bytes in use between installing and removing the hooks, and their peak.
-int64_t inUse = 0;
-int64_t peakInUse = 0;
+#if defined(__SANITIZE_ADDRESS__)
+// The heap is measured through the sanitizer's hooks; other builds take the time alone.
+constexpr bool kHeapMeasured = true;
+
+// Bytes in use while a measure runs, and their peak (atomic: a program under test may allocate
+// on other threads). The hooks are installed once: the runtime adds a hook with every
+// installation and keeps it, so that each would count every block again.
+std::atomic<bool> measuring = false;
+std::atomic<int64_t> inUse = 0;
+std::atomic<int64_t> peakInUse = 0;
 
 void noteAllocation(const volatile void*, size_t size)
 {
-    inUse += int64_t(size);
-    peakInUse = std::max(peakInUse, inUse);
+    if (!measuring)
+        return;
+    const int64_t now = inUse += int64_t(size);
+    for (int64_t peak = peakInUse; now > peak && !peakInUse.compare_exchange_weak(peak, now);) {
+    }
 }
 
 void noteFree(const volatile void* p)
 {
-    if (p && __sanitizer_get_ownership(p))
+    if (measuring && p && __sanitizer_get_ownership(p))
         inUse -= int64_t(__sanitizer_get_allocated_size(p));
 }
 
-// Reads the file with the hooks in place; gives the peak and the time taken.
-bool readMeasured(const std::string& bytes, JpegImage& image, std::string& error, int64_t& peak,
-                  double& seconds)
+#else
+constexpr bool kHeapMeasured = false;
+#endif
+
+// The peak of the bytes in use while `work` ran (where the heap is measured), and the time it
+// took.
+struct Measured {
+    int64_t peak = 0;
+    double seconds = 0;
+};
+
+Measured measured(const std::function<void()>& work)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+    EXPECT_TRUE(installed) << "no room for the allocation hooks";
+    inUse = peakInUse = 0;
+    measuring = true;
+#endif
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+#if defined(__SANITIZE_ADDRESS__)
+    measuring = false;
+    return {peakInUse, took.count()};
+#else
+    return {0, took.count()};
+#endif
+}
+
+// The file refused with `message` from its header: no pixels, little memory, and far within a
+// second even on a loaded machine.
+void expectRefusedAtOnce(const std::string& bytes, const std::string& message)
 {
     const std::vector<uint8_t> input = bytesOf(bytes);
-    inUse = peakInUse = 0;
-    const auto start = std::chrono::steady_clock::now();
-    __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree);
-    const bool ok = readJpegImage(input, image, error);
-    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peak = peakInUse;
-    return ok;
+    JpegImage image;
+    std::string error;
+    bool read = true;
+    const Measured m = measured([&] { read = readJpegImage(input, image, error); });
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, message);
+    EXPECT_TRUE(image.rgb.empty());
+    if (kHeapMeasured) {
+        EXPECT_LT(m.peak, int64_t(4) << 20) << "bytes in use at the peak";
+    }
+    EXPECT_LT(m.seconds, 1.0);
 }
 
 }  // namespace
@@ -337,76 +550,67 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"arithmetic, 16384 x 16384", claimingSize(encodeJpeg(16, 16, false, true), 16384, 16384),
+        {"arithmetic, 16384 x 16384", claimingSize(encodeJpeg(16, 16, {.arithmetic = true}), 16384, 16384),
          "The file is an arithmetic-coded JPEG file of 16384 x 16384 pixels. This program reads "
          "arithmetic-coded files up to 4194304 pixels."},
-        {"arithmetic, 1024 x 36355", claimingSize(encodeJpeg(16, 16, false, true), 1024, 36355),
+        {"arithmetic, 1024 x 36355", claimingSize(encodeJpeg(16, 16, {.arithmetic = true}), 1024, 36355),
          "The file is an arithmetic-coded JPEG file of 1024 x 36355 pixels. This program reads "
          "arithmetic-coded files up to 4194304 pixels."},
-        {"arithmetic, 2049 x 2048", claimingSize(encodeJpeg(16, 16, false, true), 2049, 2048),
+        {"arithmetic, 2049 x 2048", claimingSize(encodeJpeg(16, 16, {.arithmetic = true}), 2049, 2048),
          "The file is an arithmetic-coded JPEG file of 2049 x 2048 pixels. This program reads "
          "arithmetic-coded files up to 4194304 pixels."},
-        {"progressive, 16384 x 16384", claimingSize(encodeJpeg(16, 16, true, false), 16384, 16384),
+        {"progressive, 16384 x 16384", claimingSize(encodeJpeg(16, 16, {.progressive = true}), 16384, 16384),
          "The file is a progressive JPEG file of 16384 x 16384 pixels. This program reads "
          "progressive files up to 33554432 pixels."},
-        {"progressive, 4096 x 4096", claimingSize(encodeJpeg(16, 16, true, false), 4096, 4096),
+        {"progressive, 4096 x 4096", claimingSize(encodeJpeg(16, 16, {.progressive = true}), 4096, 4096),
          "The file claims 4096 x 4096 pixels, more than the image data in the file can hold. The "
          "file may be damaged."},
-        {"baseline, 16384 x 16384", claimingSize(encodeJpeg(16, 16, false, false), 16384, 16384),
+        {"baseline, 16384 x 16384", claimingSize(encodeJpeg(16, 16), 16384, 16384),
          "The file claims 16384 x 16384 pixels, more than the image data in the file can hold. "
          "The file may be damaged."},
-        {"baseline, 65000 x 65000", claimingSize(encodeJpeg(16, 16, false, false), 65000, 65000),
+        {"baseline, 65000 x 65000", claimingSize(encodeJpeg(16, 16), 65000, 65000),
          "The file gives an image size of 65000 x 65000 pixels, beyond the largest this program "
          "reads (1048576 pixels a side, 268435456 pixels in all, 8 GB of frames)."},
         // Padding carries no pixels: a file of 1 MiB could hold 2^28 pixels of coded data, and
         // one of 64 KiB a progressive 5792 x 5792.
         {"baseline grey, 4096 x 4096, 64 KiB of comments",
-         padded(claimingSize(encodeJpeg(16, 16, false, false, 1), 4096, 4096), 1 << 16,
+         padded(claimingSize(encodeJpeg(16, 16, {.components = 1}), 4096, 4096), 1 << 16,
                 Padding::BeforeScan),
          "The file claims 4096 x 4096 pixels, more than the image data in the file can hold. "
          "The file may be damaged."},
         {"progressive, 5792 x 5792, 64 KiB of comments",
-         padded(claimingSize(encodeJpeg(16, 16, true, false), 5792, 5792), 1 << 16,
+         padded(claimingSize(encodeJpeg(16, 16, {.progressive = true}), 5792, 5792), 1 << 16,
                 Padding::BeforeScan),
          "The file claims 5792 x 5792 pixels, more than the image data in the file can hold. "
          "The file may be damaged."},
         {"progressive, 5792 x 5792, 64 KiB of comments between the scans",
-         padded(claimingSize(encodeJpeg(16, 16, true, false), 5792, 5792), 1 << 16,
+         padded(claimingSize(encodeJpeg(16, 16, {.progressive = true}), 5792, 5792), 1 << 16,
                 Padding::AfterFirstScan),
          "The file claims 5792 x 5792 pixels, more than the image data in the file can hold. "
          "The file may be damaged."},
         {"baseline grey, 16384 x 16384, 1 MiB of comments",
-         padded(claimingSize(encodeJpeg(16, 16, false, false, 1), 16384, 16384), 1 << 20,
+         padded(claimingSize(encodeJpeg(16, 16, {.components = 1}), 16384, 16384), 1 << 20,
                 Padding::BeforeScan),
          "The file claims 16384 x 16384 pixels, more than the image data in the file can hold. "
          "The file may be damaged."},
         {"baseline RGB, 16384 x 16384, 1 MiB of application segments",
-         padded(claimingSize(encodeJpeg(16, 16, false, false), 16384, 16384), 1 << 20,
+         padded(claimingSize(encodeJpeg(16, 16), 16384, 16384), 1 << 20,
                 Padding::BeforeScan, true),
          "The file claims 16384 x 16384 pixels, more than the image data in the file can hold. "
          "The file may be damaged."},
         {"baseline grey, 16384 x 16384, 1 MiB after the end of the image",
-         padded(claimingSize(encodeJpeg(16, 16, false, false, 1), 16384, 16384), 1 << 20,
+         padded(claimingSize(encodeJpeg(16, 16, {.components = 1}), 16384, 16384), 1 << 20,
                 Padding::AfterEnd),
          "The file claims 16384 x 16384 pixels, more than the image data in the file can hold. "
          "The file may be damaged."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        JpegImage image;
-        std::string error;
-        int64_t peak = 0;
-        double seconds = 0;
-        EXPECT_FALSE(readMeasured(c.bytes, image, error, peak, seconds));
-        EXPECT_EQ(error, c.message);
-        EXPECT_TRUE(image.rgb.empty());
-        EXPECT_LT(peak, int64_t(4) << 20) << "bytes in use at the peak";
-        // Refused from the header: far within a second even on a loaded machine.
-        EXPECT_LT(seconds, 1.0);
+        expectRefusedAtOnce(c.bytes, c.message);
     }
 
     // A genuine file at the bound, two bits a block, is read, with or without padding.
-    const std::string flat = encodeJpeg(2048, 2048, false, false, 1, true);
+    const std::string flat = encodeJpeg(2048, 2048, {.components = 1, .flat = true});
     const size_t sos = flat.find("\xFF\xDA");
     const size_t data = sos + 2 + (size_t(uint8_t(flat[sos + 2])) << 8 | uint8_t(flat[sos + 3]));
     const size_t dataBytes = flat.rfind("\xFF\xD9") - data;
@@ -425,14 +629,188 @@ TEST_F(ImageRefusals, JpegBombsAreRefusedBeforeDecodingWithLittleMemory)
     // baseline one (all three lossless in their entropy coding alone).
     JpegImage baseline, other;
     std::string error;
-    ASSERT_TRUE(readJpegImage(bytesOf(encodeJpeg(48, 32, false, false)), baseline, error)) << error;
+    ASSERT_TRUE(readJpegImage(bytesOf(encodeJpeg(48, 32)), baseline, error)) << error;
     for (const bool arithmetic : {false, true}) {
-        ASSERT_TRUE(readJpegImage(bytesOf(encodeJpeg(48, 32, !arithmetic, arithmetic)), other, error))
-            << error;
+        const Encoding how{.progressive = !arithmetic, .arithmetic = arithmetic};
+        ASSERT_TRUE(readJpegImage(bytesOf(encodeJpeg(48, 32, how)), other, error)) << error;
         EXPECT_EQ(samples(other.rgb), samples(baseline.rgb));
     }
 }
-#endif
+
+namespace {
+
+// Valid files whose scans hold next to nothing but make the decoder visit every block: read
+// whole, each took from seconds to minutes and hundreds of megabytes.
+struct ManyScans {
+    const char* what;
+    std::string bytes;
+    size_t scans;
+    size_t allowed;
+};
+
+std::vector<ManyScans> manyScanFiles()
+{
+    // Flat images with every code the fewest bits: 10 scans in colour, 3 with a scan for each
+    // component; their last scans repeated.
+    const std::string arithmetic =
+        encodeJpeg(2048, 2048, {.progressive = true, .arithmetic = true, .flat = true});
+    const std::string sequential =
+        encodeJpeg(2048, 2048, {.arithmetic = true, .flat = true, .scanPerComponent = true});
+    const std::string huffman = encodeJpeg(1024, 1024, {.progressive = true, .flat = true});
+    return {
+        {"Huffman, 5792 x 5792, 1000 scans", flatGreyProgressive(5792, 5792, 1000), 1000, 32},
+        {"Huffman, 5792 x 5792, 10000 scans", flatGreyProgressive(5792, 5792, 10000), 10000, 32},
+        {"Huffman, 2048 x 2048, 100000 scans", flatGreyProgressive(2048, 2048, 100000), 100000, 128},
+        {"Huffman colour, 1024 x 1024, 10000 scans", withLastScanRepeated(huffman, 9990), 10000, 128},
+        {"arithmetic, 2048 x 2048, 1000 scans", withLastScanRepeated(arithmetic, 990), 1000, 128},
+        {"arithmetic, 2048 x 2048, 10000 scans", withLastScanRepeated(arithmetic, 9990), 10000, 128},
+        {"sequential arithmetic, 2048 x 2048, 10000 scans", withLastScanRepeated(sequential, 9997),
+         10000, 128},
+        // The decoder drops a reserved marker where a restart belongs and reads on: the scans
+        // after it are scans, not the marker's segment.
+        {"Huffman, 2048 x 2048, 1000 scans behind reserved markers",
+         flatGreyProgressive(2048, 2048, 1000, "\xFF\x02", true), 1000, 128},
+    };
+}
+
+}  // namespace
+
+// Refused from the count of their scans before the decoder starts, in little time and memory.
+TEST_F(ImageRefusals, JpegsOfManyScansAreRefusedBeforeDecodingWithLittleMemory)
+{
+    for (const ManyScans& c : manyScanFiles()) {
+        SCOPED_TRACE(c.what);
+        expectRefusedAtOnce(c.bytes, manyScansMessage("The file", c.scans, c.allowed));
+    }
+}
+
+class ManyScansFileOpen : public qvtest::ProgramFixture {
+protected:
+    QTemporaryDir dir;
+};
+
+// File Open of such a file shows the reader's message at once and opens no window.
+TEST_F(ManyScansFileOpen, IsRefusedAtOnceWithLittleMemory)
+{
+    ASSERT_NE(app(), nullptr);
+    for (const ManyScans& c : manyScanFiles()) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.filePath("scans.jpg").toStdString();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        messages().expect(manyScansMessage(path, c.scans, c.allowed));
+        fileDialogs().choose(path, 2);
+        bool ran = false;
+        const Measured m = measured([&] { ran = runCommand(cmd::FileOpen); });
+        EXPECT_TRUE(ran);
+        messages().verify();
+        EXPECT_TRUE(app()->docTemplate()->documents().empty());
+        // The file, read by the probe and by the reader, and little else.
+        if (kHeapMeasured) {
+            EXPECT_LT(m.peak, int64_t(c.bytes.size()) * 2 + (int64_t(1) << 20))
+                << "bytes in use at the peak";
+        }
+        EXPECT_LT(m.seconds, 1.0);
+    }
+}
+
+// A file of as many scans as its size allows is read, one scan more is refused; scan markers in
+// comments are no scans.
+TEST_F(ImageRefusals, JpegScansAreReadUpToTheBoundOfTheirSize)
+{
+    JpegImage image;
+    std::string error;
+    ASSERT_TRUE(readJpegImage(bytesOf(flatGreyProgressive(1024, 1024, 128)), image, error)) << error;
+    ASSERT_EQ(image.rgb.size(), size_t(1024) * 1024);
+    EXPECT_TRUE(std::all_of(image.rgb.begin(), image.rgb.end(), [](const Rgb48Pixel& p) {
+        return p.red == 128 && p.green == 128 && p.blue == 128;
+    }));
+    struct Refused {
+        int side;
+        size_t scans;
+        size_t allowed;
+    };
+    // 128 scans up to 2^23 pixels, fewer above: 2^30 pixels over all scans.
+    for (const Refused& c : {Refused{1024, 129, 128}, Refused{4096, 65, 64}, Refused{5792, 33, 32}}) {
+        SCOPED_TRACE(c.side);
+        EXPECT_FALSE(readJpegImage(bytesOf(flatGreyProgressive(c.side, c.side, c.scans)), image, error));
+        EXPECT_EQ(error, manyScansMessage("The file", c.scans, c.allowed));
+    }
+
+    // A progressive file of ten scans, alone and behind a comment holding a thousand scan markers.
+    const std::string genuine = encodeJpeg(64, 48, {.progressive = true});
+    ASSERT_EQ(scansTheLibraryReads(bytesOf(genuine)), 10);
+    JpegImage whole;
+    ASSERT_TRUE(readJpegImage(bytesOf(genuine), whole, error)) << error;
+    std::string markers;
+    for (int i = 0; i < 1000; ++i)
+        markers += "\xFF\xDA";
+    std::string commented = "\xFF\xD8";
+    addSegment(commented, 0xFE, markers);
+    commented += genuine.substr(2);
+    ASSERT_TRUE(readJpegImage(bytesOf(commented), image, error)) << error;
+    EXPECT_EQ(samples(image.rgb), samples(whole.rgb));
+}
+
+// The reader counts every scan the library reads, in files damaged in every way: bytes changed,
+// markers and scan headers put in, pieces repeated or cut out, of files of every coding.
+TEST(JpegScanCount, FindsEveryScanTheLibraryReads)
+{
+    std::vector<std::string> files;
+    for (const int components : {1, 3})
+        for (const bool arithmetic : {false, true})
+            for (const unsigned restartInterval : {0u, 2u}) {
+                const Encoding sequential{.arithmetic = arithmetic, .components = components,
+                                          .restartInterval = restartInterval};
+                Encoding progressive = sequential, perComponent = sequential;
+                progressive.progressive = true;
+                perComponent.scanPerComponent = true;
+                for (const Encoding& how : {sequential, progressive, perComponent})
+                    files.push_back(encodeJpeg(40, 24, how));
+            }
+    files.push_back(flatGreyProgressive(64, 64, 20, "\xFF\x02", true));
+    ASSERT_EQ(scansTheLibraryReads(bytesOf(files.back())), 20);
+
+    std::mt19937 random(43);
+    int multiScan = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> b = bytesOf(files[random() % files.size()]);
+        const int changes = 1 + int(random() % 6);
+        for (int change = 0; change < changes && b.size() > 8; ++change) {
+            const auto at = b.begin() + 2 + ptrdiff_t(random() % (b.size() - 2));
+            const auto upTo = [&](size_t most) {
+                return at + ptrdiff_t(std::min(most, size_t(b.end() - at)));
+            };
+            switch (random() % 6) {
+            case 0:
+                *at = uint8_t(random());
+                break;
+            case 1:   // a marker
+                b.insert(at, {0xFF, uint8_t(random())});
+                break;
+            case 2:   // a marker with a short length
+                b.insert(at, {0xFF, uint8_t(0xC0 + random() % 64), uint8_t(random() % 3),
+                              uint8_t(random())});
+                break;
+            case 3:   // a scan header
+                b.insert(at, {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x00});
+                break;
+            case 4: {   // a piece repeated elsewhere
+                const std::vector<uint8_t> piece(at, upTo(1 + random() % 64));
+                const auto to = b.begin() + 2 + ptrdiff_t(random() % (b.size() - 2));
+                b.insert(to, piece.begin(), piece.end());
+                break;
+            }
+            default:   // a piece cut out
+                b.erase(at, upTo(1 + random() % 8));
+            }
+        }
+        const int read = scansTheLibraryReads(b);
+        multiScan += read > 1;
+        ASSERT_GE(int64_t(jpegScanCount(b)), read) << "round " << round;
+    }
+    // The damage leaves many files whose scans the library reads on.
+    EXPECT_GT(multiScan, 500);
+}
 
 namespace {
 

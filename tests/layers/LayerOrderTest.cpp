@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -94,8 +94,10 @@ std::vector<std::pair<int, std::string>> logicalLines(const std::string& text)
                     text[i - 2] == 'L')) {
             // A raw string: R"delimiter( ... )delimiter", kept as written.
             const size_t open = text.find('(', i);
-            const std::string close =
-                ")" + (open == std::string::npos ? "" : text.substr(i + 1, open - i - 1)) + "\"";
+            std::string close = ")";
+            if (open != std::string::npos)
+                close += text.substr(i + 1, open - i - 1);
+            close += '"';
             const size_t end = open == std::string::npos ? std::string::npos : text.find(close, open);
             const size_t stop = end == std::string::npos ? text.size() : end + close.size();
             lineNo += int(std::count(text.begin() + i, text.begin() + stop, '\n'));
@@ -139,6 +141,37 @@ std::string includedFolder(const fs::path& root, const fs::path& includer, const
     return fs::is_directory(root / folder) ? folder : std::string();
 }
 
+// What follows the directive of an include line ("#include", "%:include_next", "# import"),
+// spaces skipped, to the end of the line; none for any other line, or one broken inside.
+std::optional<std::string> includeRest(const std::string& text)
+{
+    const char* const spaces = " \t\n\v\f\r";
+    size_t at = text.find_first_not_of(spaces);
+    if (at == std::string::npos)
+        return std::nullopt;
+    if (text[at] == '#')
+        at += 1;
+    else if (text.compare(at, 2, "%:") == 0)
+        at += 2;
+    else
+        return std::nullopt;
+    at = text.find_first_not_of(spaces, at);
+    for (const std::string word : {"include_next", "include", "import"}) {
+        if (at == std::string::npos || text.compare(at, word.size(), word) != 0)
+            continue;
+        const size_t end = at + word.size();
+        const unsigned char next = end < text.size() ? static_cast<unsigned char>(text[end]) : ' ';
+        if (std::isalnum(next) || next == '_')
+            continue;   // a longer word
+        const size_t from = std::min(text.find_first_not_of(spaces, end), text.size());
+        const std::string rest = text.substr(from);
+        if (rest.find_first_of("\n\r") != std::string::npos)
+            return std::nullopt;
+        return rest;
+    }
+    return std::nullopt;
+}
+
 // One message per include against the order, naming the file, the include and the order. Every
 // form the compiler takes is read: quoted and angle names, names relative to the including file
 // (../), spaces around the #, the %: spelling, include_next and import, comments within the
@@ -146,7 +179,6 @@ std::string includedFolder(const fs::path& root, const fs::path& includer, const
 std::vector<std::string> layerViolations(const fs::path& src, const Layers& layers)
 {
     std::vector<std::string> found;
-    static const std::regex directive(R"re(^\s*(?:#|%:)\s*(include_next|include|import)\b\s*(.*)$)re");
     static const std::set<std::string> sources = {".h",  ".hh",  ".hpp", ".hxx", ".cpp", ".cc",
                                                   ".cxx", ".c", ".inl", ".ipp", ".tpp"};
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -161,12 +193,10 @@ std::vector<std::string> layerViolations(const fs::path& src, const Layers& laye
         std::ostringstream whole;
         whole << in.rdbuf();
         for (const auto& [n, text] : logicalLines(whole.str())) {
-            std::smatch m;
-            if (text.find("include") == std::string::npos && text.find("import") == std::string::npos)
+            const std::optional<std::string> directive = includeRest(text);
+            if (!directive)
                 continue;
-            if (!std::regex_search(text, m, directive))
-                continue;
-            const std::string rest = m[2].str();
+            const std::string& rest = *directive;
             const char open = rest.empty() ? '\0' : rest[0];
             const size_t close = open == '"' ? rest.find('"', 1) : open == '<' ? rest.find('>', 1)
                                                                               : std::string::npos;
@@ -332,8 +362,8 @@ TEST(LayerOrder, EveryIncludeFormIsRead)
             continue;
         }
         ASSERT_EQ(forFile.size(), 1u) << c.file << "\n" << joined(forFile);
-        EXPECT_NE(forFile[0].find(":" + std::to_string(c.line) + " includes " + c.named), std::string::npos)
-            << c.file << ": " << forFile[0];
+        const std::string named = std::to_string(c.line) + " includes " + c.named;
+        EXPECT_NE(forFile[0].find(':' + named), std::string::npos) << c.file << ": " << forFile[0];
     }
     fs::remove_all(root);
 }
