@@ -98,3 +98,46 @@ TEST_F(FrameworkTest, ClosingTheMainWindowEndsTheEventLoopWhileToolWindowsAreSho
     guard.start(3000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }
+
+// A window that lives within one call of its owner (a wait's progress window) goes at once when
+// the owner ends it where it made it; ended from inside a deeper pump, where a handler of its
+// own could be running, it waits for depth 0 like any other.
+TEST_F(FrameworkTest, AWindowOfOneCallIsDestroyedAtOnceWhereItWasMade)
+{
+    ModeWindow tool;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(tool.create());
+        QPointer<fw::Dialog> watch(tool.window());
+        fw::pumpOne();   // the wait's own pumps, returned
+        tool.destroyWindowNow();
+        EXPECT_FALSE(tool.hasWindow());
+        EXPECT_TRUE(watch.isNull()) << round;
+        EXPECT_EQ(fw::pendingDestructionCount(), 0);
+    }
+    // Made and ended inside one pump, deeper than the test: at once too.
+    QPointer<fw::Dialog> inner;
+    bool ran = false;
+    QTimer::singleShot(0, main, [&] {
+        tool.create();
+        inner = tool.window();
+        tool.destroyWindowNow();
+        ran = true;
+    });
+    while (!ran)
+        fw::pumpOne();
+    EXPECT_TRUE(inner.isNull());
+
+    ASSERT_TRUE(tool.create());
+    QPointer<fw::Dialog> watch(tool.window());
+    ran = false;
+    QTimer::singleShot(0, main, [&] {
+        tool.destroyWindowNow();
+        ran = true;
+    });
+    while (!ran)
+        fw::pumpOne();
+    EXPECT_FALSE(tool.hasWindow());
+    EXPECT_FALSE(watch.isNull());
+    settle();
+    EXPECT_TRUE(watch.isNull());
+}
