@@ -105,7 +105,7 @@ void CChildFrame::ActivateFrame(bool firstTime)
         m_pMainFrame->RebuildExperimentMenu();
     // A new image is rendered into this window's view.
     doc->UpdateDisplay();
-    // Elsewhere too, a first image that failed ends the run before its loop.
+    // Met on a later activation, such an image still ends the run before its loop.
     if (FirstImageFailed(*doc))
         doc->RunFailureExit();
     // Focus and Scan run their loop inside this activation.
