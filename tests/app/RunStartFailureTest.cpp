@@ -37,24 +37,8 @@ struct StartFailureCase {
     const char* start;  // the start call that fails, once
 };
 
-class RunStartFailureTest : public qvtest::ProgramFixture,
-                            public ::testing::WithParamInterface<StartFailureCase> {
+class RunStartFailureTest : public runtest::QuickRunTest<StartFailureCase> {
 protected:
-    qvtest::ProgramOptions programOptions() const override
-    {
-        return qvtest::ProgramOptions::timedOnDrivenClock();
-    }
-    void SetUp() override
-    {
-        qvtest::ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ExperimentRecord& e = app()->m_activeExperiment;
-        runtest::useQuickRawImages(e);
-        runtest::useSmallRegions(e);
-        half(e.circularBuffer, SettingsFocus) = GetParam().circular;
-    }
-
     // Runs the case's command with the clock moving 20 ms a pass. `stopAfter` frames counted,
     // the command is given again; a run still going after `limit` seconds is ended by the test
     // and reported. Returns the seconds the run took on the driven clock.
@@ -152,22 +136,11 @@ struct AllocationFailureCase {
     int circular;   // the Focus half's circular buffer
 };
 
-class RunAllocationFailureTest : public qvtest::ProgramFixture,
-                                 public ::testing::WithParamInterface<AllocationFailureCase> {
-protected:
-    qvtest::ProgramOptions programOptions() const override
-    {
-        return qvtest::ProgramOptions::timedOnDrivenClock();
-    }
-};
+using RunAllocationFailureTest = runtest::QuickRunTest<AllocationFailureCase>;
 
 TEST_P(RunAllocationFailureTest, EndsTheRunAndLeavesNoWindow)
 {
     const AllocationFailureCase c = GetParam();
-    ExperimentRecord& e = app()->m_activeExperiment;
-    runtest::useQuickRawImages(e);
-    runtest::useSmallRegions(e);
-    half(e.circularBuffer, SettingsFocus) = c.circular;
     sim().clearCallLog();
     messages().expect("Error: could not allocate image memory", fw::MsgIcon::Error);
     {

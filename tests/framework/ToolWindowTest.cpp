@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 using namespace fwtest;
 
 namespace {
@@ -114,28 +116,28 @@ TEST_F(FrameworkTest, AWindowOfOneCallIsDestroyedAtOnceWhereItWasMade)
         EXPECT_TRUE(watch.isNull()) << round;
         EXPECT_EQ(fw::pendingDestructionCount(), 0);
     }
-    // Made and ended inside one pump, deeper than the test: at once too.
+    // Runs `work` as an event that a pump dispatches, one deeper than the test.
+    auto insidePump = [this](const std::function<void()>& work) {
+        bool ran = false;
+        QTimer::singleShot(0, main, [&] {
+            work();
+            ran = true;
+        });
+        while (!ran)
+            fw::pumpOne();
+    };
+    // Made and ended inside one pump: at once too.
     QPointer<fw::Dialog> inner;
-    bool ran = false;
-    QTimer::singleShot(0, main, [&] {
+    insidePump([&] {
         tool.create();
         inner = tool.window();
         tool.destroyWindowNow();
-        ran = true;
     });
-    while (!ran)
-        fw::pumpOne();
     EXPECT_TRUE(inner.isNull());
 
     ASSERT_TRUE(tool.create());
     QPointer<fw::Dialog> watch(tool.window());
-    ran = false;
-    QTimer::singleShot(0, main, [&] {
-        tool.destroyWindowNow();
-        ran = true;
-    });
-    while (!ran)
-        fw::pumpOne();
+    insidePump([&] { tool.destroyWindowNow(); });
     EXPECT_FALSE(tool.hasWindow());
     EXPECT_FALSE(watch.isNull());
     settle();

@@ -1,7 +1,6 @@
 // While a run goes on no file is opened, and the user can see it: the recent images are greyed
 // in the File menu as Open is, and a file dragged over the main window shows that it cannot be
 // dropped there. Once the run is over both take files again.
-#include "support/ProgramFixture.h"
 #include "app/RunTestSupport.h"
 
 #include "app/RecentImageList.h"
@@ -38,22 +37,13 @@ struct DragOutcome {
     bool enterTaken = false, moveTaken = false, dropTaken = false;
 };
 
-class FilesRefusedDuringRunTest : public qvtest::ProgramFixture,
-                                  public ::testing::WithParamInterface<RunCase> {
+class FilesRefusedDuringRunTest : public runtest::QuickRunTest<RunCase> {
 protected:
-    qvtest::ProgramOptions programOptions() const override
-    {
-        return qvtest::ProgramOptions::timedOnDrivenClock();
-    }
     void SetUp() override
     {
-        qvtest::ProgramFixture::SetUp();
+        runtest::QuickRunTest<RunCase>::SetUp();
         if (HasFatalFailure())
             return;
-        ExperimentRecord& e = app()->m_activeExperiment;
-        runtest::useQuickRawImages(e);
-        runtest::useSmallRegions(e);
-        half(e.circularBuffer, SettingsFocus) = GetParam().circular;
         // Four images in the recent list, the newest last.
         for (int i = 0; i < RecentImageList::kSize; ++i) {
             paths_.push_back(programDir() + "/recent" + std::to_string(i) + ".img");
