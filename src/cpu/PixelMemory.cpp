@@ -1,5 +1,7 @@
 #include "cpu/PixelMemory.h"
 
+#include "cpu/PixelMemoryFaults.h"
+
 #include <sys/mman.h>
 
 #include <atomic>
@@ -41,10 +43,18 @@ void* mapOrThrow(std::size_t length)
 
 }  // namespace
 
+PixelMemoryFaults& pixelMemoryFaults()
+{
+    static PixelMemoryFaults faults;
+    return faults;
+}
+
 void* allocatePixelMemory(std::size_t bytes)
 {
     if (bytes == 0)
         return nullptr;
+    if (const std::size_t refused = pixelMemoryFaults().refuseFrom; refused != 0 && bytes >= refused)
+        throw std::bad_alloc();
     if (bytes < kMappedPixelBytes) {
         void* p = std::calloc(bytes, 1);
         if (!p)

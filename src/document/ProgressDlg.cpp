@@ -119,7 +119,9 @@ bool CProgressDlg::DestroyWindow()
 {
     ReenableParent();
     const bool had = hasWindow();
-    destroyWindow();
+    // The window lives for one wait, which destroys it once its pumps have returned: it goes
+    // at once, not at the end of a run that makes one for every frame.
+    destroyWindowNow();
     m_progress = nullptr;
     m_percentText = nullptr;
     return had;

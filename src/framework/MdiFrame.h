@@ -98,6 +98,9 @@ public:
     virtual void onClose() { closeWindow(); }
     // Local files dropped on the window (after setAcceptDroppedFiles(true)), in drop order.
     virtual void onDropFiles(const std::vector<std::string>& /*paths*/) {}
+    // Whether dropped files are taken now. While not, a drag over the window shows that it
+    // cannot drop there, and a drop is refused.
+    virtual bool canDropFiles() const { return true; }
     void setAcceptDroppedFiles(bool accept) { setAcceptDrops(accept); }
     // The framework's close processing: every document is asked to save; when none refuses,
     // all documents close, the window hides and the event loop ends.
@@ -131,6 +134,7 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:

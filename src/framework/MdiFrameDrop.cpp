@@ -21,19 +21,36 @@ std::vector<std::string> localFiles(const QMimeData* data)
     return paths;
 }
 
+// A drag of local files is taken while the window takes drops; otherwise it is left ignored,
+// which shows the no-drop cursor.
+void takeDragWhenDroppable(QDragMoveEvent* event, bool droppable)
+{
+    if (droppable && !localFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
 }  // namespace
 
 void MdiFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!localFiles(event->mimeData()).empty())
-        event->acceptProposedAction();
+    takeDragWhenDroppable(event, canDropFiles());
+}
+
+// Asked again at every move: a run that starts or ends under a held drag changes the answer.
+void MdiFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    takeDragWhenDroppable(event, canDropFiles());
 }
 
 void MdiFrame::dropEvent(QDropEvent* event)
 {
     const std::vector<std::string> paths = localFiles(event->mimeData());
-    if (paths.empty())
+    if (paths.empty() || !canDropFiles()) {
+        event->ignore();
         return;
+    }
     event->acceptProposedAction();
     onDropFiles(paths);
 }

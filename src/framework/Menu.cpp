@@ -6,6 +6,9 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 namespace fw {
 namespace {
 const char* const commandProperty = "fwCommand";
@@ -80,19 +83,27 @@ void applyToAction(QAction* action, const CommandUi& ui)
 
 void updateMenuItems(QMenu* menu, CommandHost& host)
 {
-    // Update handlers may add or remove items (the recent-file list does): work on a copy.
-    std::vector<QPointer<QAction>> actions;
-    for (QAction* a : menu->actions())
-        actions.emplace_back(a);
-    for (auto& a : actions) {
-        if (!a)
-            continue;
-        CommandId id = actionCommand(a);
-        if (id == 0)
-            continue;
-        CommandUi ui = host.commandState(id, menu, a);
-        if (a)
-            applyToAction(a, ui);
+    // Update handlers may add or remove items (the recent-file list does): each pass works on a
+    // copy, and the items a pass added get their own update in the next one.
+    std::vector<QPointer<QAction>> updated;
+    for (;;) {
+        std::vector<QPointer<QAction>> actions;
+        for (QAction* a : menu->actions())
+            if (std::find(updated.begin(), updated.end(), a) == updated.end())
+                actions.emplace_back(a);
+        if (actions.empty())
+            return;
+        for (auto& a : actions) {
+            updated.push_back(a);
+            if (!a)
+                continue;
+            CommandId id = actionCommand(a);
+            if (id == 0)
+                continue;
+            CommandUi ui = host.commandState(id, menu, a);
+            if (a)
+                applyToAction(a, ui);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Dispatching waiting events from inside long operations. The depth counts the pumps that are
-// running on the stack; windows, views, frames and documents are destroyed only at depth 0.
+// running on the stack; windows, views, frames and documents are destroyed only at depth 0
+// (but for a tool window that lives within one call: ToolWindow::destroyWindowNow).
 class QObject;
 class QTimer;
 

@@ -77,6 +77,7 @@ bool ToolWindow::create()
     QWidget* own = owner();
     auto* w = new Window(this, own);
     window_ = w;
+    createdAtDepth_ = pumpDepth();
     w->setAutoDefaultButtons(false);
     buildWindow(*w);
     // Placed at the owner's client area.
@@ -109,16 +110,31 @@ bool ToolWindow::onInitDialog()
     return true;
 }
 
-void ToolWindow::destroyWindow()
+ToolWindow::Window* ToolWindow::takeWindow()
 {
     if (!window_)
-        return;
+        return nullptr;
     onDestroyWindow();
     auto* w = static_cast<Window*>(window_);
     window_ = nullptr;
     w->detach();
     w->hide();
-    destroyLater(w);
+    return w;
+}
+
+void ToolWindow::destroyWindow()
+{
+    if (Window* w = takeWindow())
+        destroyLater(w);
+}
+
+void ToolWindow::destroyWindowNow()
+{
+    if (pumpDepth() > createdAtDepth_) {
+        destroyWindow();
+        return;
+    }
+    delete takeWindow();
 }
 
 bool ToolWindow::isVisible() const { return window_ && window_->isVisible(); }

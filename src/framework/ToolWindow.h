@@ -31,6 +31,11 @@ public:
     bool create();
     // Destroys the window (hidden at once, deleted once no pump runs).
     void destroyWindow();
+    // Destroys the window at once. Only for a window that lives within one call of its owner
+    // (a wait's progress window), called once that call's pumps have returned: no handler of
+    // the window can be running then. Called inside a pump deeper than the one the window was
+    // made in, it destroys the window as destroyWindow does.
+    void destroyWindowNow();
     bool hasWindow() const { return window_ != nullptr; }
     Dialog* window() const { return window_; }
     bool isVisible() const;
@@ -60,8 +65,12 @@ public:
 
 private:
     class Window;
+    // Detaches the window from this object and hides it; null when there is none.
+    Window* takeWindow();
+
     QPointer<QWidget> owner_;
     Dialog* window_ = nullptr;
+    int createdAtDepth_ = 0;   // the pump depth create() ran at
     int dx_ = 0, dy_ = 0;
     bool centred_ = false;
 };

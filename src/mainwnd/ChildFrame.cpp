@@ -84,8 +84,18 @@ QSize CChildFrame::PreCreateWindow(const QSize& workspace)
 
 void CChildFrame::ActivateFrame(bool firstTime)
 {
-    fw::ChildFrame::activateFrame(firstTime);
     auto* doc = dynamic_cast<CVantorDoc*>(document());
+    // A new window whose Focus or Scan image failed (and said so) has nothing to show: the run
+    // ends here, before a loop could start the camera again or wait for frames of a start that
+    // failed, and the window closes unseen, its document with it.
+    if (firstTime && doc && m_pApp && !isClosing() && FirstImageFailed(*doc)) {
+        doc->RunFailureExit();
+        doc->m_bUnsaved = 0;
+        doc->setModified(false);
+        doc->onCloseDocument();
+        return;
+    }
+    fw::ChildFrame::activateFrame(firstTime);
     if (!doc || !m_pApp || isClosing() || m_bRunningLoop)
         return;
     AppState& app = *m_pApp;
@@ -95,9 +105,8 @@ void CChildFrame::ActivateFrame(bool firstTime)
         m_pMainFrame->RebuildExperimentMenu();
     // A new image is rendered into this window's view.
     doc->UpdateDisplay();
-    // A first image that failed (and said so) ends the run here, before a loop could start the
-    // camera again or wait for frames of a start that failed.
-    if ((app.Mode() == ModeFocus || app.Mode() == ModeScan) && doc->m_bFailureShown)
+    // Met on a later activation, such an image still ends the run before its loop.
+    if (FirstImageFailed(*doc))
         doc->RunFailureExit();
     // Focus and Scan run their loop inside this activation.
     switch (app.Mode()) {
@@ -127,6 +136,12 @@ void CChildFrame::ActivateFrame(bool firstTime)
     // An unsaved acquisition makes the framework ask before the window closes.
     if (self && document() == doc)
         doc->setModified(doc->m_bUnsaved != 0);
+}
+
+bool CChildFrame::FirstImageFailed(const CVantorDoc& doc) const
+{
+    const OperatingMode mode = m_pApp->Mode();
+    return (mode == ModeFocus || mode == ModeScan) && doc.m_bFailureShown;
 }
 
 void CChildFrame::OnSetFocus()

@@ -8,6 +8,7 @@
 #include <QSize>
 
 class CMainFrame;
+class CVantorDoc;
 class AppState;
 
 class CChildFrame : public fw::ChildFrame {
@@ -39,6 +40,9 @@ public:
     CMainFrame* m_pMainFrame = nullptr;  // the main window at construction
 
 private:
+    // The document's first image of a Focus or Scan run failed and said so.
+    bool FirstImageFailed(const CVantorDoc& doc) const;
+
     // A Focus or Scan loop runs inside this frame's activation: the window must not close.
     bool m_bRunningLoop = false;
 };

@@ -60,6 +60,7 @@ public:
     void onTimer(int id) override { OnTimer(id); }
     void onClose() override { OnClose(); }
     void onDropFiles(const std::vector<std::string>& paths) override;  // opened through the probe
+    bool canDropFiles() const override;  // as File Open: not while a run goes on
 
     // --- Creation, camera bring-up, camera selection, closing
     // Initial window rectangle for a screen of that size: x 100, y 50, 4/5 by 5/6 of it.

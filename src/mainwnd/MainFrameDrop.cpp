@@ -1,4 +1,5 @@
-// Files dropped on the main window open like File Open's, one after the other.
+// Files dropped on the main window open like File Open's, one after the other; like File Open,
+// a drop is refused while a run goes on.
 #include "mainwnd/MainFrame.h"
 
 #include "app/VantorApp.h"
@@ -11,4 +12,10 @@ void CMainFrame::onDropFiles(const std::vector<std::string>& paths)
     activateWindow();
     for (const std::string& path : paths)
         app->OpenDroppedFile(path);
+}
+
+bool CMainFrame::canDropFiles() const
+{
+    const auto* app = dynamic_cast<const AppState*>(fw::app());
+    return app && !app->IsRunInProgress();
 }

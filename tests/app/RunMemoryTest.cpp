@@ -1,44 +1,25 @@
-// Long Scan and circular Focus runs keep the program's memory flat: the simulated library's
-// call log costs nothing unless a test switches it on, and a switched-on log stays bounded.
+// Long runs keep the program's memory flat: the simulated library's call log costs nothing
+// unless a test switches it on, a switched-on log stays bounded, and what each frame of a long
+// exposure makes and ends (its progress window) is given back while the run goes on.
 #include "support/ProgramFixture.h"
+#include "support/MemoryInUse.h"
 #include "app/RunTestSupport.h"
 
 #include "program/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
+#include "framework/Pump.h"
 #include "resources/CommandIds.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_HEAP_FROM_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_HEAP_FROM_SANITIZER 1
-#endif
-#endif
-#ifdef QV_HEAP_FROM_SANITIZER
-// The sanitizer's allocator keeps the heap; it reports the bytes in use itself.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 namespace {
-
-// Bytes of heap in use now.
-size_t heapInUse()
-{
-#ifdef QV_HEAP_FROM_SANITIZER
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
 
 // A small chip, so that the frames cost little.
 const char* kSmallCamera =
@@ -80,7 +61,7 @@ protected:
     }
 
     struct Measure {
-        size_t heapAtWarmUp = 0, heapAtEnd = 0, logAtWarmUp = 0, logAtEnd = 0;
+        size_t memoryAtWarmUp = 0, memoryAtEnd = 0, logAtWarmUp = 0, logAtEnd = 0;
         uint64_t callsAtWarmUp = 0, callsAtEnd = 0;
         long framesAtWarmUp = 0, framesAtEnd = 0;
         bool stopped = false;
@@ -105,14 +86,14 @@ protected:
             const size_t limit = GetParam().logLimit;
             const bool logSettled = limit == 0 || limit == SIZE_MAX ||
                                     sim().harness().callLogSize() >= limit;
-            if (m.heapAtWarmUp == 0 && vantor.m_nImageCounter >= kWarmUpFrames && logSettled) {
-                m.heapAtWarmUp = heapInUse();
+            if (m.memoryAtWarmUp == 0 && vantor.m_nImageCounter >= kWarmUpFrames && logSettled) {
+                m.memoryAtWarmUp = qvtest::memoryInUse();
                 m.logAtWarmUp = sim().harness().callLogSize();
                 m.callsAtWarmUp = sim().harness().callsEntered();
                 m.framesAtWarmUp = vantor.m_nImageCounter;
-            } else if (m.heapAtWarmUp != 0 && vantor.m_nImageCounter >= kLastFrame &&
+            } else if (m.memoryAtWarmUp != 0 && vantor.m_nImageCounter >= kLastFrame &&
                        sim().harness().callsEntered() >= m.callsAtWarmUp + kCallsMeasured) {
-                m.heapAtEnd = heapInUse();
+                m.memoryAtEnd = qvtest::memoryInUse();
                 m.logAtEnd = sim().harness().callLogSize();
                 m.callsAtEnd = sim().harness().callsEntered();
                 m.framesAtEnd = vantor.m_nImageCounter;
@@ -124,9 +105,9 @@ protected:
         EXPECT_TRUE(runCommand(GetParam().command));
         timer.stop();
         EXPECT_TRUE(m.stopped);
-        std::printf("heap in use %zu -> %zu bytes, call log %zu -> %zu calls, calls %llu -> %llu, "
+        std::printf("memory in use %zu -> %zu bytes, call log %zu -> %zu calls, calls %llu -> %llu, "
                     "frames %ld -> %ld\n",
-                    m.heapAtWarmUp, m.heapAtEnd, m.logAtWarmUp, m.logAtEnd,
+                    m.memoryAtWarmUp, m.memoryAtEnd, m.logAtWarmUp, m.logAtEnd,
                     (unsigned long long)m.callsAtWarmUp, (unsigned long long)m.callsAtEnd,
                     m.framesAtWarmUp, m.framesAtEnd);
         runtest::expectRunEnded(vantor, mainFrame());
@@ -137,15 +118,15 @@ protected:
 TEST_P(RunMemoryTest, HeapStaysFlatOverALongRun)
 {
     const Measure m = run();
-    ASSERT_GT(m.heapAtWarmUp, 0u);
+    ASSERT_GT(m.memoryAtWarmUp, 0u);
     const size_t limit = GetParam().logLimit;
     EXPECT_LE(m.logAtEnd, limit);
     if (limit == 0) {
         EXPECT_EQ(m.logAtEnd, 0u);
     }
-    const long long growth = (long long)m.heapAtEnd - (long long)m.heapAtWarmUp;
+    const long long growth = (long long)m.memoryAtEnd - (long long)m.memoryAtWarmUp;
     EXPECT_LT(growth, (long long)kFlatBytes)
-        << "heap " << m.heapAtWarmUp << " -> " << m.heapAtEnd << " bytes, log " << m.logAtWarmUp
+        << "memory " << m.memoryAtWarmUp << " -> " << m.memoryAtEnd << " bytes, log " << m.logAtWarmUp
         << " -> " << m.logAtEnd << " calls";
 }
 
@@ -166,7 +147,7 @@ TEST_P(RunMemorySensitivity, AnUnboundedLogShowsAsGrowth)
 {
     const Measure m = run();
     EXPECT_GE(m.logAtEnd, m.logAtWarmUp + kCallsMeasured);
-    EXPECT_GT((long long)m.heapAtEnd - (long long)m.heapAtWarmUp, (long long)kFlatBytes)
+    EXPECT_GT((long long)m.memoryAtEnd - (long long)m.memoryAtWarmUp, (long long)kFlatBytes)
         << "log " << m.logAtWarmUp << " -> " << m.logAtEnd << " calls";
 }
 
@@ -175,5 +156,101 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunMemorySensitivity,
                                            MemoryCase{"CircularFocusLogUnbounded", cmd::Focus,
                                                       true, SIZE_MAX}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Exposures long enough for the progress window: each frame of Scan and Video makes one and
+// ends it, and a run of any length gives every one of them back as it goes.
+struct LongExposureCase {
+    const char* name;
+    int command;
+    bool circular;
+    double exposure;     // seconds
+    bool progress;       // each frame shows the progress window
+};
+
+constexpr long kLongWarmUpFrames = 3;
+// Frames measured after the warm-up: a progress window kept a frame (well over 100 KB with its
+// backing store) would add up far beyond kFlatBytes.
+constexpr long kLongMeasuredFrames = 24;
+// Each pass of the test's timer moves the driven clock by this much.
+constexpr double kLongTickSeconds = 0.05;
+
+bool progressWindowShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QLatin1String("Acquiring Image"))
+            return true;
+    return false;
+}
+
+class LongExposureMemoryTest : public qvtest::ProgramFixture,
+                               public ::testing::WithParamInterface<LongExposureCase> {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o = qvtest::ProgramOptions::timedOnDrivenClock();
+        o.camerasFile = kSmallCamera;
+        o.callLogLimit = 0;
+        return o;
+    }
+};
+
+TEST_P(LongExposureMemoryTest, MemoryStaysFlatFrameAfterFrame)
+{
+    const LongExposureCase c = GetParam();
+    CVantorApp& vantor = *app();
+    runtest::useQuickRawImages(vantor.m_activeExperiment);
+    for (int h = 0; h < 2; ++h)
+        vantor.m_activeExperiment.exposureTime[h] = c.exposure;
+    half(vantor.m_activeExperiment.circularBuffer, SettingsFocus) = c.circular ? 1 : 0;
+    // Video takes the camera's settings as they are.
+    vantor.m_camera.exposureTime = c.exposure;
+
+    // Focus and Scan count their first image as number 1, Video from 0.
+    const long first = c.command == cmd::Video ? 0 : 1;
+    size_t memoryAtWarmUp = 0, memoryAtEnd = 0;
+    int pendingAtWarmUp = -1, pendingAtEnd = -1;
+    bool progressSeen = false, stopped = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (stopped)
+            return;
+        advanceClock(kLongTickSeconds);
+        progressSeen = progressSeen || progressWindowShown();
+        const long frames = vantor.m_nImageCounter - first;
+        if (pendingAtWarmUp < 0 && frames >= kLongWarmUpFrames) {
+            memoryAtWarmUp = qvtest::memoryInUse();
+            pendingAtWarmUp = fw::pendingDestructionCount();
+        } else if (pendingAtWarmUp >= 0 && frames >= kLongWarmUpFrames + kLongMeasuredFrames) {
+            memoryAtEnd = qvtest::memoryInUse();
+            pendingAtEnd = fw::pendingDestructionCount();
+            stopped = true;
+            vantor.dispatchCommand(c.command);
+        }
+    });
+    timer.start(0);
+    EXPECT_TRUE(runCommand(c.command));
+    timer.stop();
+    ASSERT_TRUE(stopped);
+    runtest::expectRunEnded(vantor, mainFrame());
+    std::printf("memory in use %zu -> %zu bytes, waiting for destruction %d -> %d\n",
+                memoryAtWarmUp, memoryAtEnd, pendingAtWarmUp, pendingAtEnd);
+
+    EXPECT_EQ(progressSeen, c.progress);
+    EXPECT_EQ(pendingAtEnd, pendingAtWarmUp);
+    const long long growth = (long long)memoryAtEnd - (long long)memoryAtWarmUp;
+    EXPECT_LT(growth, (long long)kFlatBytes)
+        << "memory " << memoryAtWarmUp << " -> " << memoryAtEnd << " bytes over "
+        << kLongMeasuredFrames << " frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LongExposureMemoryTest,
+    ::testing::Values(LongExposureCase{"ScanOneAndAHalfSeconds", cmd::Scan, false, 1.5, true},
+                      LongExposureCase{"ScanTwoSeconds", cmd::Scan, false, 2.0, true},
+                      LongExposureCase{"VideoOneAndAHalfSeconds", cmd::Video, false, 1.5, true},
+                      LongExposureCase{"FocusOneAndAHalfSeconds", cmd::Focus, false, 1.5, false},
+                      LongExposureCase{"CircularFocusOneAndAHalfSeconds", cmd::Focus, true, 1.5,
+                                       false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,13 +1,16 @@
 // A run whose camera start fails ends at once, in every loop, with the one message the failure
-// gives: no loop that waits for frames that never come, no second start, no time-out.
+// gives: no loop that waits for frames that never come, no second start, no time-out. A window
+// made for the run, which has no image to show, closes with it; a reused window keeps its image.
 #include "support/ProgramFixture.h"
 #include "support/RunStateTestAccess.h"
+#include "support/ScopedPixelMemoryFaults.h"
 #include "app/RunTestSupport.h"
 
 #include "app/VantorApp.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "document/VantorDoc.h"
 #include "framework/Clock.h"
+#include "framework/DocTemplate.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
 
@@ -16,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,24 +37,8 @@ struct StartFailureCase {
     const char* start;  // the start call that fails, once
 };
 
-class RunStartFailureTest : public qvtest::ProgramFixture,
-                            public ::testing::WithParamInterface<StartFailureCase> {
+class RunStartFailureTest : public runtest::QuickRunTest<StartFailureCase> {
 protected:
-    qvtest::ProgramOptions programOptions() const override
-    {
-        return qvtest::ProgramOptions::timedOnDrivenClock();
-    }
-    void SetUp() override
-    {
-        qvtest::ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ExperimentRecord& e = app()->m_activeExperiment;
-        runtest::useQuickRawImages(e);
-        runtest::useSmallRegions(e);
-        half(e.circularBuffer, SettingsFocus) = GetParam().circular;
-    }
-
     // Runs the case's command with the clock moving 20 ms a pass. `stopAfter` frames counted,
     // the command is given again; a run still going after `limit` seconds is ended by the test
     // and reported. Returns the seconds the run took on the driven clock.
@@ -77,6 +65,8 @@ protected:
         EXPECT_TRUE(runCommand(GetParam().command));
         return clockSeconds() - start;
     }
+
+    std::vector<fw::Document*> documents() const { return app()->docTemplate()->documents(); }
 };
 
 TEST_P(RunStartFailureTest, EndsAtOnceWithTheOneMessage)
@@ -92,6 +82,10 @@ TEST_P(RunStartFailureTest, EndsAtOnceWithTheOneMessage)
                                                                            : SettingsFocus) = 1;
     }
     CVantorDoc* earlier = activeDocument();
+    std::vector<uint16_t> earlierFrame;
+    if (earlier)
+        earlierFrame.assign(earlier->m_pFrame,
+                            earlier->m_pFrame + size_t(earlier->m_nWidth) * earlier->m_nHeight);
 
     sim().clearCallLog();
     sim().failCall(c.start, 3100, 1);
@@ -110,7 +104,14 @@ TEST_P(RunStartFailureTest, EndsAtOnceWithTheOneMessage)
     EXPECT_EQ(sim().callCount(c.start), 1);
     EXPECT_EQ(app()->m_nImageCounter, c.command == cmd::Video ? 0 : 1);
     if (c.reuse) {
-        EXPECT_EQ(activeDocument(), earlier);
+        // The window it went on in stays as it was.
+        EXPECT_EQ(documents(), std::vector<fw::Document*>{earlier});
+        ASSERT_EQ(activeDocument(), earlier);
+        EXPECT_EQ(std::vector<uint16_t>(earlier->m_pFrame, earlier->m_pFrame + earlierFrame.size()),
+                  earlierFrame);
+    } else {
+        // No window is left of the run.
+        EXPECT_TRUE(documents().empty());
     }
     runtest::expectRunEnded(*app(), mainFrame());
 }
@@ -125,6 +126,53 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailureCase{"FocusCircularReused", cmd::Focus, 1, true, "StartContinuous"},
         StartFailureCase{"FocusReused", cmd::Focus, 0, true, "StartSequence"},
         StartFailureCase{"ScanReused", cmd::Scan, 0, true, "StartSequence"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A first image that could not be allocated: the message, no camera start, and no window left
+// that could never show anything.
+struct AllocationFailureCase {
+    const char* name;
+    int command;    // Focus or Scan
+    int circular;   // the Focus half's circular buffer
+};
+
+using RunAllocationFailureTest = runtest::QuickRunTest<AllocationFailureCase>;
+
+TEST_P(RunAllocationFailureTest, EndsTheRunAndLeavesNoWindow)
+{
+    const AllocationFailureCase c = GetParam();
+    sim().clearCallLog();
+    messages().expect("Error: could not allocate image memory", fw::MsgIcon::Error);
+    {
+        // The 64 x 48 frame buffer (6 KB a frame) finds no room.
+        qvtest::ScopedPixelMemoryFaults noRoom({.refuseFrom = 4096});
+        EXPECT_TRUE(runCommand(c.command));
+    }
+    messages().verify();
+    EXPECT_EQ(sim().callCount("StartSequence") + sim().callCount("StartContinuous"), 0);
+    EXPECT_TRUE(app()->docTemplate()->documents().empty());
+    EXPECT_EQ(mainFrame()->m_nImageWindows, 0);
+    runtest::expectRunEnded(*app(), mainFrame());
+
+    // The next run has its window again.
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        advanceClock(0.02);
+        if (app()->Mode() != ModeIdle && app()->m_nImageCounter >= 2)
+            app()->dispatchCommand(c.command);
+    });
+    timer.start(0);
+    EXPECT_TRUE(runCommand(c.command));
+    timer.stop();
+    EXPECT_EQ(app()->docTemplate()->documents().size(), 1u);
+    runtest::expectRunEnded(*app(), mainFrame());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, RunAllocationFailureTest,
+    ::testing::Values(AllocationFailureCase{"Focus", cmd::Focus, 0},
+                      AllocationFailureCase{"FocusCircular", cmd::Focus, 1},
+                      AllocationFailureCase{"Scan", cmd::Scan, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
-// What the run tests share: quick raw images for both halves, and the state every run must
-// leave behind.
+// What the run tests share: quick raw images for both halves, small regions, a fixture of
+// quick runs on the driven clock, and the state every run must leave behind.
+#include "support/ProgramFixture.h"
+
 #include "program/VantorApp.h"
 #include "framework/ToolBar.h"
 #include "mainwnd/MainFrame.h"
@@ -35,6 +37,28 @@ inline void useSmallRegions(ExperimentRecord& e)
         half(e.parallelSize, h) = 48;
     }
 }
+
+// The program on the driven clock with exposures that take their time, its runs taking quick
+// raw frames of small regions; the case (Param) gives the Focus half's circular buffer as its
+// member `circular`.
+template <class Param>
+class QuickRunTest : public qvtest::ProgramFixture, public ::testing::WithParamInterface<Param> {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        return qvtest::ProgramOptions::timedOnDrivenClock();
+    }
+    void SetUp() override
+    {
+        qvtest::ProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ExperimentRecord& e = app()->m_activeExperiment;
+        useQuickRawImages(e);
+        useSmallRegions(e);
+        half(e.circularBuffer, SettingsFocus) = this->GetParam().circular;
+    }
+};
 
 // The run is over and nothing of it is left behind: idle, ready, no request, toolbar reset.
 inline void expectRunEnded(const CVantorApp& app, CMainFrame* frame)

@@ -249,9 +249,12 @@ TEST_F(ProgressCadenceTest, ANewPercentageRepaintsTheTextAloneWithoutANewLayout)
     EventCounter layouts(QEvent::LayoutRequest), paints(QEvent::Paint);
     std::vector<std::string> shown;
     int layoutsBeforeMoves = -1;
+    bool found = false;
     doctest::EveryPump tick([&] {
         advanceClock(0.005);
-        if (text) {
+        if (found) {
+            if (!text)
+                return;
             const std::string now = text->text().toStdString();
             if (shown.empty() || shown.back() != now) {
                 shown.push_back(now);
@@ -272,9 +275,11 @@ TEST_F(ProgressCadenceTest, ANewPercentageRepaintsTheTextAloneWithoutANewLayout)
             return;
         window->installEventFilter(&layouts);
         text->installEventFilter(&paints);
+        found = true;
     });
     EXPECT_TRUE(doc->WaitForExposure());
-    ASSERT_TRUE(text);
+    // The window went with the wait; what it counted stays.
+    ASSERT_TRUE(found);
     ASSERT_GE(shown.size(), 10u);   // the percentage moved all through the 2 s
     EXPECT_EQ(layouts.count, layoutsBeforeMoves);
     // One paint for each percentage shown, with one to spare for the text shown first.
@@ -282,7 +287,8 @@ TEST_F(ProgressCadenceTest, ANewPercentageRepaintsTheTextAloneWithoutANewLayout)
     EXPECT_LE(paints.count, int(shown.size()) + 1);
     if (window)
         window->removeEventFilter(&layouts);
-    text->removeEventFilter(&paints);
+    if (text)
+        text->removeEventFilter(&paints);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "FrameworkFixture.h"
 
+#include "framework/Menu.h"
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"
+
+#include <QAction>
+#include <QMenu>
 
 using namespace fwtest;
 
@@ -128,4 +132,40 @@ TEST_F(FrameworkTest, StatusPanesHoldTextAndShowNoneWhileDisabled)
     EXPECT_TRUE(app->runIdle());
     EXPECT_FALSE(bar->paneEnabled(104));
     EXPECT_EQ(bar->paneShownText(103), "X: 1,  Y: 2,  Intensity: 3");
+}
+
+TEST_F(FrameworkTest, ItemsAnUpdateHandlerAddsAsTheMenuOpensGetTheirOwnUpdate)
+{
+    main->setMenus({fw::menuPopup("&File", {fw::menuItem(4001, "List"), fw::menuItem(4009, "Exit")})},
+                   {});
+    QMenu* menu = qobject_cast<QMenu*>(main->menuAction(4001)->parent());
+    ASSERT_NE(menu, nullptr);
+    bool offered = true;
+    // The first item stands for a list whose other entries its update handler puts in, as the
+    // recent images do; every entry follows one rule.
+    main->onUpdate(4001, [&](fw::CommandUi& ui) {
+        for (QAction* a : ui.menu->actions())
+            if (fw::actionCommand(a) == 4002 || fw::actionCommand(a) == 4003) {
+                ui.menu->removeAction(a);
+                a->deleteLater();
+            }
+        for (int id : {4002, 4003})
+            fw::addMenuCommand(ui.menu, id, "Entry", *main, main->menuAction(4009));
+        ui.enable(offered);
+    });
+    for (int id : {4001, 4002, 4003}) {
+        main->onCommand(id, [] {});
+        if (id != 4001)
+            main->onUpdate(id, [&](fw::CommandUi& ui) { ui.enable(offered); });
+    }
+    for (bool state : {false, true, false}) {
+        offered = state;
+        emit menu->aboutToShow();
+        for (int id : {4001, 4002, 4003}) {
+            QAction* item = fw::findMenuCommand(menu, id);
+            ASSERT_NE(item, nullptr) << id;
+            EXPECT_EQ(item->isEnabled(), state) << id;
+        }
+        EXPECT_EQ(menu->actions().size(), 4);
+    }
 }

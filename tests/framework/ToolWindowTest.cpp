@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace fwtest;
@@ -158,4 +159,47 @@ TEST_F(FrameworkTest, TheCloseBoxDoesOnlyWhatTheToolObjectDoes)
     EXPECT_EQ(tool.closes, 2);
     EXPECT_TRUE(tool.hasWindow());
     EXPECT_TRUE(tool.isVisible());
+}
+
+// A window that lives within one call of its owner (a wait's progress window) goes at once when
+// the owner ends it where it made it; ended from inside a deeper pump, where a handler of its
+// own could be running, it waits for depth 0 like any other.
+TEST_F(FrameworkTest, AWindowOfOneCallIsDestroyedAtOnceWhereItWasMade)
+{
+    ModeWindow tool;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(tool.create());
+        QPointer<fw::Dialog> watch(tool.window());
+        fw::pumpOne();   // the wait's own pumps, returned
+        tool.destroyWindowNow();
+        EXPECT_FALSE(tool.hasWindow());
+        EXPECT_TRUE(watch.isNull()) << round;
+        EXPECT_EQ(fw::pendingDestructionCount(), 0);
+    }
+    // Runs `work` as an event that a pump dispatches, one deeper than the test.
+    auto insidePump = [this](const std::function<void()>& work) {
+        bool ran = false;
+        QTimer::singleShot(0, main, [&] {
+            work();
+            ran = true;
+        });
+        while (!ran)
+            fw::pumpOne();
+    };
+    // Made and ended inside one pump: at once too.
+    QPointer<fw::Dialog> inner;
+    insidePump([&] {
+        tool.create();
+        inner = tool.window();
+        tool.destroyWindowNow();
+    });
+    EXPECT_TRUE(inner.isNull());
+
+    ASSERT_TRUE(tool.create());
+    QPointer<fw::Dialog> watch(tool.window());
+    insidePump([&] { tool.destroyWindowNow(); });
+    EXPECT_FALSE(tool.hasWindow());
+    EXPECT_FALSE(watch.isNull());
+    settle();
+    EXPECT_TRUE(watch.isNull());
 }

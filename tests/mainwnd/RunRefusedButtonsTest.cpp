@@ -1,6 +1,5 @@
 // The toolbar's Open button during a run: disabled, as the menu item is, from the run's start to
 // its end, although no idle update runs while the run pumps; enabled again once it is over.
-#include "support/ProgramFixture.h"
 #include "app/RunTestSupport.h"
 
 #include "app/VantorApp.h"
@@ -21,24 +20,15 @@ struct RunCase {
     int circular;   // the Focus half's circular buffer
 };
 
-class RunRefusedButtonsTest : public qvtest::ProgramFixture,
-                              public ::testing::WithParamInterface<RunCase> {
+class RunRefusedButtonsTest : public runtest::QuickRunTest<RunCase> {
 protected:
-    qvtest::ProgramOptions programOptions() const override
-    {
-        return qvtest::ProgramOptions::timedOnDrivenClock();
-    }
     void SetUp() override
     {
-        qvtest::ProgramFixture::SetUp();
+        runtest::QuickRunTest<RunCase>::SetUp();
         if (HasFatalFailure())
             return;
-        ExperimentRecord& e = app()->m_activeExperiment;
-        runtest::useQuickRawImages(e);
-        runtest::useSmallRegions(e);
         // An Acquire long enough to be seen while it waits.
-        half(e.exposureTime, SettingsAcquire) = 0.5;
-        half(e.circularBuffer, SettingsFocus) = GetParam().circular;
+        half(app()->m_activeExperiment.exposureTime, SettingsAcquire) = 0.5;
     }
 };
 
