@@ -418,7 +418,10 @@ TEST_F(RgbMergeTurnsTest, PlanesAreMergedAsTheyAreShownAtEveryTurn)
         ASSERT_EQ(merged->m_nHeight, H);
         EXPECT_EQ(app()->ImageWidth(), W);
         EXPECT_EQ(app()->ImageHeight(), H);
-        EXPECT_EQ(view->viewport()->size(), QSize(W, H));
+        const fw::ChildFrame* frame = view->frame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(view->viewport()->size(),
+                  QSize(W, H).expandedTo(frame->smallestSize() - frame->decorationSize()));
         EXPECT_EQ(merged->m_bColor, 1);
         EXPECT_TRUE(view->m_bColor);
         EXPECT_EQ(merged->m_nFileType, FileTypeTiff48);

@@ -3,6 +3,7 @@
 #include "ViewTestFixture.h"
 #include "support/RunStateTestAccess.h"
 
+#include <QRegularExpression>
 #include <QFile>
 #include <QMdiArea>
 #include <QStyle>
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <ctime>
-#include <regex>
 #include <vector>
 
 using viewtest::FrameSpec;
@@ -199,7 +199,8 @@ TEST_F(ViewWorld, PrintingToAPdfFileGivesOnePageWithTheHeader)
     ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
 
     const std::string info = runTool("pdfinfo", {QString::fromStdString(pdf)});
-    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+1\n"))) << info;
+    EXPECT_TRUE(QRegularExpression("Pages:\\s+1\n").match(QString::fromStdString(info)).hasMatch())
+        << info;
     const std::string text = runTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     std::tm local{};
     const std::time_t t = doc->m_timeCreated;
@@ -229,14 +230,15 @@ TEST_F(ViewWorld, PrintedHeaderIsTwelvePointsHighAtEveryResolution)
         const QString pdf = dir.path() + QString("/header%1.pdf").arg(dpi);
         ASSERT_TRUE(view->PrintToPdf(pdf.toStdString(), dpi));
         const std::string html = runTool("pdftotext", {"-bbox", pdf, "-"});
-        const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
-                              "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        static const QRegularExpression word(
+            "<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+            "yMax=\"([0-9.]+)\">([^<]*)</word>");
         std::vector<double> heights;
         bool sawDescription = false;
-        for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
-             it != std::sregex_iterator(); ++it) {
-            heights.push_back(std::stod((*it)[2]) - std::stod((*it)[1]));
-            sawDescription |= (*it)[3] == "Nebula";
+        for (auto it = word.globalMatch(QString::fromStdString(html)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            heights.push_back(m.captured(2).toDouble() - m.captured(1).toDouble());
+            sawDescription |= m.captured(3) == "Nebula";
         }
         ASSERT_FALSE(heights.empty()) << html;
         EXPECT_TRUE(sawDescription) << html;
