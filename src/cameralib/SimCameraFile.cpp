@@ -88,7 +88,7 @@ bool toGainMask(const std::string& w, uint32_t* out)
     std::istringstream in(w);
     for (std::string part; std::getline(in, part, ',');) {
         const auto dash = part.find('-');
-        int64_t lo, hi;
+        int64_t lo = 0, hi = 0;
         if (dash == std::string::npos) {
             if (!toInteger(part, 1, kHighestGainIndex, &lo))
                 return false;

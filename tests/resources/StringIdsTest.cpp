@@ -120,8 +120,9 @@ std::vector<DeclaredId> declaredIds(std::vector<std::string>& problems)
                 ids.push_back({header, name, value});
                 continue;
             }
-            const std::string list = "k" + camelCase(name.substr(4, name.size() - 4 - first.size()))
-                                     + "Names";
+            std::string list = "k";
+            list += camelCase(name.substr(4, name.size() - 4 - first.size()));
+            list += "Names";
             auto n = counts.find(list);
             if (n == counts.end()) {
                 problems.push_back(header + ": " + name + " has no count " + list);
