@@ -1,7 +1,7 @@
 // The display update of an image window, from the document's frame to the display bitmap, for
 // every orientation code, mono and colour, at 1, 4 and 16 megapixels, with 12- and 16-bit data
-// (colour also with a tint, at 4 megapixels and 12 bits), and mono at frame sizes whose turned
-// display rows start off the 64-byte lines.
+// (colour also with a tint), and mono at frame sizes whose turned display rows start off the
+// 64-byte lines.
 // Each case is timed on the thread CPU clock in rounds interleaved with its floor, the least
 // memory traffic of the case (Floor.h), and reports the ratio of each round's pair with its
 // spread.
@@ -197,7 +197,7 @@ BENCHMARK(BM_ColourDisplayUpdate)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourDisplayUpdate)
-    ->ArgsProduct({{4}, {0, 1, 2, 3, 4, 5, 6, 7}, {12}, {30}})
+    ->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}, {30}})
     ->ArgNames({"MP", "code", "bits", "tint"})
     ->Iterations(1)
     ->UseManualTime()
