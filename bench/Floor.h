@@ -34,8 +34,13 @@ inline void lookupPass(const uint16_t* p, int64_t n, const uint32_t* table, uint
     benchmark::DoNotOptimize(out);
 }
 
+// The colour floors' loops are functions of their own, each from a 64-byte boundary, so that their
+// speed does not move with the code around them (it moved by a fifth from one build to another).
+
 // Three histogram increments per colour pixel.
-inline void colourHistogramPass(const Rgb48Pixel* p, int64_t n, int32_t* r, int32_t* g, int32_t* b)
+[[gnu::noinline, gnu::aligned(64)]] inline void colourHistogramPass(const Rgb48Pixel* p, int64_t n,
+                                                                   int32_t* r, int32_t* g,
+                                                                   int32_t* b)
 {
     std::fill_n(r, 65536, 0);
     std::fill_n(g, 65536, 0);
@@ -49,8 +54,9 @@ inline void colourHistogramPass(const Rgb48Pixel* p, int64_t n, int32_t* r, int3
 }
 
 // Three byte-table lookups per colour pixel into one 0x00RRGGBB value.
-inline void colourLookupPass(const Rgb48Pixel* p, int64_t n, const uint8_t* r, const uint8_t* g,
-                             const uint8_t* b, uint32_t* out)
+[[gnu::noinline, gnu::aligned(64)]] inline void colourLookupPass(const Rgb48Pixel* p, int64_t n,
+                                                                const uint8_t* r, const uint8_t* g,
+                                                                const uint8_t* b, uint32_t* out)
 {
     for (int64_t i = 0; i < n; ++i)
         out[i] = uint32_t(r[p[i].red]) << 16 | uint32_t(g[p[i].green]) << 8 | b[p[i].blue];
@@ -92,7 +98,7 @@ struct ColourUpdateFloor {
     ColourFloor tables;
     cpu::PixelVector<Rgb48Pixel> rgb;
     explicit ColourUpdateFloor(int64_t n) : tables(n), rgb(size_t(n)) {}
-    void run(const uint16_t* mosaic, int64_t n)
+    [[gnu::noinline, gnu::aligned(64)]] void run(const uint16_t* mosaic, int64_t n)
     {
         int32_t* r = tables.hist[0].data();
         int32_t* g = tables.hist[1].data();

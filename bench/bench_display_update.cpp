@@ -1,7 +1,7 @@
 // The display update of an image window, from the document's frame to the display bitmap, for
 // every orientation code, mono and colour, at 1, 4 and 16 megapixels, with 12- and 16-bit data
-// (colour also with a tint, at 4 megapixels and 12 bits), and mono at frame sizes whose turned
-// display rows start off the 64-byte lines.
+// (colour also with a tint), and mono and colour at frame sizes whose turned display rows start
+// off the 64-byte lines.
 // Each case is timed on the thread CPU clock in rounds interleaved with its floor, the least
 // memory traffic of the case (Floor.h), and reports the ratio of each round's pair with its
 // spread.
@@ -171,14 +171,11 @@ BENCHMARK(BM_MonoDisplayUpdateFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Arguments: megapixels, orientation code, data bits, and for the tinted cases the tint in
-// degrees (the colour differences turned; without a tint they are only scaled).
-void BM_ColourDisplayUpdate(benchmark::State& state)
+// Arguments from the second on: orientation code, data bits.
+void colourDisplayUpdate(benchmark::State& state, int width, int height, int32_t tint)
 {
-    const int side = sideFor(state.range(0));
-    const int32_t tint = state.range(3);
-    CVantorDoc* doc = openImage(side, side, int(state.range(1)), true, int(state.range(2)), tint);
-    const int64_t n = int64_t(side) * side;
+    CVantorDoc* doc = openImage(width, height, int(state.range(1)), true, int(state.range(2)), tint);
+    const int64_t n = int64_t(width) * height;
     floorbench::ColourUpdateFloor floor(n);
     vectorOnHugePages(floor.rgb);
     vectorOnHugePages(floor.tables.out);
@@ -191,6 +188,14 @@ void BM_ColourDisplayUpdate(benchmark::State& state)
         });
     state.SetBytesProcessed(int64_t(state.iterations()) * n * 2);
 }
+
+// Arguments: megapixels, orientation code, data bits, and the tint in degrees (the colour
+// differences turned; without a tint they are only scaled).
+void BM_ColourDisplayUpdate(benchmark::State& state)
+{
+    const int side = sideFor(state.range(0));
+    colourDisplayUpdate(state, side, side, int32_t(state.range(3)));
+}
 BENCHMARK(BM_ColourDisplayUpdate)
     ->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}, {0}})
     ->ArgNames({"MP", "code", "bits", "tint"})
@@ -198,8 +203,22 @@ BENCHMARK(BM_ColourDisplayUpdate)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourDisplayUpdate)
-    ->ArgsProduct({{4}, {0, 1, 2, 3, 4, 5, 6, 7}, {12}, {30}})
+    ->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}, {30}})
     ->ArgNames({"MP", "code", "bits", "tint"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Arguments: frame (index into kFrameSizes), orientation code, data bits.
+void BM_ColourDisplayUpdateFrame(benchmark::State& state)
+{
+    const auto& size = kFrameSizes[state.range(0)];
+    state.SetLabel(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    colourDisplayUpdate(state, size[0], size[1], 0);
+}
+BENCHMARK(BM_ColourDisplayUpdateFrame)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}})
+    ->ArgNames({"frame", "code", "bits"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -267,15 +267,25 @@ private:
     template <bool Streamed = false>
     int64_t runQuads(const Rgb48Pixel* src, uint32_t* dst, int64_t n, int64_t step) const
     {
+        // At a contrast factor of 1 the stretch gives every count back as it is (mean + (v -
+        // mean), exact in double).
+        if (f_.contrast == 1.0)
+            return runQuadsStretching<Streamed, false>(src, dst, n, step);
+        return runQuadsStretching<Streamed, true>(src, dst, n, step);
+    }
+
+    template <bool Streamed, bool Stretch>
+    int64_t runQuadsStretching(const Rgb48Pixel* src, uint32_t* dst, int64_t n, int64_t step) const
+    {
         switch (turning_) {
-        case Turning::None: return runQuadsTurning<Streamed, Turning::None>(src, dst, n, step);
+        case Turning::None: return runQuadsTurning<Streamed, Stretch, Turning::None>(src, dst, n, step);
         case Turning::Unchanged:
-            return runQuadsTurning<Streamed, Turning::Unchanged>(src, dst, n, step);
-        default: return runQuadsTurning<Streamed, Turning::Any>(src, dst, n, step);
+            return runQuadsTurning<Streamed, Stretch, Turning::Unchanged>(src, dst, n, step);
+        default: return runQuadsTurning<Streamed, Stretch, Turning::Any>(src, dst, n, step);
         }
     }
 
-    template <bool Streamed, Turning Turn>
+    template <bool Streamed, bool Stretch, Turning Turn>
     __attribute__((target("avx2"))) int64_t runQuadsTurning(const Rgb48Pixel* src, uint32_t* dst,
                                                           int64_t n, int64_t step) const
     {
@@ -310,9 +320,16 @@ private:
             const __m128i vg =
                 _mm_or_si128(_mm_shuffle_epi8(a, greenA), _mm_shuffle_epi8(b, greenB));
             const __m128i vb = _mm_or_si128(_mm_shuffle_epi8(a, blueA), _mm_shuffle_epi8(b, blueB));
-            const __m256d R1 = stretchedQuad(vr, meanR, K);
-            const __m256d G1 = stretchedQuad(vg, meanG, K);
-            const __m256d B1 = stretchedQuad(vb, meanB, K);
+            __m256d R1, G1, B1;
+            if constexpr (Stretch) {
+                R1 = stretchedQuad(vr, meanR, K);
+                G1 = stretchedQuad(vg, meanG, K);
+                B1 = stretchedQuad(vb, meanB, K);
+            } else {
+                R1 = _mm256_cvtepi32_pd(vr);
+                G1 = _mm256_cvtepi32_pd(vg);
+                B1 = _mm256_cvtepi32_pd(vb);
+            }
             const __m256d r03 = _mm256_mul_pd(w03, R1), r07 = _mm256_mul_pd(w07, R1);
             const __m256d g059 = _mm256_mul_pd(w059, G1);
             const __m256d b011 = _mm256_mul_pd(w011, B1), b089 = _mm256_mul_pd(w089, B1);
@@ -439,14 +456,6 @@ private:
     bool vector_ = false;
 };
 
-// Odd codes are rendered in tiles of 128 display rows by 128 display columns: each display column
-// of a tile is a run of 128 pixels along its camera row (768 bytes), rendered into a buffer of
-// display pixels (64 KB, in the second-level cache) whose rows are then copied out whole (512
-// bytes). The tiles of a band of camera rows are walked against the order of the camera rows'
-// addresses and the camera rows of a tile with it, each tile asking early for the runs of the
-// next; walked the other way, the turned codes were a quarter slower.
-constexpr int64_t kTileRows = 128, kTileColumns = 128;
-
 // Asks early for the runs of length camera pixels at from, from + step, ... (n of them).
 inline void askEarly(const Rgb48Pixel* from, int64_t step, int64_t n, int64_t length)
 {
@@ -461,6 +470,136 @@ inline void askEarly(const Rgb48Pixel* from, int64_t step, int64_t n, int64_t le
 #endif
 }
 
+// Odd codes: display pixel (R, C) shows camera pixel origin + R * along + C * step (along is +1
+// or -1). Walked in tiles of 128 display rows by 128 display columns: each display column of a
+// tile is a run of 128 pixels along its camera row (768 bytes), rendered into a buffer of display
+// pixels (72 KB, in the second-level cache; its rows 9 lines apart, so that a column's pixels do
+// not crowd a few sets of the first-level cache) whose rows are then written out. The tiles go
+// across a band of 128 display rows, so that the band's bitmap rows are written on from tile to
+// tile, and then on to the next band, from the band with the highest camera addresses down and
+// the camera rows of a tile in the order of their addresses; each tile asks early for the runs of
+// the next. Bitmaps of 1 MB and more are written past the caches in whole 64-byte lines at any
+// row width and bitmap alignment (streamRow): no line of the bitmap is read first, and none is
+// left part written (a part-written streamed line costs a merge in memory on some processors).
+class TurnedTiles {
+public:
+    static constexpr int64_t kTileRows = 128, kTileColumns = 128;
+    // Display pixels in a 64-byte line, and the columns of the tile before kept for it.
+    static constexpr int64_t kLinePixels = 16, kKept = 16;
+
+    TurnedTiles(const PixelRender& render, const Rgb48Pixel* rgb, uint32_t* bits, int64_t W,
+                int64_t H, int64_t origin, int64_t along, int64_t step, bool streamed)
+        : render_(render), rgb_(rgb), bits_(bits), W_(W), H_(H), origin_(origin), along_(along),
+          step_(step), streaming_(streamed && reinterpret_cast<uintptr_t>(bits) % 4 == 0),
+          // Lines straddle the tiles only where rows start off the lines.
+          keeping_(streaming_ &&
+                   (W % kLinePixels != 0 || reinterpret_cast<uintptr_t>(bits) % 64 != 0))
+    {
+    }
+
+    void run() const
+    {
+        const int64_t bands = (H_ + kTileRows - 1) / kTileRows;
+        const int64_t across = (W_ + kTileColumns - 1) / kTileColumns;
+        const int64_t tiles = bands * across;
+        for (int64_t t = 0; t < tiles; ++t) {
+            const int64_t R0 = bandAt(t / across, bands) * kTileRows;
+            const int64_t C0 = t % across * kTileColumns;
+            const int64_t nR = std::min(kTileRows, H_ - R0), nC = std::min(kTileColumns, W_ - C0);
+            if (t + 1 < tiles) {
+                const int64_t nextR0 = bandAt((t + 1) / across, bands) * kTileRows;
+                const int64_t nextC0 = (t + 1) % across * kTileColumns;
+                const int64_t nextR = std::min(kTileRows, H_ - nextR0);
+                askEarly(runStart(nextR0, nextR, nextC0), step_,
+                         std::min(kTileColumns, W_ - nextC0), nextR);
+            }
+            tile(R0, C0, nR, nC);
+        }
+#if defined(__SSE2__)
+        if (streaming_)
+            _mm_sfence();
+#endif
+    }
+
+private:
+    // The b-th band walked, from the highest addresses of its camera rows down.
+    int64_t bandAt(int64_t b, int64_t bands) const { return along_ > 0 ? bands - 1 - b : b; }
+    // The lowest address of the run of display column C of the tile at R0 with nR rows.
+    const Rgb48Pixel* runStart(int64_t R0, int64_t nR, int64_t C) const
+    {
+        return rgb_ + origin_ + (along_ > 0 ? R0 : R0 + nR - 1) * along_ + C * step_;
+    }
+
+    void tile(int64_t R0, int64_t C0, int64_t nR, int64_t nC) const
+    {
+        constexpr int64_t stride = kKept + kTileColumns;
+        // The last columns of the tile before, for the lines that straddle the two.
+        if (keeping_ && C0 > 0)
+            for (int64_t i = 0; i < nR; ++i)
+                std::memcpy(shown_[i], shown_[i] + kTileColumns, kKept * sizeof(uint32_t));
+        for (int64_t k = 0; k < nC; ++k) {
+            const int64_t j = step_ > 0 ? k : nC - 1 - k;
+            // Forward from display row R0, or backward from display row R0 + nR - 1.
+            render_.run(runStart(R0, nR, C0 + j),
+                        along_ > 0 ? &shown_[0][kKept + j] : &shown_[nR - 1][kKept + j], nR,
+                        along_ > 0 ? stride : -stride);
+        }
+        for (int64_t i = 0; i < nR; ++i) {
+#if defined(__SSE2__)
+            if (streaming_) {
+                streamRow(R0 + i, shown_[i] + kKept, C0, nC);
+                continue;
+            }
+#endif
+            std::memcpy(bits_ + W_ * (R0 + i) + C0, shown_[i] + kKept,
+                        size_t(nC) * sizeof(uint32_t));
+        }
+    }
+
+#if defined(__SSE2__)
+    // Display row R of a tile, past the caches in whole lines. from[c - C0] is the pixel of
+    // display column c for c from C0 - kKept on. A tile writes from the line boundary at or
+    // before its first column (the row's first pixel in the first tile) to the one at or before
+    // its end (the row's last pixel in the last tile): every line of the row is written by one
+    // tile, whole; the pixels before the row's first line boundary and after its last, in lines
+    // shared with the rows above and below, are stored plainly.
+    void streamRow(int64_t R, const uint32_t* from, int64_t C0, int64_t nC) const
+    {
+        uint32_t* row = bits_ + W_ * R;
+        const int64_t shift = int64_t(reinterpret_cast<uintptr_t>(row) % 64 / 4);
+        auto lines = [&](int64_t c, int64_t end) {
+            for (; c < end; c += 4)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(row + c),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c - C0)));
+        };
+        if (C0 > 0 && C0 + nC < W_) {
+            // A tile inside the row: its lines from C0 - shift, the same work at every shift.
+            lines(C0 - shift, C0 - shift + kTileColumns);
+            return;
+        }
+        int64_t c = C0 == 0 ? 0 : C0 - shift;
+        const int64_t end = C0 + nC == W_ ? W_ : C0 + nC - shift;
+        const int64_t line = std::min(end, c + (kLinePixels - (shift + c) % kLinePixels) % kLinePixels);
+        for (; c < line; ++c)
+            row[c] = from[c - C0];
+        const int64_t whole = line + (end - line) / kLinePixels * kLinePixels;
+        lines(line, whole);
+        for (c = whole; c < end; ++c)
+            row[c] = from[c - C0];
+    }
+#endif
+
+    const PixelRender& render_;
+    const Rgb48Pixel* rgb_;
+    uint32_t* bits_;
+    int64_t W_, H_, origin_, along_, step_;
+    bool streaming_, keeping_;
+    // [R - R0][kKept + C - C0]
+    alignas(64) static thread_local uint32_t shown_[kTileRows][kKept + kTileColumns];
+};
+
+alignas(64) thread_local uint32_t TurnedTiles::shown_[kTileRows][kKept + kTileColumns];
+
 }  // namespace
 
 void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const Rgb48Pixel* pRgb,
@@ -471,8 +610,7 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     cpu::clearUpperVectorState();
     const PixelRender render(g, in);
     const int64_t W = g.nWidth, H = g.nHeight, N = W * H;
-    // The rows of even codes are written past the caches where the bitmap is beyond the
-    // second-level cache.
+    // Bitmaps beyond the second-level cache are written past the caches.
     const bool streamed =
         display::vectorPathAtLeast(display::VectorPath::Sse2) && N * 4 >= (int64_t(1) << 20);
     // Display row R shows the camera pixels from(R) .. from(R) + W - 1, backward with reverse.
@@ -484,42 +622,14 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
             else
                 render.run(pRgb + from(R), to, W, reverse ? -1 : 1);
         }
+#if defined(__SSE2__)
+        if (streamed)
+            _mm_sfence();
+#endif
     };
-    // Display pixel (R, C) of an odd code shows camera pixel first(R) + C * step; along is +1 or
-    // -1 along a camera row.
-    auto tiles = [&](auto first, int64_t step) {
-        // [R - R0][C - C0]
-        alignas(64) static thread_local uint32_t shown[kTileRows][kTileColumns];
-        const int64_t along = first(1) - first(0);
-        const int64_t nTiles = (H + kTileRows - 1) / kTileRows;
-        // The t-th tile of a band, from the highest addresses of its camera rows down.
-        auto tileAt = [&](int64_t t) { return along > 0 ? nTiles - 1 - t : t; };
-        // The lowest address of the run of display column C of the tile at R0 with nR rows.
-        auto runStart = [&](int64_t R0, int64_t nR, int64_t C) {
-            return pRgb + first(along > 0 ? R0 : R0 + nR - 1) + C * step;
-        };
-        for (int64_t C0 = 0; C0 < W; C0 += kTileColumns) {
-            const int64_t nC = std::min(kTileColumns, W - C0);
-            for (int64_t t = 0; t < nTiles; ++t) {
-                const int64_t R0 = tileAt(t) * kTileRows;
-                const int64_t nR = std::min(kTileRows, H - R0);
-                if (t + 1 < nTiles) {
-                    const int64_t nextR0 = tileAt(t + 1) * kTileRows;
-                    askEarly(runStart(nextR0, std::min(kTileRows, H - nextR0), C0), step, nC,
-                             std::min(kTileRows, H - nextR0));
-                }
-                for (int64_t k = 0; k < nC; ++k) {
-                    const int64_t j = step > 0 ? k : nC - 1 - k;
-                    // Forward from display row R0, or backward from display row R0 + nR - 1.
-                    render.run(runStart(R0, nR, C0 + j),
-                               along > 0 ? &shown[0][j] : &shown[nR - 1][j], nR,
-                               along > 0 ? kTileColumns : -kTileColumns);
-                }
-                for (int64_t i = 0; i < nR; ++i)
-                    std::memcpy(pDisplayBits + W * (R0 + i) + C0, shown[i],
-                                size_t(nC) * sizeof(uint32_t));
-            }
-        }
+    // Display pixel (R, C) of an odd code shows camera pixel origin + R * along + C * step.
+    auto tiles = [&](int64_t origin, int64_t along, int64_t step) {
+        TurnedTiles(render, pRgb, pDisplayBits, W, H, origin, along, step, streamed).run();
     };
     switch (g.nOrientation & 7) {
     default:
@@ -527,15 +637,11 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
     case 2: rows([&](int64_t R) { return W * (H - 1 - R); }, false); break;
     case 4: rows([&](int64_t R) { return W * R; }, true); break;
     case 6: rows([&](int64_t R) { return N - W * (R + 1); }, true); break;
-    case 1: tiles([&](int64_t R) { return R; }, H); break;
-    case 3: tiles([&](int64_t R) { return H * (W - 1) + R; }, -H); break;
-    case 5: tiles([&](int64_t R) { return H - 1 - R; }, H); break;
-    case 7: tiles([&](int64_t R) { return H * (W - 1) + H - 1 - R; }, -H); break;
+    case 1: tiles(0, 1, H); break;
+    case 3: tiles(H * (W - 1), 1, -H); break;
+    case 5: tiles(H - 1, -1, H); break;
+    case 7: tiles(H * (W - 1) + H - 1, -1, -H); break;
     }
-#if defined(__SSE2__)
-    if (streamed)
-        _mm_sfence();
-#endif
 }
 
 }  // namespace colour

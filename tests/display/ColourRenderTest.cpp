@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -419,21 +420,37 @@ TEST(ColourRender, ExtremeSettingsStayWithinTheLevels)
 namespace {
 
 // Any tint, no tint (the differences only scaled) and no tint at the middle saturation (the
-// differences as they are), over 12 and 16 bits.
+// differences as they are), over 12 and 16 bits; at a contrast picked at random or at the middle
+// contrast (the counts as they are, unstretched).
 enum class Turn { Any, None, Unchanged };
-constexpr std::pair<int, Turn> kStepModelSetups[] = {
-    {4096, Turn::Any}, {65536, Turn::Any}, {4096, Turn::None}, {65536, Turn::Unchanged},
-    {4096, Turn::Unchanged}};
+struct StepModelSetup {
+    int levels;
+    Turn turn;
+    bool middleContrast;
+};
+constexpr StepModelSetup kStepModelSetups[] = {
+    {4096, Turn::Any, false},      {65536, Turn::Any, false},      {4096, Turn::None, false},
+    {65536, Turn::Unchanged, false}, {4096, Turn::Unchanged, false}, {4096, Turn::Any, true},
+    {65536, Turn::None, true},     {4096, Turn::Unchanged, true}};
+
+// The orientation codes whose display rows run across the camera rows.
+constexpr int kTurnedCodes[] = {1, 3, 5, 7};
+constexpr int kEveryCode[] = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // The plain path, two pixels at a time and four at a time give the step model's bitmap for a W x H
-// buffer at every orientation code, with counts beyond the levels, for each setup given.
+// buffer at each orientation code given, with counts beyond the levels, for each setup given. The
+// bitmap starts `offset` pixels past a 64-byte boundary.
 void expectEveryVectorPathGivesTheStepModelsBitmap(int W, int H, std::mt19937& rng,
-                                                   std::span<const std::pair<int, Turn>> setups)
+                                                   std::span<const StepModelSetup> setups,
+                                                   std::span<const int> codes = kEveryCode,
+                                                   int offset = 0)
 {
-    for (const auto& [L, turn] : setups) {
+    for (const auto& [L, turn, middleContrast] : setups) {
         colour_ref::RenderSetup rs;
         rs.settings.brightness = int(rng() % 101);
-        rs.settings.contrast = int(rng() % 101);
+        rs.settings.contrast = middleContrast ? 50 : int(rng() % 101);
+        if (!middleContrast && rs.settings.contrast == 50)
+            rs.settings.contrast = 30;
         rs.settings.saturation = turn == Turn::Unchanged ? 50 : int(rng() % 101);
         rs.settings.tint = turn == Turn::Any ? int(rng() % 361) - 180 : 0;
         if (turn == Turn::None && rs.settings.saturation == 50)
@@ -450,7 +467,19 @@ void expectEveryVectorPathGivesTheStepModelsBitmap(int W, int H, std::mt19937& r
             auto value = [&] { return uint16_t(rng() % 20 == 0 ? rng() : rng() % uint32_t(L)); };
             p = {value(), value(), value()};
         }
-        for (int code = 0; code < 8; ++code) {
+        // Room to place the bitmap at the offset asked for, with a line and more of guard
+        // pixels on either side.
+        std::vector<uint32_t> memory(rgb.size() + size_t(offset) + 64);
+        const size_t first = (16 - reinterpret_cast<uintptr_t>(memory.data()) % 64 / 4) % 16 + 16 +
+                             size_t(offset);
+        const std::span<uint32_t> bits(memory.data() + first, rgb.size());
+        auto guarded = [&] {
+            return std::all_of(memory.begin(), memory.begin() + ptrdiff_t(first),
+                               [](uint32_t v) { return v == 0xDEADBEEF; }) &&
+                   std::all_of(memory.begin() + ptrdiff_t(first + bits.size()), memory.end(),
+                               [](uint32_t v) { return v == 0xDEADBEEF; });
+        };
+        for (int code : codes) {
             const auto expected = colour_ref::render(rgb, W, H, code, L, rs);
             for (display::VectorPath path : vectorPathsOfThisProcessor()) {
                 const VectorPathLimit limit(path);
@@ -464,11 +493,19 @@ void expectEveryVectorPathGivesTheStepModelsBitmap(int W, int H, std::mt19937& r
                 in.nFileType = rs.fileType;
                 in.means = {rs.mean[0], rs.mean[1], rs.mean[2]};
                 in.luts = {rs.lut[0].data(), rs.lut[1].data(), rs.lut[2].data()};
-                std::vector<uint32_t> bits(rgb.size(), 0xDEADBEEF);
+                std::fill(memory.begin(), memory.end(), 0xDEADBEEF);
                 renderColour(g, in, rgb.data(), bits.data());
-                ASSERT_EQ(bits, expected) << W << "x" << H << " code " << code << " levels " << L
-                                          << " tint " << rs.settings.tint << " saturation "
-                                          << rs.settings.saturation << " " << vectorPathName(path);
+                const auto context = [&] {
+                    return ::testing::Message()
+                           << W << "x" << H << " at offset " << offset << " code " << code
+                           << " levels " << L << " tint " << rs.settings.tint << " saturation "
+                           << rs.settings.saturation << " contrast " << rs.settings.contrast << " "
+                           << vectorPathName(path);
+                };
+                const auto differs = std::mismatch(bits.begin(), bits.end(), expected.begin()).first;
+                ASSERT_TRUE(differs == bits.end())
+                    << context() << ": pixel " << (differs - bits.begin()) << " differs";
+                ASSERT_TRUE(guarded()) << context() << ": written outside the bitmap";
             }
         }
     }
@@ -501,3 +538,27 @@ TEST_P(ColourRenderOfALargeBuffer, EveryVectorPathGivesTheStepModelsBitmap)
 
 INSTANTIATE_TEST_SUITE_P(Setups, ColourRenderOfALargeBuffer,
                          ::testing::Range(0, int(std::size(kStepModelSetups))));
+
+// Turned bitmaps of a megabyte and more, written past the caches in whole lines: rows on the
+// lines and rows off them, widths that end inside a line and inside a tile, bands of one tile
+// narrower than two lines, and rows of a single pixel (every line shared by 16 rows).
+struct TurnedBitmap {
+    int W, H, offset;
+};
+constexpr TurnedBitmap kTurnedBitmaps[] = {{1024, 257, 0}, {1024, 257, 5},  {1030, 255, 11},
+                                           {133, 1973, 0}, {20, 13108, 7},  {1, 262144, 0}};
+
+class ColourRenderOfATurnedBitmap : public ::testing::TestWithParam<int> {};
+
+TEST_P(ColourRenderOfATurnedBitmap, EveryVectorPathGivesTheStepModelsBitmap)
+{
+    const TurnedBitmap& b = kTurnedBitmaps[GetParam()];
+    std::mt19937 rng(uint32_t(90 + GetParam()));
+    const size_t setup = size_t(GetParam()) % std::size(kStepModelSetups);
+    expectEveryVectorPathGivesTheStepModelsBitmap(b.W, b.H, rng,
+                                                  std::span(kStepModelSetups).subspan(setup, 1),
+                                                  kTurnedCodes, b.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ColourRenderOfATurnedBitmap,
+                         ::testing::Range(0, int(std::size(kTurnedBitmaps))));
