@@ -1,5 +1,7 @@
 #include "files/TemporaryFiles.h"
 
+#include "files/PathParts.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -14,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+using files::folderOf;
+using files::nameOf;
 
 constexpr char kSuffix[] = ".saving-";
 constexpr size_t kHostDigits = 16;  // 8 of the machine id, 8 of the boot id
@@ -31,20 +36,6 @@ struct Writer {
     std::string machine;    // 8 hex digits, kUnknownMachine when the machine has no id
     std::string boot;       // 8 hex digits
 };
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The start of a small system file (those under /proc tell no size), empty when it cannot be read.
 std::string readSystemFile(const char* path)

@@ -1,6 +1,7 @@
 #include "files/WholeFileWrite.h"
 
 #include "files/FileSystemFaults.h"
+#include "files/PathParts.h"
 #include "files/TemporaryFiles.h"
 
 #include <algorithm>
@@ -26,13 +27,7 @@ FileSystemFaults& fileSystemFaults()
 
 namespace {
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+using files::folderOf;
 
 unsigned defaultMode()
 {
