@@ -14,6 +14,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,8 +24,10 @@ using files::nameOf;
 constexpr char kSuffix[] = ".saving-";
 constexpr size_t kHostDigits = 16;  // 8 of the machine id, 8 of the boot id
 constexpr char kUnknownMachine[] = "00000000";
-// The longest writer part: a process id, a start time, the host digits and their separators.
-constexpr size_t kWriterLongest = 10 + 1 + 20 + 1 + kHostDigits;
+constexpr size_t kNamespaceDigits = 10;  // a namespace's inode number is 32 bits
+// The longest writer part: a process id, a start time, the host digits, the process-id
+// namespace and their separators.
+constexpr size_t kWriterLongest = 10 + 1 + 20 + 1 + kHostDigits + 1 + kNamespaceDigits;
 constexpr size_t kFixedWithWriter =
     1 + (sizeof kSuffix - 1) + kWriterLongest + 1 + kTemporaryRandomLetters;
 constexpr size_t kFixedWithoutWriter = 1 + (sizeof kSuffix - 1) + kTemporaryRandomLetters;
@@ -35,6 +38,9 @@ struct Writer {
     uint64_t start = 0;     // clock ticks since boot
     std::string machine;    // 8 hex digits, kUnknownMachine when the machine has no id
     std::string boot;       // 8 hex digits
+    // The process-id namespace the process id is one of (its inode number, 0 when unknown);
+    // nothing in the older names, which do not say.
+    std::optional<uint64_t> pidNamespace;
 };
 
 // The start of a small system file (those under /proc tell no size), empty when it cannot be read.
@@ -125,42 +131,83 @@ std::optional<uint64_t> processStart(long pid)
     }
 }
 
-// This process, or nothing when the system does not say who it is.
+// The process id of this process as /proc tells it ("/proc/self"), or 0.
+long procSelfPid()
+{
+    char link[32];
+    const ssize_t n = ::readlink("/proc/self", link, sizeof link - 1);
+    if (n <= 0)
+        return 0;
+    const std::string text(link, size_t(n));
+    return allDigits(text) && text.size() <= 10 ? std::strtol(text.c_str(), nullptr, 10) : 0;
+}
+
+// The inode number of this process's process-id namespace ("pid:[4026531836]"), or 0.
+uint64_t pidNamespace()
+{
+    char link[64];
+    const ssize_t n = ::readlink("/proc/self/ns/pid", link, sizeof link - 1);
+    if (n <= 0)
+        return 0;
+    const std::string text(link, size_t(n));
+    constexpr char kPrefix[] = "pid:[";
+    if (text.rfind(kPrefix, 0) != 0 || text.back() != ']')
+        return 0;
+    const std::string digits = text.substr(sizeof kPrefix - 1, text.size() - sizeof kPrefix);
+    if (!allDigits(digits) || digits.size() > kNamespaceDigits)
+        return 0;
+    return std::strtoull(digits.c_str(), nullptr, 10);
+}
+
+// This process, or nothing when the system does not say who it is. A /proc of another
+// process-id namespace than this process's (a sandbox that kept the outer one) knows it under
+// another id: its temporary names then say no writer.
 std::optional<Writer> thisWriter()
 {
     thread_local std::optional<Writer> writer;
     thread_local long forPid = -1;
+    thread_local long forShown = -1;
     const long pid = long(::getpid());
-    if (forPid != pid) {
+    const long shown = procSelfPid();
+    if (forPid != pid || forShown != shown) {
         forPid = pid;
+        forShown = shown;
         writer.reset();
         const std::string boot = idDigits(readSystemFile("/proc/sys/kernel/random/boot_id"));
-        const auto start = processStart(pid);
+        const auto start = shown == pid ? processStart(pid) : std::nullopt;
         if (!boot.empty() && start)
-            writer = Writer{pid, *start, machineDigits(), boot};
+            writer = Writer{pid, *start, machineDigits(), boot, pidNamespace()};
     }
     return writer;
 }
 
 std::string writerPart(const Writer& w)
 {
-    return std::to_string(w.pid) + "-" + std::to_string(w.start) + "-" + w.machine + w.boot;
+    return std::to_string(w.pid) + "-" + std::to_string(w.start) + "-" + w.machine + w.boot +
+           "-" + std::to_string(w.pidNamespace.value_or(0));
 }
 
-// "<pid>-<start>-<host digits>-<random letters>", the end of a temporary name.
+// "<pid>-<start>-<host digits>-<namespace>-<random letters>", the end of a temporary name, or
+// the same without the namespace (the older names).
 std::optional<Writer> parseWriter(const std::string& text)
 {
-    const auto first = text.find('-');
-    const auto second = first == std::string::npos ? first : text.find('-', first + 1);
-    const auto third = second == std::string::npos ? second : text.find('-', second + 1);
-    if (third == std::string::npos || third + 1 + kTemporaryRandomLetters != text.size())
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+        const size_t dash = text.find('-', at);
+        fields.push_back(text.substr(at, dash == std::string::npos ? dash : dash - at));
+        if (dash == std::string::npos || fields.size() > 5)
+            break;
+        at = dash + 1;
+    }
+    if (fields.size() != 4 && fields.size() != 5)
         return std::nullopt;
-    const std::string pid = text.substr(0, first);
-    const std::string start = text.substr(first + 1, second - first - 1);
-    const std::string host = text.substr(second + 1, third - second - 1);
-    const std::string letters = text.substr(third + 1);
+    const std::string& pid = fields[0];
+    const std::string& start = fields[1];
+    const std::string& host = fields[2];
+    const std::string& letters = fields.back();
     if (!allDigits(pid) || pid.size() > 10 || !allDigits(start) || host.size() != kHostDigits ||
-        !allHex(host) || !std::all_of(letters.begin(), letters.end(), [](char c) {
+        !allHex(host) || letters.size() != kTemporaryRandomLetters ||
+        !std::all_of(letters.begin(), letters.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         }))
         return std::nullopt;
@@ -169,6 +216,11 @@ std::optional<Writer> parseWriter(const std::string& text)
     w.start = std::strtoull(start.c_str(), nullptr, 10);
     w.machine = host.substr(0, 8);
     w.boot = host.substr(8);
+    if (fields.size() == 5) {
+        if (!allDigits(fields[3]) || fields[3].size() > kNamespaceDigits)
+            return std::nullopt;
+        w.pidNamespace = std::strtoull(fields[3].c_str(), nullptr, 10);
+    }
     return w;
 }
 
@@ -182,9 +234,11 @@ time_t bootTime()
 }
 
 // The writer of a temporary file last written at `written` is gone: on this boot of this
-// machine, its process of that id and start time has ended; on an earlier boot of this machine
-// (known by its id), the file was not written since this boot began. A file of another machine,
-// or of another boot of a machine without an id, may still be written.
+// machine and in this process-id namespace, its process of that id and start time has ended;
+// on an earlier boot of this machine (known by its id), the file was not written since this
+// boot began. A file of another machine, of another boot of a machine without an id, or of
+// another process-id namespace on this boot (where the id names another process, if any), may
+// still be written. An older name, which does not say its namespace, is taken as of this one.
 bool writerGone(const Writer& w, const Writer& self, time_t written)
 {
     if (w.machine != self.machine)
@@ -193,6 +247,8 @@ bool writerGone(const Writer& w, const Writer& self, time_t written)
         const time_t booted = bootTime();
         return self.machine != kUnknownMachine && booted > 0 && written < booted;
     }
+    if (w.pidNamespace && *w.pidNamespace != self.pidNamespace.value_or(0))
+        return false;
     return processStart(w.pid) != w.start;
 }
 

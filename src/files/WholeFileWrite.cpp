@@ -55,6 +55,12 @@ std::string randomLetters()
     return letters;
 }
 
+void tellStep(files::FileStep step, const std::string& path, int fd = -1)
+{
+    if (const auto hook = files::fileSystemFaults().step)
+        hook(step, path, fd);
+}
+
 // The errno with which the fault hook refuses hard links, or 0.
 int hardLinkFault()
 {
@@ -68,7 +74,10 @@ int hardLink(const std::string& from, const std::string& to)
         errno = fault;
         return -1;
     }
-    return ::link(from.c_str(), to.c_str());
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return -1;
+    tellStep(files::FileStep::Link, to);
+    return 0;
 }
 
 // Gives the unnamed file open as `fd` the name `path`; fails with EEXIST when the name is taken.
@@ -78,12 +87,15 @@ int linkUnnamed(int fd, const std::string& path)
         errno = fault;
         return -1;
     }
-    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
-        return 0;
-    if (errno == EEXIST)
-        return -1;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0) {
+        if (errno == EEXIST)
+            return -1;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            return -1;
+    }
+    tellStep(files::FileStep::Link, path);
+    return 0;
 }
 
 // link() and renameat2() errors that say the file system does not offer the call.
@@ -99,7 +111,10 @@ int renameNoReplace(const std::string& from, const std::string& to)
         errno = fault;
         return -1;
     }
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+        return -1;
+    tellStep(files::FileStep::Rename, to);
+    return 0;
 }
 
 // The moment a test stops a writer at: the file has its temporary name, the rename is next.
@@ -107,6 +122,60 @@ void beforeRename()
 {
     if (const auto hook = files::fileSystemFaults().beforeRename)
         hook();
+}
+
+WholeFileWrite::Failure failureOf(int error)
+{
+    return error == ENOSPC || error == EDQUOT ? WholeFileWrite::Failure::DiskFull
+                                              : WholeFileWrite::Failure::WriteFailed;
+}
+
+// fsync errors that say the file system has no such call for this file: there is nothing more
+// to make durable.
+bool syncNotOffered(int error)
+{
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Puts the bytes of the written file `fd` (named `path`, empty while unnamed) on the disk.
+bool syncData(int fd, const std::string& path)
+{
+    if (const int fault = files::fileSystemFaults().syncData) {
+        errno = fault;
+        return false;
+    }
+    if (::fsync(fd) != 0 && !syncNotOffered(errno))
+        return false;
+    tellStep(files::FileStep::SyncData, path, fd);
+    return true;
+}
+
+// Puts the folder's names on the disk, so that a new name outlasts a crash. A folder the user
+// may not read cannot be opened to be synced, and is left to the system.
+bool syncFolder(const std::string& folder)
+{
+    if (const int fault = files::fileSystemFaults().syncFolder) {
+        errno = fault;
+        return false;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES;
+    const bool synced = ::fsync(fd) == 0 || syncNotOffered(errno);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    if (synced)
+        tellStep(files::FileStep::SyncFolder, folder);
+    return synced;
+}
+
+int renameFile(const std::string& from, const std::string& to)
+{
+    const int result = ::rename(from.c_str(), to.c_str());
+    if (result == 0)
+        tellStep(files::FileStep::Rename, to);
+    return result;
 }
 
 // Copies the whole of file `from` into the empty file `to`, both from their start.
@@ -159,7 +228,7 @@ bool placeWithoutReplacing(const std::string& from, const std::string& to)
     struct stat mine {};
     ::fstat(held, &mine);
     ::close(held);
-    if (::rename(from.c_str(), to.c_str()) == 0)
+    if (renameFile(from, to) == 0)
         return true;
     const int saved = errno;
     struct stat now {};
@@ -293,7 +362,7 @@ bool WholeFileWrite::closeStream()
 bool WholeFileWrite::fail(int error)
 {
     if (m_failure == Failure::None)
-        m_failure = error == ENOSPC || error == EDQUOT ? Failure::DiskFull : Failure::WriteFailed;
+        m_failure = failureOf(error);
     discard();
     errno = error;
     return false;
@@ -307,6 +376,9 @@ bool WholeFileWrite::commit()
         return fail(errno);
     if (const int fault = files::fileSystemFaults().commit)
         return fail(fault);
+    // The bytes are on the disk before any name leads to them.
+    if (!syncData(m_nFd, m_strTemporary))
+        return fail(errno);
     const bool placed = m_strTemporary.empty() ? commitUnnamed() : commitNamed();
     if (!placed) {
         if (errno == EEXIST && m_existing == Existing::Keep)
@@ -318,6 +390,15 @@ bool WholeFileWrite::commit()
     m_nFd = -1;
     m_strTemporary.clear();
     m_bOpen = false;
+    // The new name is on the disk too. Past the rename the old file is gone, so a folder that
+    // cannot be synced leaves the new file in place, and the write is still a failed one: it
+    // might not outlast a crash.
+    if (!syncFolder(folderOf(m_strTarget))) {
+        const int error = errno;
+        m_failure = failureOf(error);
+        errno = error;
+        return false;
+    }
     return true;
 }
 
@@ -341,7 +422,7 @@ bool WholeFileWrite::commitUnnamed()
             return notOffered(errno) && commitCopy();
         }
         beforeRename();
-        if (::rename(temporary.c_str(), m_strTarget.c_str()) == 0)
+        if (renameFile(temporary, m_strTarget) == 0)
             return true;
         const int saved = errno;
         ::unlink(temporary.c_str());
@@ -360,7 +441,7 @@ bool WholeFileWrite::commitCopy()
     bool copied = openNamed();
     if (copied) {
         ::fchmod(m_nFd, m_nMode);
-        copied = copyWhole(unnamed, m_nFd);
+        copied = copyWhole(unnamed, m_nFd) && syncData(m_nFd, m_strTemporary);
     }
     const int saved = errno;
     ::close(unnamed);
@@ -377,7 +458,7 @@ bool WholeFileWrite::commitNamed()
     if (m_existing == Existing::Keep)
         return placeWithoutReplacing(m_strTemporary, m_strTarget);
     beforeRename();
-    return ::rename(m_strTemporary.c_str(), m_strTarget.c_str()) == 0;
+    return renameFile(m_strTemporary, m_strTarget) == 0;
 }
 
 void WholeFileWrite::discard()

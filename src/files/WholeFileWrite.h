@@ -2,9 +2,10 @@
 // Writing a file whole or not at all. The bytes go to a temporary file in the target's folder:
 // an unnamed one where the file system has them (a killed write then leaves nothing behind),
 // otherwise a hidden one named after the target and its writer (files/TemporaryFiles.h). Only
-// commit() puts it under the target's name, once every byte is written. A failed or abandoned
-// write leaves the old file as it was and nothing under the name; what a killed write left
-// under a temporary name goes at the next write of the same name.
+// commit() puts it under the target's name, once every byte is written and on the disk; the
+// folder is synced after the new name is in it. A failed or abandoned write leaves the old
+// file as it was and nothing under the name; what a killed write left under a temporary name
+// goes at the next write of the same name.
 #include <cstdio>
 #include <string>
 
@@ -22,8 +23,8 @@ public:
         NotRegular,    // a FIFO, device, folder (or a refused link) under the name
         ReadOnly,      // the file under the name is one the user may not write
         NameTaken,     // Existing::Keep and something stands under the name
-        WriteFailed,   // a write, the flush or the rename failed
-        DiskFull,      // a write failed for want of space (or quota)
+        WriteFailed,   // a write, the flush, a sync or the rename failed
+        DiskFull,      // a write or a sync failed for want of space (or quota)
     };
 
     explicit WholeFileWrite(std::string target, Existing existing = Existing::Replace,
@@ -50,10 +51,12 @@ public:
     // Always false.
     bool fail(int error);
 
-    // Puts the written file under the target's name. With Existing::Keep nothing that already
-    // stands under the name is replaced (failure NameTaken, errno EEXIST), also where the file
-    // system has no hard links. False, with the temporary file removed, when the stream could
-    // not be flushed or the file could not be put in place.
+    // Syncs the written file, puts it under the target's name and syncs the folder. With
+    // Existing::Keep nothing that already stands under the name is replaced (failure NameTaken,
+    // errno EEXIST), also where the file system has no hard links. False, with the temporary
+    // file removed and the old file as it was, when the stream could not be flushed, the file
+    // not synced or not put in place. False too when the folder could not be synced after the
+    // new file took the name: the new file stays, but may not outlast a crash.
     bool commit();
 
     // Gives up the write: the temporary file goes, the target is untouched.

@@ -251,13 +251,18 @@ TEST_F(WholeFileWriteFaults, TemporaryFilesGoOnlyWhenTheirWriterIsGone)
     const QString prefix = ".probe.img.saving-";
     ASSERT_TRUE(probe[0].startsWith(prefix)) << probe[0].toStdString();
     const QStringList part = probe[0].mid(prefix.size()).split('-');
-    ASSERT_EQ(part.size(), 4) << probe[0].toStdString();
+    ASSERT_EQ(part.size(), 5) << probe[0].toStdString();
     const QString pid = part[0], start = part[1], machine = part[2].left(8), boot = part[2].mid(8);
     ASSERT_EQ(pid.toLong(), long(::getpid()));
     ASSERT_EQ(part[2].size(), 16);
+    char nsLink[64] = {};
+    ASSERT_GT(::readlink("/proc/self/ns/pid", nsLink, sizeof nsLink - 1), 0);
+    ASSERT_EQ("pid:[" + part[3] + "]", QString(nsLink)) << "the writer's process-id namespace";
     const bool machineKnown = machine != "00000000";
     const QString otherMachine = machine == "aaaaaaaa" ? "bbbbbbbb" : "aaaaaaaa";
     const QString otherBoot = boot == "aaaaaaaa" ? "bbbbbbbb" : "aaaaaaaa";
+    const QString ns = part[3];
+    const QString otherNs = QString::number(ns.toULongLong() + 1);
     // A process that has ended.
     const pid_t ended = ::fork();
     ASSERT_GE(ended, 0);
@@ -275,25 +280,51 @@ TEST_F(WholeFileWriteFaults, TemporaryFilesGoOnlyWhenTheirWriterIsGone)
         bool goesWithTheFolder;  // the clean-up of the whole folder
     };
     const QString host = machine + boot;
+    auto name = [](const QString& pid, const QString& start, const QString& host,
+                   const QString& ns, const QString& letters) {
+        return ".image.img.saving-" + pid + "-" + start + "-" + host + "-" + ns + "-" + letters;
+    };
     std::vector<Case> cases = {
-        {".image.img.saving-" + pid + "-" + start + "-" + host + "-aaaaaa", Kind::File, false, false},
-        {".image.img.saving-" + pid + "-" + startAfter + "-" + host + "-aaaaab", Kind::File, true, true},
-        {".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaac", Kind::File, true, true},
-        {".image.img.saving-" + gone + "-" + start + "-" + otherMachine + boot + "-aaaaad", Kind::File,
-         false, false},
-        {".image.img.saving-" + gone + "-" + start + "-" + machine + otherBoot + "-aaaaae", Kind::Old,
-         machineKnown, machineKnown},
-        {".image.img.saving-" + gone + "-" + start + "-" + machine + otherBoot + "-aaaaaf", Kind::File,
-         false, false},
+        {name(pid, start, host, ns, "aaaaaa"), Kind::File, false, false},
+        {name(pid, startAfter, host, ns, "aaaaab"), Kind::File, true, true},
+        {name(gone, start, host, ns, "aaaaac"), Kind::File, true, true},
+        {name(gone, start, otherMachine + boot, ns, "aaaaad"), Kind::File, false, false},
+        {name(gone, start, machine + otherBoot, ns, "aaaaae"), Kind::Old, machineKnown, machineKnown},
+        {name(gone, start, machine + otherBoot, ns, "aaaaaf"), Kind::File, false, false},
         {".image.img.saving-abcdef", Kind::Old, false, false},
-        {".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaag", Kind::File, false, false},
-        {".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaah", Kind::Link, false, false},
-        {".other.img.saving-" + gone + "-" + start + "-" + host + "-aaaaaj", Kind::File, false, true},
-        {"image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaak", Kind::File, false, false},
+        {name(gone, start, host, ns, "aaaag"), Kind::File, false, false},
+        {name(gone, start, host, ns, "aaaaah"), Kind::Link, false, false},
+        {".other.img.saving-" + gone + "-" + start + "-" + host + "-" + ns + "-aaaaaj", Kind::File,
+         false, true},
+        {"image.img.saving-" + gone + "-" + start + "-" + host + "-" + ns + "-aaaaak", Kind::File,
+         false, false},
+        // Another process-id namespace of this boot: the ids there name other processes or none,
+        // so its files stay while the boot lasts, however old they look; the next boot of a
+        // machine with an id removes them as any other boot's.
+        {name(gone, start, host, otherNs, "nsaaaa"), Kind::File, false, false},
+        {name(pid, startAfter, host, otherNs, "nsaaab"), Kind::File, false, false},
+        {name(gone, start, host, otherNs, "nsaaac"), Kind::Old, false, false},
+        {name(gone, start, machine + otherBoot, otherNs, "nsaaad"), Kind::Old, machineKnown,
+         machineKnown},
+        {name(gone, start, machine + otherBoot, otherNs, "nsaaae"), Kind::File, false, false},
+        {name(gone, start, otherMachine + boot, otherNs, "nsaaaf"), Kind::Old, false, false},
+        {name(gone, start, host, "4026531836x", "nsaaag"), Kind::File, false, false},
+        {name(gone, start, host, "40265318361", "nsaaah"), Kind::File, false, false},
+        {name(gone, start, host, ns + "-" + ns, "nsaaai"), Kind::File, false, false},
+        // The older names, without a namespace: judged as of this namespace.
+        {".image.img.saving-" + pid + "-" + start + "-" + host + "-olaaaa", Kind::File, false, false},
+        {".image.img.saving-" + pid + "-" + startAfter + "-" + host + "-olaaab", Kind::File, true,
+         true},
+        {".image.img.saving-" + gone + "-" + start + "-" + host + "-olaaac", Kind::File, true, true},
+        {".image.img.saving-" + gone + "-" + start + "-" + otherMachine + boot + "-olaaad",
+         Kind::File, false, false},
+        {".image.img.saving-" + gone + "-" + start + "-" + machine + otherBoot + "-olaaae",
+         Kind::Old, machineKnown, machineKnown},
+        {".image.img.saving-" + gone + "-" + start + "-" + machine + otherBoot + "-olaaaf",
+         Kind::File, false, false},
     };
     if (::geteuid() == 0)
-        cases.push_back({".image.img.saving-" + gone + "-" + start + "-" + host + "-aaaaai",
-                         Kind::OtherUsers, false, false});
+        cases.push_back({name(gone, start, host, ns, "aaaaai"), Kind::OtherUsers, false, false});
     for (const Case& c : cases) {
         const std::string file = path(c.name.toStdString());
         if (c.kind == Kind::Link) {
