@@ -137,14 +137,20 @@ bool syncNotOffered(int error)
     return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
+// fsync(), or the errno the fault hook makes it fail with.
+int syncFile(int fd, int fault)
+{
+    if (fault) {
+        errno = fault;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
 // Puts the bytes of the written file `fd` (named `path`, empty while unnamed) on the disk.
 bool syncData(int fd, const std::string& path)
 {
-    if (const int fault = files::fileSystemFaults().syncData) {
-        errno = fault;
-        return false;
-    }
-    if (::fsync(fd) != 0 && !syncNotOffered(errno))
+    if (syncFile(fd, files::fileSystemFaults().syncData) != 0 && !syncNotOffered(errno))
         return false;
     tellStep(files::FileStep::SyncData, path, fd);
     return true;
@@ -154,14 +160,11 @@ bool syncData(int fd, const std::string& path)
 // may not read cannot be opened to be synced, and is left to the system.
 bool syncFolder(const std::string& folder)
 {
-    if (const int fault = files::fileSystemFaults().syncFolder) {
-        errno = fault;
-        return false;
-    }
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno == EACCES;
-    const bool synced = ::fsync(fd) == 0 || syncNotOffered(errno);
+    const bool synced = syncFile(fd, files::fileSystemFaults().syncFolder) == 0 ||
+                        syncNotOffered(errno);
     const int saved = errno;
     ::close(fd);
     errno = saved;
