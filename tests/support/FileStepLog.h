@@ -80,6 +80,44 @@ public:
         return last;
     }
 
+    // The names the logged writes put their files under, in order, each of which took its
+    // name after its bytes were synced and had its folder synced after; "out of order at step
+    // N" where a write did otherwise. Steps to temporary names (".saving-") are passed over.
+    std::vector<std::string> placedInOrder() const
+    {
+        std::vector<std::string> placed;
+        bool synced = false;
+        std::string pending;
+        for (size_t i = 0; i < entries().size(); ++i) {
+            const FileStepEntry& e = entries()[i];
+            bool inOrder = true;
+            switch (e.step) {
+            case files::FileStep::SyncData:
+                inOrder = pending.empty();
+                synced = true;
+                break;
+            case files::FileStep::Link:
+            case files::FileStep::Rename:
+                if (e.path.find(".saving-") != std::string::npos)
+                    break;
+                inOrder = synced && pending.empty();
+                pending = e.path;
+                break;
+            case files::FileStep::SyncFolder:
+                inOrder = !pending.empty() && files::folderOf(pending) == e.path;
+                placed.push_back(pending);
+                pending.clear();
+                synced = false;
+                break;
+            }
+            if (!inOrder)
+                placed.push_back("out of order at step " + std::to_string(i));
+        }
+        if (!pending.empty())
+            placed.push_back(pending + " without its folder synced");
+        return placed;
+    }
+
 private:
     static std::vector<FileStepEntry>& entries()
     {
