@@ -502,10 +502,11 @@ inline void askEarly(const Rgb48Pixel* from, int64_t n)
 // not crowd a few sets of the first-level cache) whose rows are then written out. The tiles go
 // across a band of 128 display rows, so that the band's bitmap rows are written on from tile to
 // tile, and then on to the next band, from the band with the highest camera addresses down and
-// the camera rows of a tile in the order of their addresses; each tile asks early for the runs of
-// the next. Bitmaps of 1 MB and more are written past the caches in whole 64-byte lines at any
-// row width and bitmap alignment (streamRow): no line of the bitmap is read first, and none is
-// left part written (a part-written streamed line costs a merge in memory on some processors).
+// the camera rows of a tile in the order of their addresses; every line of a run is asked for
+// four columns before the run is rendered (from the last columns of a tile, the first runs of the
+// next). Bitmaps of 1 MB and more are written past the caches in whole 64-byte lines at any row
+// width and bitmap alignment (streamRow): no line of the bitmap is read first, and none is left
+// part written (a part-written streamed line costs a merge in memory on some processors).
 class TurnedTiles {
 public:
     static constexpr int64_t kTileRows = 128, kTileColumns = 128;
@@ -554,8 +555,8 @@ private:
         int64_t R0 = 0, C0 = 0, nR = 0, nC = 0;
     };
     // Each run is asked for this many columns before it is rendered, into the first-level cache
-    // (about 2 µs ahead; a burst of a whole tile's runs at the start of the tile before kept the
-    // render waiting on its loads).
+    // (a few microseconds ahead; asking for a whole tile's runs at once at the start of the tile
+    // before left the render waiting on its loads, a third of its time).
     static constexpr int64_t kAhead = 4;
 
     // The run of the k-th column rendered of tile x.
