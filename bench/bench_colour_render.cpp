@@ -5,6 +5,7 @@
 #include "display/ColourDemosaic.h"
 #include "display/ColourLevels.h"
 #include "display/ColourRender.h"
+#include "BenchVectorPath.h"
 #include "Floor.h"
 
 #include <benchmark/benchmark.h>
@@ -187,4 +188,11 @@ BENCHMARK(BM_RenderFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->ArgsProduct({{1, 4, 16}, {2, 4}})->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchpath::limitVectorPathFromEnvironment();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,6 +14,7 @@
 #include "framework/Pump.h"
 #include "mainwnd/ChildFrame.h"
 
+#include "BenchVectorPath.h"
 #include "Floor.h"
 
 #include <QApplication>
@@ -278,6 +279,7 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
+    benchpath::limitVectorPathFromEnvironment();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
