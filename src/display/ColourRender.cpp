@@ -581,6 +581,9 @@ private:
         if (keeping_ && C0 > 0)
             for (int64_t i = 0; i < nR; ++i)
                 std::memcpy(shown_[i], shown_[i] + kTileColumns, kKept * sizeof(uint32_t));
+        // A tile narrower than the distance asks for the first runs of the next at once.
+        for (int64_t k = 0; k < std::min(kAhead - nC, next.nC); ++k)
+            askEarly(columnRun(next, k), next.nR);
         for (int64_t k = 0; k < nC; ++k) {
             const int64_t j = step_ > 0 ? k : nC - 1 - k;
             if (k + kAhead < nC)
