@@ -271,14 +271,8 @@ private:
     }
 
 #if defined(__x86_64__)
-    // As runPairs, four pixels at a time: each channel's stretched level is worked out from the
-    // count as the tables of pairs hold it and multiplied by the weight there; the three levels of
-    // each pixel are then looked up in the byte tables one by one (no gathers: they are slow on
-    // some processors).
-    // Streamed: step is 1 or -1, each four pixels fill 16 aligned bytes and are written past
-    // the caches.
     // One to three pixels through the four-pixel path, the group filled up with the last of them
-    // (the scalar form works each level out on the spot, several times slower).
+    // (no tables are built for it, so the plain form would work each level out pixel by pixel).
     void runFewAsFour(const Rgb48Pixel* src, uint32_t* dst, int64_t n, int64_t step) const
     {
         Rgb48Pixel group[4];
@@ -290,6 +284,12 @@ private:
             dst[k * step] = shown[k];
     }
 
+    // As runPairs, four pixels at a time: each channel's stretched level is worked out from the
+    // count as the tables of pairs hold it and multiplied by the weight there; the three levels of
+    // each pixel are then looked up in the byte tables one by one (no gathers: they are slow on
+    // some processors).
+    // Streamed: step is 1 or -1, each four pixels fill 16 aligned bytes and are written past
+    // the caches.
     template <bool Streamed = false>
     int64_t runQuads(const Rgb48Pixel* src, uint32_t* dst, int64_t n, int64_t step) const
     {

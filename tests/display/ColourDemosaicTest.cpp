@@ -249,7 +249,8 @@ TEST(ColourDemosaic, EveryVectorPathAgreesWithWindowModel)
 // Camera rows of odd lengths and odd row counts (a region the user set, or an odd chip binned),
 // at every origin parity: every vector path gives the plain path's colour buffer, histograms and
 // means.
-constexpr std::pair<int, int> kOddFrames[] = {{1391, 1037}, {1391, 1038}, {1001, 999}, {4095, 4097}};
+constexpr std::pair<int, int> kOddFrames[] = {
+    {1391, 1037}, {1391, 1038}, {1001, 999}, {4095, 4097}};
 
 class ColourDemosaicOfAnOddFrame : public ::testing::TestWithParam<int> {};
 

@@ -470,10 +470,9 @@ void expectEveryVectorPathGivesTheStepModelsBitmap(int W, int H, std::mt19937& r
         }
         std::vector<Rgb48Pixel> rgb(size_t(W) * H);
         if (reference == Reference::StepModel) {
-            for (auto& p : rgb) {
-                auto value = [&] { return uint16_t(rng() % 20 == 0 ? rng() : rng() % uint32_t(L)); };
+            auto value = [&] { return uint16_t(rng() % 20 == 0 ? rng() : rng() % uint32_t(L)); };
+            for (auto& p : rgb)
                 p = {value(), value(), value()};
-            }
         } else {
             // Large buffers: the counts of a cheaper generator, one in sixteen beyond the levels.
             uint32_t x = rng() | 1;
