@@ -76,7 +76,7 @@ bool toReal(const std::string& w, double min, double max, double* out)
     return true;
 }
 
-// The characters of a UTF-8 text; a byte that starts no character counts as one.
+// The characters of a UTF-8 text: its bytes but the continuation bytes.
 size_t characterCount(const std::string& s)
 {
     size_t n = 0;

@@ -377,6 +377,10 @@ TEST(CameraFile, AnAdcOffsetAboveHalfTheRangeIsTheBias)
         ASSERT_EQ(pixels.size(), 32u);
         for (const uint16_t p : pixels)
             EXPECT_EQ(p, offset);
+        // Written as the ADC Offset dialog writes it: its 16 bits.
+        ASSERT_TRUE(cam.lib->SetAdcOffset(cam.h, int16_t(uint16_t(65535 - offset))));
+        for (const uint16_t p : cam.frame(cam.fullChip(), 0))
+            EXPECT_EQ(p, 65535 - offset);
     }
 }
 
