@@ -1141,6 +1141,49 @@ TEST_F(ImageFiles, SequenceShownInSequenceControlIsSavedAsOnePagePerFrame)
     EXPECT_TRUE(std::equal(frames.begin(), frames.end(), back->m_pPixels.begin()));
 }
 
+// Save As of a sequence kept under a path proposes that path with the name cut before its first
+// blank (the frame suffix of the title, or a blank of the name): never a cut inside the folder.
+TEST_F(ImageFiles, SequenceInAFolderWithABlankIsProposedInThatFolder)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.sequenceFrames[0] = 2;
+    e.imageType[0] = ImageRaw;
+    e.exposureTime[0] = 0.1;
+    e.autoExposure[0] = 0;
+    e.reuseWindow[0] = 0;
+    e.saveOnClose[0] = 0;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
+    CVantorDoc* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_bSequenceShown, 1);
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* proposed;
+    };
+    for (const Case& c : {Case{"seq/my images", "seq one.tif", "seq"},
+                          Case{"seq/my images", "seq.tif", "seq.tif"},
+                          Case{"seq/my images", " seq one.tif", " seq one.tif"},
+                          Case{"my folder/a b", "two words here.tif", "two"},
+                          Case{"plain", "seq one.tif", "seq"}}) {
+        SCOPED_TRACE(std::string(c.folder) + "/" + c.name);
+        const std::string folder = path(c.folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(saveAs(doc, folder + "/" + c.name, 1, 2));
+        ASSERT_TRUE(std::filesystem::is_regular_file(folder + "/" + c.name));
+        fileDialogs().cancel();
+        EXPECT_FALSE(doc->SaveImageAs());
+        EXPECT_EQ(fileDialogs().requests().back().fileName, folder + "/" + c.proposed);
+    }
+    // Without Sequence Control the path is proposed whole.
+    ASSERT_TRUE(runCommand(cmd::SequenceControl));
+    ASSERT_EQ(doc->m_bSequenceShown, 0);
+    fileDialogs().cancel();
+    EXPECT_FALSE(doc->SaveImageAs());
+    EXPECT_EQ(fileDialogs().requests().back().fileName, path("plain") + "/seq one.tif");
+}
+
 // What a document holds, for comparing it with another: every frame's counts of an image with
 // counts of its own, else every colour page.
 struct HeldPixels {
