@@ -207,6 +207,42 @@ ToneFit toneFit(const std::vector<uint32_t>& saved, const std::vector<uint32_t>&
     return fit;
 }
 
+// Both halves alike but for the turn: raw frames of the region into new windows, shown plainly
+// at zoom 1.
+void plainHalves(ExperimentRecord& e)
+{
+    for (int h = 0; h < 2; ++h) {
+        e.imageType[h] = ImageRaw;
+        e.exposureTime[h] = 0.5;
+        e.exposureMode[h] = ExposureTimed;
+        e.autoExposure[h] = 0;
+        e.reuseWindow[h] = 0;
+        e.saveOnClose[h] = 0;
+        e.sequenceFrames[h] = 1;
+        e.circularBuffer[h] = 0;
+        e.shutterOpenMode[h] = 1;
+        e.regionChoice[h] = 5;
+        e.serialOrigin[h] = e.parallelOrigin[h] = 0;
+        e.serialSize[h] = kSerial;
+        e.parallelSize[h] = kParallel;
+        e.serialBinning[h] = e.parallelBinning[h] = 1;
+        e.zoom[h] = 1.0;
+        e.fixedDisplayMax[h] = e.fixedDisplayMin[h] = 0;
+        e.autoWhiteBalance[h] = e.autoBlackBalance[h] = 0;
+        e.sharpen[h] = e.colorMatrixOn[h] = e.scaling5To95[h] = 0;
+        e.redChannel[h] = e.greenChannel[h] = e.blueChannel[h] = 1;
+        e.display[h].brightness = e.display[h].contrast = e.display[h].saturation = 50;
+        e.display[h].tint = 0;
+    }
+}
+
+void turnHalf(ExperimentRecord& e, SettingsHalf h, const Turn& t)
+{
+    half(e.rotation, h) = t.rotation;
+    half(e.mirrorX, h) = t.mirrorX;
+    half(e.mirrorY, h) = t.mirrorY;
+}
+
 class ReopenedPicture : public qvtest::ProgramFixture, public ::testing::WithParamInterface<Case> {
 protected:
     qvtest::ProgramOptions programOptions() const override
@@ -221,41 +257,10 @@ protected:
         ProgramFixture::SetUp();
         ASSERT_NE(mainFrame(), nullptr);
         ASSERT_EQ(app()->HasColorCamera(), GetParam().colourCamera);
-        ExperimentRecord& e = app()->m_activeExperiment;
-        // Both halves alike but for the turn: raw frames of the region into new windows, shown
-        // plainly at zoom 1.
-        for (int h = 0; h < 2; ++h) {
-            e.imageType[h] = ImageRaw;
-            e.exposureTime[h] = 0.5;
-            e.exposureMode[h] = ExposureTimed;
-            e.autoExposure[h] = 0;
-            e.reuseWindow[h] = 0;
-            e.saveOnClose[h] = 0;
-            e.sequenceFrames[h] = 1;
-            e.circularBuffer[h] = 0;
-            e.shutterOpenMode[h] = 1;
-            e.regionChoice[h] = 5;
-            e.serialOrigin[h] = e.parallelOrigin[h] = 0;
-            e.serialSize[h] = kSerial;
-            e.parallelSize[h] = kParallel;
-            e.serialBinning[h] = e.parallelBinning[h] = 1;
-            e.zoom[h] = 1.0;
-            e.fixedDisplayMax[h] = e.fixedDisplayMin[h] = 0;
-            e.autoWhiteBalance[h] = e.autoBlackBalance[h] = 0;
-            e.sharpen[h] = e.colorMatrixOn[h] = e.scaling5To95[h] = 0;
-            e.redChannel[h] = e.greenChannel[h] = e.blueChannel[h] = 1;
-            e.display[h].brightness = e.display[h].contrast = e.display[h].saturation = 50;
-            e.display[h].tint = 0;
-        }
+        plainHalves(app()->m_activeExperiment);
     }
 
-    void turnHalf(SettingsHalf h, const Turn& t)
-    {
-        ExperimentRecord& e = app()->m_activeExperiment;
-        half(e.rotation, h) = t.rotation;
-        half(e.mirrorX, h) = t.mirrorX;
-        half(e.mirrorY, h) = t.mirrorY;
-    }
+    void turnHalf(SettingsHalf h, const Turn& t) { ::turnHalf(app()->m_activeExperiment, h, t); }
 
     static CVantorView* viewOf(CVantorDoc* doc)
     {
@@ -544,3 +549,116 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ReadFromJpeg", Kind::ReadFrom, true, Type::Jpeg},
                       Case{"ReadFromBmp", Kind::ReadFrom, true, Type::Bmp}),
     caseName);
+
+namespace {
+
+// Picture files written by the test, each pixel saying where it lies: red its column, green its
+// row (the file is narrower and lower than 256).
+constexpr int kFileWidth = 241, kFileHeight = 203;
+
+class PictureFiles : public qvtest::ProgramFixture {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        qvtest::ProgramOptions o;
+        o.camerasFile = camerasFile(false);
+        return o;
+    }
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_NE(mainFrame(), nullptr);
+        plainHalves(app()->m_activeExperiment);
+    }
+    static uint32_t placePixel(int x, int y) { return uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((7 * x + 3 * y) & 0xFF); }
+};
+
+}  // namespace
+
+// A BMP or 24-bit TIFF opened under each of the eight turns of the Acquire half shows the file
+// as it is, in a window of its size, and reads out the file's own pixel under the cursor.
+TEST_F(PictureFiles, APictureFileOpensAsItIsUnderEveryTurn)
+{
+    std::vector<uint32_t> pixels(size_t(kFileWidth) * kFileHeight);
+    std::vector<uint8_t> rgb8(pixels.size() * 3);
+    for (int y = 0; y < kFileHeight; ++y)
+        for (int x = 0; x < kFileWidth; ++x) {
+            const uint32_t p = placePixel(x, y);
+            const size_t i = size_t(y) * kFileWidth + x;
+            pixels[i] = p;
+            rgb8[3 * i] = uint8_t(p >> 16);
+            rgb8[3 * i + 1] = uint8_t(p >> 8);
+            rgb8[3 * i + 2] = uint8_t(p);
+        }
+    std::string error;
+    const std::string bmp = programDir() + "/place.bmp", tif = programDir() + "/place.tif";
+    ASSERT_TRUE(writeBmpFile(bmp, kFileWidth, kFileHeight, pixels, error)) << error;
+    TiffWriteJob job;
+    job.kind = TiffRgb24;
+    job.width = kFileWidth;
+    job.height = kFileHeight;
+    job.page = [&](int32_t) {
+        TiffPage page;
+        page.rgb8 = rgb8;
+        return page;
+    };
+    ASSERT_TRUE(writeTiffFile(tif, job, error)) << error;
+
+    for (const auto& [file, filter] : {std::pair{bmp, 3}, std::pair{tif, 1}}) {
+        for (const Turn& t : kTurns) {
+            SCOPED_TRACE(file + " code " + std::to_string(t.code));
+            turnHalf(app()->m_activeExperiment, SettingsAcquire, t);
+            fileDialogs().choose(file, filter);
+            ASSERT_TRUE(runCommand(cmd::FileOpen));
+            pump();
+            CVantorDoc* doc = activeDocument();
+            ASSERT_NE(doc, nullptr);
+            ASSERT_EQ(doc->pathName(), file);
+            auto* view = dynamic_cast<CVantorView*>(doc->views().front());
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->m_nOrientation, t.code);
+            EXPECT_EQ(doc->m_nWidth, kFileWidth);
+            EXPECT_EQ(doc->m_nHeight, kFileHeight);
+            EXPECT_EQ(view->viewport()->size(), QSize(kFileWidth, kFileHeight));
+
+            // Red is a tone of the column alone, rising from left to right, green one of the row
+            // (the colour render's rounding moves a channel by one now and then).
+            const std::vector<uint32_t> screen = screenOf(*view);
+            ASSERT_EQ(screen.size(), pixels.size());
+            std::vector<double> column(kFileWidth, 0.0), row(kFileHeight, 0.0);
+            for (int y = 0; y < kFileHeight; ++y)
+                for (int x = 0; x < kFileWidth; ++x) {
+                    const uint32_t p = screen[size_t(y) * kFileWidth + x];
+                    column[size_t(x)] += channel(p, 0) / double(kFileHeight);
+                    row[size_t(y)] += channel(p, 1) / double(kFileWidth);
+                }
+            size_t wrong = 0;
+            for (int y = 0; y < kFileHeight; ++y)
+                for (int x = 0; x < kFileWidth; ++x) {
+                    const uint32_t p = screen[size_t(y) * kFileWidth + x];
+                    wrong += std::abs(channel(p, 0) - column[size_t(x)]) > 1 ? 1 : 0;
+                    wrong += std::abs(channel(p, 1) - row[size_t(y)]) > 1 ? 1 : 0;
+                }
+            EXPECT_EQ(wrong, 0u);
+            for (int x = 1; x < kFileWidth; ++x)
+                ASSERT_GE(column[size_t(x)], column[size_t(x) - 1] - 1) << x;
+            for (int y = 1; y < kFileHeight; ++y)
+                ASSERT_GE(row[size_t(y)], row[size_t(y) - 1] - 1) << y;
+            EXPECT_GT(column.back() - column.front(), 50);
+            EXPECT_GT(row.back() - row.front(), 50);
+
+            // The readout is the file's pixel where the cursor is.
+            for (QPoint at : {QPoint(0, 0), QPoint(kFileWidth - 1, 0), QPoint(3, kFileHeight - 1),
+                              QPoint(kFileWidth / 2, kFileHeight / 3)}) {
+                view->OnMouseMove(0, at);
+                ASSERT_TRUE(view->m_bMouseInside);
+                const uint32_t p = placePixel(at.x(), at.y());
+                EXPECT_EQ(view->m_wCursorRgb[0], (p >> 16) & 0xFF) << at.x() << "," << at.y();
+                EXPECT_EQ(view->m_wCursorRgb[1], (p >> 8) & 0xFF) << at.x() << "," << at.y();
+                EXPECT_EQ(view->m_wCursorRgb[2], p & 0xFF) << at.x() << "," << at.y();
+            }
+            doc->onCloseDocument();
+            fw::runPendingDestruction();
+        }
+    }
+}
