@@ -1483,6 +1483,22 @@ TEST_F(ImageFiles, RotatedImageIsWrittenAsShown)
             const uint32_t s = bits[size_t(y) * w + (w - 1 - x)];
             ASSERT_EQ(bmp.rgb[size_t(y) * w + x].red, (s >> 16) & 0xFF) << x << "," << y;
         }
+    // Opened again under the same turn it is the picture it was, of its shape (at zoom 1, so
+    // that the readout reaches every pixel; the last row and column among those read).
+    e.zoom[0] = e.zoom[1] = 1.0;
+    std::filesystem::copy_file(path("r.bmp"), path("r-copy.bmp"));
+    CVantorDoc* picture = open(path("r-copy.bmp"), 3);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->m_nWidth, w);
+    ASSERT_EQ(picture->m_nHeight, h);
+    for (int y = h - 1; y >= 0; y -= 7)
+        for (int x = w - 1; x >= 0; x -= 5) {
+            // What the reopened window reads out where the saved one showed the file's pixel.
+            viewOf(picture)->OnMouseMove(0, QPoint(x, y));
+            ASSERT_EQ(viewOf(picture)->m_wCursorRgb[0], bmp.rgb[size_t(y) * w + x].red) << x << "," << y;
+        }
+    picture->onCloseDocument();
+    fw::runPendingDestruction();
 
     ASSERT_TRUE(saveAs(doc, path("r.tif"), 1, 2));
     TiffImage tif;
