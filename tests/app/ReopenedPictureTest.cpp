@@ -7,6 +7,7 @@
 #include "support/LoopRuns.h"
 #include "support/ProgramFixture.h"
 #include "support/ScopedModalHook.h"
+#include "support/ShellSupport.h"
 
 #include "app/VantorApp.h"
 #include "dialogs/RgbMergeDlg.h"
@@ -14,6 +15,7 @@
 #include "display/VantorView.h"
 #include "document/BmpImageFile.h"
 #include "document/JpegImageFile.h"
+#include "document/SequenceDlg.h"
 #include "document/TiffFormatDlg.h"
 #include "document/TiffImageFile.h"
 #include "document/VantorDoc.h"
@@ -39,15 +41,17 @@ namespace {
 constexpr int kChipWidth = 331, kChipHeight = 251;
 constexpr int kSerial = 301, kParallel = 221;
 
-std::string camerasFile(bool colour)
+// Without noise, so that a JPEG's losses stay small beside a wrong turn; with it, the frames of
+// a sequence differ.
+std::string camerasFile(bool colour, bool noise = false)
 {
     return std::string("camera Turns ") + (colour ? "Colour" : "Mono") + "\n" +
            "chip TURNS-" + (colour ? "C" : "M") + "\n" +
            "serial-text T-1\n"
            "size " + std::to_string(kChipWidth) + " " + std::to_string(kChipHeight) + "\n" +
            (colour ? "color-mode 2\n" : "") +
-           "adc-offset 100\n"
-           "noise off\n"
+           "adc-offset 100\n" +
+           (noise ? "" : "noise off\n") +
            "scene pattern 3000 1500 1000\n"
            "port Normal\n"
            "speed 1000 12 1 1 1\n";
@@ -243,12 +247,17 @@ void turnHalf(ExperimentRecord& e, SettingsHalf h, const Turn& t)
     half(e.mirrorY, h) = t.mirrorY;
 }
 
-class ReopenedPicture : public qvtest::ProgramFixture, public ::testing::WithParamInterface<Case> {
+// The program on the mono or the colour camera, its halves plain; images made, saved and opened
+// as the user does it.
+class PictureFixture : public qvtest::ProgramFixture {
 protected:
+    virtual bool colourCamera() const { return false; }
+    virtual bool noise() const { return false; }
+
     qvtest::ProgramOptions programOptions() const override
     {
         qvtest::ProgramOptions o;
-        o.camerasFile = camerasFile(GetParam().colourCamera);
+        o.camerasFile = camerasFile(colourCamera(), noise());
         return o;
     }
 
@@ -256,7 +265,7 @@ protected:
     {
         ProgramFixture::SetUp();
         ASSERT_NE(mainFrame(), nullptr);
-        ASSERT_EQ(app()->HasColorCamera(), GetParam().colourCamera);
+        ASSERT_EQ(app()->HasColorCamera(), colourCamera());
         plainHalves(app()->m_activeExperiment);
     }
 
@@ -500,6 +509,11 @@ protected:
     static constexpr double kNearResidue = 3.0;
 };
 
+class ReopenedPicture : public PictureFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    bool colourCamera() const override { return GetParam().colourCamera; }
+};
+
 }  // namespace
 
 TEST_P(ReopenedPicture, SavedInEveryTypeAndOpenedAgain)
@@ -556,21 +570,12 @@ namespace {
 // row (the file is narrower and lower than 256).
 constexpr int kFileWidth = 241, kFileHeight = 203;
 
-class PictureFiles : public qvtest::ProgramFixture {
+class PictureFiles : public PictureFixture {
 protected:
-    qvtest::ProgramOptions programOptions() const override
+    static uint32_t placePixel(int x, int y)
     {
-        qvtest::ProgramOptions o;
-        o.camerasFile = camerasFile(false);
-        return o;
+        return uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((7 * x + 3 * y) & 0xFF);
     }
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        ASSERT_NE(mainFrame(), nullptr);
-        plainHalves(app()->m_activeExperiment);
-    }
-    static uint32_t placePixel(int x, int y) { return uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((7 * x + 3 * y) & 0xFF); }
 };
 
 }  // namespace
@@ -607,7 +612,7 @@ TEST_F(PictureFiles, APictureFileOpensAsItIsUnderEveryTurn)
     for (const auto& [file, filter] : {std::pair{bmp, 3}, std::pair{tif, 1}}) {
         for (const Turn& t : kTurns) {
             SCOPED_TRACE(file + " code " + std::to_string(t.code));
-            turnHalf(app()->m_activeExperiment, SettingsAcquire, t);
+            turnHalf(SettingsAcquire, t);
             fileDialogs().choose(file, filter);
             ASSERT_TRUE(runCommand(cmd::FileOpen));
             pump();
@@ -660,5 +665,74 @@ TEST_F(PictureFiles, APictureFileOpensAsItIsUnderEveryTurn)
             doc->onCloseDocument();
             fw::runPendingDestruction();
         }
+    }
+}
+
+namespace {
+
+class ColourSequenceFiles : public PictureFixture {
+protected:
+    bool colourCamera() const override { return true; }
+    bool noise() const override { return true; }
+
+    // Frame f of a sequence shown through Sequence Control, as the user picks it.
+    static void showFrame(CVantorDoc& doc, int f)
+    {
+        doc.m_pSequenceDlg->m_nFrameNumber = f;
+        doc.m_pSequenceDlg->ShowFrame();
+    }
+};
+
+}  // namespace
+
+// A colour sequence saved as a 24-bit TIFF under a turn holds each frame's picture as shown;
+// opened again, Sequence Control shows every page as its frame was shown, and saving it again
+// writes the file it was read from.
+TEST_F(ColourSequenceFiles, EveryPageOfATurnedSequenceOpensAsItWasShown)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.sequenceFrames[0] = 3;
+    for (int code : {1, 6, 3}) {
+        const Turn& t = kTurns[code];
+        SCOPED_TRACE("code " + std::to_string(code));
+        turnHalf(SettingsAcquire, t);
+        CVantorView* view = acquire(0.5);
+        ASSERT_NE(view, nullptr);
+        CVantorDoc* doc = view->m_pDoc;
+        ASSERT_EQ(doc->m_nFrames, 3);
+        ASSERT_TRUE(doc->m_bSequenceShown && doc->m_pSequenceDlg);
+        std::vector<Window> frames;
+        for (int f = 0; f < 3; ++f) {
+            showFrame(*doc, f);
+            frames.push_back(windowOf(*view));
+        }
+        ASSERT_NE(frames[0].screen, frames[2].screen);
+        const std::string file = fileName("sequence", t, Type::Tiff24);
+        ASSERT_TRUE(saveAs(doc, file, Type::Tiff24));
+        TiffImage tif;
+        std::string error;
+        ASSERT_EQ(readTiffFile(file, tif, error), TiffRead) << error;
+        ASSERT_EQ(tif.frames, 3);
+        ASSERT_EQ(tif.width, frames[0].width);
+        ASSERT_EQ(tif.height, frames[0].height);
+
+        const std::string copy = copyOf(file);
+        CVantorView* back = open(copy, Type::Tiff24);
+        ASSERT_NE(back, nullptr);
+        CVantorDoc* read = back->m_pDoc;
+        ASSERT_EQ(read->m_nFrames, 3);
+        ASSERT_TRUE(read->m_bSequenceShown && read->m_pSequenceDlg);
+        for (int f : {2, 0, 1}) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            showFrame(*read, f);
+            expectSameWindow(frames[size_t(f)], windowOf(*back), Match::SameTones, *doc, *read,
+                             Type::Tiff24);
+        }
+        // The pixels read go back as they were, page after page.
+        ASSERT_TRUE(runCommand(cmd::FileSave));
+        EXPECT_EQ(qvtest::readAll(copy), qvtest::readAll(file));
+        EXPECT_EQ(read->m_nCurrentFrame, 1);
+        app()->closeAllDocuments();
+        pump();
     }
 }
