@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -570,6 +571,17 @@ namespace {
 // row (the file is narrower and lower than 256).
 constexpr int kFileWidth = 241, kFileHeight = 203;
 
+const char* const kPython = "/usr/bin/python3";
+
+// Pixels 0x00RRGGBB as bytes red, green, blue from the top row.
+void writeRgb(const std::string& path, const std::vector<uint32_t>& pixels)
+{
+    std::string bytes;
+    for (uint32_t p : pixels)
+        bytes += {char(p >> 16), char(p >> 8), char(p)};
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
 class PictureFiles : public PictureFixture {
 protected:
     static uint32_t placePixel(int x, int y)
@@ -580,34 +592,25 @@ protected:
 
 }  // namespace
 
-// A BMP or 24-bit TIFF opened under each of the eight turns of the Acquire half shows the file
-// as it is, in a window of its size, and reads out the file's own pixel under the cursor.
+// A BMP or 24-bit TIFF written by another program and opened under each of the eight turns of
+// the Acquire half shows the file as it is, in a window of its size, and reads out the file's
+// own pixel under the cursor.
 TEST_F(PictureFiles, APictureFileOpensAsItIsUnderEveryTurn)
 {
     std::vector<uint32_t> pixels(size_t(kFileWidth) * kFileHeight);
-    std::vector<uint8_t> rgb8(pixels.size() * 3);
     for (int y = 0; y < kFileHeight; ++y)
-        for (int x = 0; x < kFileWidth; ++x) {
-            const uint32_t p = placePixel(x, y);
-            const size_t i = size_t(y) * kFileWidth + x;
-            pixels[i] = p;
-            rgb8[3 * i] = uint8_t(p >> 16);
-            rgb8[3 * i + 1] = uint8_t(p >> 8);
-            rgb8[3 * i + 2] = uint8_t(p);
-        }
-    std::string error;
+        for (int x = 0; x < kFileWidth; ++x)
+            pixels[size_t(y) * kFileWidth + x] = placePixel(x, y);
+    const std::string raw = programDir() + "/place.rgb";
     const std::string bmp = programDir() + "/place.bmp", tif = programDir() + "/place.tif";
-    ASSERT_TRUE(writeBmpFile(bmp, kFileWidth, kFileHeight, pixels, error)) << error;
-    TiffWriteJob job;
-    job.kind = TiffRgb24;
-    job.width = kFileWidth;
-    job.height = kFileHeight;
-    job.page = [&](int32_t) {
-        TiffPage page;
-        page.rgb8 = rgb8;
-        return page;
-    };
-    ASSERT_TRUE(writeTiffFile(tif, job, error)) << error;
+    writeRgb(raw, pixels);
+    ASSERT_EQ(qvtest::run(std::string(kPython) +
+                          " -c \"import sys;from PIL import Image;"
+                          "i=Image.frombytes('RGB',(" + std::to_string(kFileWidth) + "," +
+                          std::to_string(kFileHeight) + "),open(sys.argv[1],'rb').read());"
+                          "i.save(sys.argv[2]);i.save(sys.argv[3])\" " +
+                          qvtest::q(raw) + " " + qvtest::q(bmp) + " " + qvtest::q(tif)),
+              "");
 
     for (const auto& [file, filter] : {std::pair{bmp, 3}, std::pair{tif, 1}}) {
         for (const Turn& t : kTurns) {
@@ -735,4 +738,47 @@ TEST_F(ColourSequenceFiles, EveryPageOfATurnedSequenceOpensAsItWasShown)
         app()->closeAllDocuments();
         pump();
     }
+}
+
+// Under a quarter turn with a mirror, independent readers find in the 24-bit files the picture
+// as the window showed it, not mirrored, also when the image was itself read from a BMP; the
+// 16-bit TIFF holds the camera rows.
+TEST_F(PictureFiles, TurnedFilesHoldTheLayoutTheirTypeGivesThem)
+{
+    const Turn& t = kTurns[5];
+    turnHalf(SettingsAcquire, t);
+    CVantorView* view = acquire(0.5);
+    ASSERT_NE(view, nullptr);
+    CVantorDoc* doc = view->m_pDoc;
+    ASSERT_EQ(doc->m_nWidth, kParallel);
+    const Window shown = windowOf(*view);
+    const std::vector<uint16_t> rows(doc->m_pFrame, doc->m_pFrame + size_t(kSerial) * kParallel);
+    const std::string bmp = fileName("layout", t, Type::Bmp), tif = fileName("layout", t, Type::Tiff24),
+                      tif16 = fileName("layout", t, Type::Tiff16);
+    ASSERT_TRUE(saveAs(doc, bmp, Type::Bmp));
+    ASSERT_TRUE(saveAs(doc, tif, Type::Tiff24));
+    ASSERT_TRUE(saveAs(doc, tif16, Type::Tiff16));
+    // The BMP read under the same turn and saved again in both 24-bit types.
+    CVantorView* read = open(copyOf(bmp), Type::Bmp);
+    ASSERT_NE(read, nullptr);
+    const std::string again = programDir() + "/again.bmp", againTif = programDir() + "/again.tif";
+    ASSERT_TRUE(saveAs(read->m_pDoc, again, Type::Bmp));
+    ASSERT_TRUE(saveAs(read->m_pDoc, againTif, Type::Tiff24));
+
+    const std::string picture = programDir() + "/shown.rgb", counts = programDir() + "/rows.u16";
+    writeRgb(picture, shown.screen);
+    std::ofstream(counts, std::ios::binary)
+        .write(reinterpret_cast<const char*>(rows.data()), std::streamsize(rows.size() * 2));
+    const std::string out = qvtest::run(
+        std::string(kPython) +
+        " -c \"import sys,numpy,tifffile;from PIL import Image;"
+        "s=numpy.fromfile(sys.argv[1],dtype='u1').reshape(" + std::to_string(shown.height) + "," +
+        std::to_string(shown.width) + ",3);"
+        "r=numpy.fromfile(sys.argv[2],dtype='<u2').reshape(" + std::to_string(kParallel) + "," +
+        std::to_string(kSerial) + ");"
+        "print(*[(numpy.array(Image.open(f).convert('RGB'))==s).all() for f in sys.argv[3:7]],"
+        "(tifffile.imread(sys.argv[4])==s).all(),(tifffile.imread(sys.argv[7])==r).all())\" " +
+        qvtest::q(picture) + " " + qvtest::q(counts) + " " + qvtest::q(bmp) + " " + qvtest::q(tif) +
+        " " + qvtest::q(again) + " " + qvtest::q(againTif) + " " + qvtest::q(tif16));
+    EXPECT_EQ(out, "True True True True True True\n");
 }
