@@ -138,11 +138,12 @@ void CVantorView::OnInitialUpdate()
     if (!m_bColor)
         BuildGrayTable(dc);
 
-    // Image size and orientation: the document's half turns the image, the half its width and
-    // height were exchanged by.
+    // Image size and orientation: the document's half turns the image, by the code its width
+    // and height were exchanged by when its buffers were made (a turn applied since, during an
+    // exposure, reaches the next image).
     m_nWidth = doc.m_nWidth;
     m_nHeight = doc.m_nHeight;
-    m_nOrientation = orient::halfOrientationCode(exp, doc.m_nHalf);
+    m_nOrientation = doc.m_nOrientation & 7;
 
     // The experiment's colour matrix.
     std::copy(std::begin(exp.colorMatrix), std::end(exp.colorMatrix), std::begin(m_colorMatrix));

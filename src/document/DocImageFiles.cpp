@@ -6,6 +6,7 @@
 #include "document/DocumentDisplay.h"
 #include "document/BmpImageFile.h"
 #include "document/JpegImageFile.h"
+#include "document/PictureOrder.h"
 #include "document/TiffImageFile.h"
 #include "framework/MessageBox.h"
 #include "framework/WaitCursor.h"
@@ -38,14 +39,16 @@ std::vector<uint8_t> packedRgb(const std::vector<uint32_t>& pixels)
     return rgb;
 }
 
-// Takes over a colour image read from a file.
+// Takes over a colour image read from a BMP or JPEG file: the picture as shown, held in camera
+// order, so that the document's turn shows it as the file holds it.
 void takeColour(CVantorDoc& doc, int32_t width, int32_t height, std::vector<Rgb48Pixel>& rgb)
 {
     doc.m_nFrames = 1;
     doc.AllocImage(width, height,
                    uint32_t(std::min<int64_t>(2 * int64_t(width) * height, UINT32_MAX)));
+    doc.KeepShownSize();
     if (doc.m_bAllocated && doc.m_pRgb.size() == rgb.size())
-        std::copy(rgb.begin(), rgb.end(), doc.m_pRgb.begin());
+        picture::toCameraOrder(doc.m_nOrientation, width, height, rgb.data(), doc.m_pRgb.data());
     doc.m_bColor = 1;
     doc.m_bColourOnly = 1;
     doc.m_bFileRgb8 = 1;
@@ -78,6 +81,19 @@ std::vector<uint32_t> packedPixels(std::span<const Rgb48Pixel> rgb)
         out[i] = uint32_t(rgb[i].red & 0xFF) << 16 | uint32_t(rgb[i].green & 0xFF) << 8 |
                  uint32_t(rgb[i].blue & 0xFF);
     return out;
+}
+
+// The 8-bit pixels a 24-bit file gave the colour buffer, as the picture shows them (as the file
+// held them); empty when the buffer is smaller than the image.
+std::vector<uint32_t> shownFilePixels(const CVantorDoc& doc)
+{
+    const size_t n = size_t(std::max(doc.m_nWidth, 0)) * size_t(std::max(doc.m_nHeight, 0));
+    if (n == 0 || doc.m_pRgb.size() < n)
+        return {};
+    std::vector<Rgb48Pixel> shown(n);
+    picture::toShownOrder(doc.m_nOrientation, doc.m_nWidth, doc.m_nHeight, doc.m_pRgb.data(),
+                          shown.data());
+    return packedPixels(shown);
 }
 
 // Walks the frames of a document for a writer: each frame in turn becomes the current one, and
@@ -158,6 +174,10 @@ int CVantorDoc::ReadTiff(const std::string& path)
         m_nFrames = 1;
         return TiffUnsupported;   // the allocation failure has been shown
     }
+    // A 24-bit file holds the picture as shown; the other kinds hold camera rows.
+    const bool shownPicture = image.kind == TiffRgb24;
+    if (shownPicture)
+        KeepShownSize();
     for (int c = 0; c < 3; ++c) {
         m_wChannelLow[c] = uint16_t(std::min<int32_t>(image.channelLow[c], m_nHistogramSize));
         m_wChannelHigh[c] = image.channelHigh[c];
@@ -166,8 +186,18 @@ int CVantorDoc::ReadTiff(const std::string& path)
     m_bEightBitCounts = image.kind == TiffMono8 ? 1 : 0;
     m_bFileRgb8 = image.kind == TiffRgb24 ? 1 : 0;
     if (m_bColor) {
-        // Each page is a frame; the colour buffer shows the first.
+        // Each page is a frame; the colour buffer shows the first. The pages of a 24-bit file
+        // are the picture as shown: each is taken into camera order.
         const size_t pixels = m_pRgb.size();
+        const size_t pages = size_t(std::max(image.frames, 1));
+        if (shownPicture && (m_nOrientation & 7) != 0 && image.rgb.size() >= pixels * pages) {
+            std::vector<Rgb48Pixel> page(pixels);
+            for (size_t f = 0; f < pages; ++f) {
+                Rgb48Pixel* at = image.rgb.data() + f * pixels;
+                picture::toCameraOrder(m_nOrientation, image.width, image.height, at, page.data());
+                std::copy(page.begin(), page.end(), at);
+            }
+        }
         if (image.frames > 1) {
             m_pRgbPages.assign(image.rgb.begin(), image.rgb.end());
         }
@@ -221,8 +251,8 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
         break;
     case TiffRgb24:
         if (filePixels) {
-            job.width = CameraRowLength();
-            job.height = CameraRows();
+            job.width = m_nWidth;
+            job.height = m_nHeight;
         } else if (!displayedPixels(*this, shown, job.width, job.height)) {
             fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
             return false;
@@ -250,7 +280,7 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
             break;
         case TiffRgb24:
             if (filePixels) {
-                rgb8 = packedRgb(packedPixels(std::span<const Rgb48Pixel>(m_pRgb.data(), pixels)));
+                rgb8 = packedRgb(shownFilePixels(*this));
             } else {
                 int32_t w = 0, h = 0;
                 if (job.pages > 1 &&
@@ -280,13 +310,10 @@ bool CVantorDoc::colourPixels(std::vector<uint32_t>& pixels, int32_t& width, int
 {
     // A file's own 8-bit pixels go back as they were read.
     if (m_bFileRgb8 && m_bColourOnly) {
-        width = CameraRowLength();
-        height = CameraRows();
-        const size_t n = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-        if (n == 0 || m_pRgb.size() < n)
-            return false;
-        pixels = packedPixels(std::span<const Rgb48Pixel>(m_pRgb.data(), n));
-        return true;
+        width = m_nWidth;
+        height = m_nHeight;
+        pixels = shownFilePixels(*this);
+        return !pixels.empty();
     }
     return displayedPixels(*this, pixels, width, height);
 }

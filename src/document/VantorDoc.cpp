@@ -155,6 +155,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
         // The document's own half turns it: the Focus half for a Focus run's image, else the
         // Acquire half. Its view is turned by the same half.
         const int code = orient::halfOrientationCode(m_pApp->m_activeExperiment, halfNow);
+        m_nOrientation = code;
         m_bAxesExchanged = orient::swapsAxes(code) ? 1 : 0;
         m_nWidth = m_bAxesExchanged ? height : width;
         m_nHeight = m_bAxesExchanged ? width : height;
@@ -195,6 +196,14 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
     m_nPeak = 0;
     m_nHighLevel = 0;
     m_nLowLevel = 0;
+}
+
+void CVantorDoc::KeepShownSize()
+{
+    if (!m_bAxesExchanged)
+        return;
+    std::swap(m_nWidth, m_nHeight);
+    m_pApp->SetImageSize(m_nWidth, m_nHeight);
 }
 
 void CVantorDoc::FreeImage()
@@ -238,12 +247,8 @@ void CVantorDoc::CreateBlankImage()
                uint32_t(std::min<int64_t>(2 * int64_t(std::max(m_pApp->ImageWidth(), 0)) *
                                               std::max(m_pApp->ImageHeight(), 0),
                                           UINT32_MAX)));
-    // The image is asked for as it is shown: under a half that exchanges the axes its camera
-    // rows are as long as it is high.
-    if (m_bAxesExchanged) {
-        std::swap(m_nWidth, m_nHeight);
-        m_pApp->SetImageSize(m_nWidth, m_nHeight);
-    }
+    // The image is asked for as it is shown.
+    KeepShownSize();
     // The caller fills the colour buffer; the frame buffer holds no counts of its own.
     m_bColourOnly = 1;
     updateAllViews();

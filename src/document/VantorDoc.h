@@ -63,6 +63,10 @@ public:
     // Allocates or keeps the frame buffer for width x height x m_nFrames pixels, the colour
     // buffer and the per-frame flags; byteCount is what the camera (or the reader) delivers.
     void AllocImage(int32_t width, int32_t height, uint32_t byteCount);
+    // After AllocImage of an image asked for at the size it is shown (a blank image, a picture
+    // read from a 24-bit file): under a half that exchanges the axes, the camera rows are as
+    // long as it is high, so the size is exchanged back.
+    void KeepShownSize();
     void FreeImage();
 
     // --- Exposure engine
@@ -170,6 +174,9 @@ public:
     // from the camera (files, blank images), which are therefore never corrected.
     CameraRegion m_acquiredRegion{};
     int32_t m_bAxesExchanged = 0;      // width and height were exchanged for an odd rotation
+    // The orientation code the document's half gave it when its buffers were made: its view
+    // shows it so, and a picture read from or written to a 24-bit file is turned by it.
+    int32_t m_nOrientation = 0;
     int32_t m_bFailureShown = 0;       // the last acquisition step failed and said so
     int64_t m_nStartCounter = 0;       // the clock's counter when the last acquisition started
     std::string m_strReadError;        // why the last TIFF read refused the file; empty: none

@@ -239,9 +239,12 @@ bool CVantorApp::ProbeImageFile(const std::string& path)
         return false;
     }
     m_nOpenFileType = type;
-    // The size of the image as the document will hold it, which exchanges width and height
-    // under an odd Acquire rotation: the new window is sized for the turned image.
+    // The size of the image as the document will hold it: camera rows (8-, 16- and 48-bit
+    // TIFFs, raw files) are exchanged under an odd Acquire rotation, so that the new window is
+    // sized for the turned image; a 24-bit file holds the picture as shown, at its own size.
+    const bool shownPicture = type == FileTypeTiff24 || type == FileTypeJpeg || type == FileTypeBmp;
     const bool turned =
+        !shownPicture &&
         orient::swapsAxes(orient::halfOrientationCode(m_activeExperiment, SettingsAcquire));
     SetImageSize(int32_t(turned ? height : width), int32_t(turned ? width : height));
     return true;

@@ -1141,6 +1141,49 @@ TEST_F(ImageFiles, SequenceShownInSequenceControlIsSavedAsOnePagePerFrame)
     EXPECT_TRUE(std::equal(frames.begin(), frames.end(), back->m_pPixels.begin()));
 }
 
+// Save As of a sequence kept under a path proposes that path with the name cut before its first
+// blank (the frame suffix of the title, or a blank of the name): never a cut inside the folder.
+TEST_F(ImageFiles, SequenceInAFolderWithABlankIsProposedInThatFolder)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.sequenceFrames[0] = 2;
+    e.imageType[0] = ImageRaw;
+    e.exposureTime[0] = 0.1;
+    e.autoExposure[0] = 0;
+    e.reuseWindow[0] = 0;
+    e.saveOnClose[0] = 0;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
+    CVantorDoc* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_bSequenceShown, 1);
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* proposed;
+    };
+    for (const Case& c : {Case{"seq/my images", "seq one.tif", "seq"},
+                          Case{"seq/my images", "seq.tif", "seq.tif"},
+                          Case{"seq/my images", " seq one.tif", " seq one.tif"},
+                          Case{"my folder/a b", "two words here.tif", "two"},
+                          Case{"plain", "seq one.tif", "seq"}}) {
+        SCOPED_TRACE(std::string(c.folder) + "/" + c.name);
+        const std::string folder = path(c.folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(saveAs(doc, folder + "/" + c.name, 1, 2));
+        ASSERT_TRUE(std::filesystem::is_regular_file(folder + "/" + c.name));
+        fileDialogs().cancel();
+        EXPECT_FALSE(doc->SaveImageAs());
+        EXPECT_EQ(fileDialogs().requests().back().fileName, folder + "/" + c.proposed);
+    }
+    // Without Sequence Control the path is proposed whole.
+    ASSERT_TRUE(runCommand(cmd::SequenceControl));
+    ASSERT_EQ(doc->m_bSequenceShown, 0);
+    fileDialogs().cancel();
+    EXPECT_FALSE(doc->SaveImageAs());
+    EXPECT_EQ(fileDialogs().requests().back().fileName, path("plain") + "/seq one.tif");
+}
+
 // What a document holds, for comparing it with another: every frame's counts of an image with
 // counts of its own, else every colour page.
 struct HeldPixels {
@@ -1440,6 +1483,22 @@ TEST_F(ImageFiles, RotatedImageIsWrittenAsShown)
             const uint32_t s = bits[size_t(y) * w + (w - 1 - x)];
             ASSERT_EQ(bmp.rgb[size_t(y) * w + x].red, (s >> 16) & 0xFF) << x << "," << y;
         }
+    // Opened again under the same turn it is the picture it was, of its shape (at zoom 1, so
+    // that the readout reaches every pixel; the last row and column among those read).
+    e.zoom[0] = e.zoom[1] = 1.0;
+    std::filesystem::copy_file(path("r.bmp"), path("r-copy.bmp"));
+    CVantorDoc* picture = open(path("r-copy.bmp"), 3);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->m_nWidth, w);
+    ASSERT_EQ(picture->m_nHeight, h);
+    for (int y = h - 1; y >= 0; y -= 7)
+        for (int x = w - 1; x >= 0; x -= 5) {
+            // What the reopened window reads out where the saved one showed the file's pixel.
+            viewOf(picture)->OnMouseMove(0, QPoint(x, y));
+            ASSERT_EQ(viewOf(picture)->m_wCursorRgb[0], bmp.rgb[size_t(y) * w + x].red) << x << "," << y;
+        }
+    picture->onCloseDocument();
+    fw::runPendingDestruction();
 
     ASSERT_TRUE(saveAs(doc, path("r.tif"), 1, 2));
     TiffImage tif;

@@ -7,6 +7,8 @@
 #include "app/RunTestSupport.h"
 #include "support/LoopRuns.h"
 #include "support/ProgramFixture.h"
+#include "document/DocTestSupport.h"
+#include "settings/SheetTestSupport.h"
 
 #include "app/VantorApp.h"
 #include "display/Orientation.h"
@@ -15,6 +17,8 @@
 #include "framework/ChildFrame.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
+#include "resources/templates/PreferencesTemplate.h"
+#include "framework/TabRows.h"
 
 #include <QScrollBar>
 
@@ -168,6 +172,37 @@ protected:
 
 class MonoHalfGeometry : public HalfGeometry {};
 
+// Exposures that take their time on a clock the test moves.
+class TurnDuringExposure : public HalfGeometry {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        return qvtest::ProgramOptions::timedOnDrivenClock();
+    }
+    void SetUp() override
+    {
+        HalfGeometry::SetUp();
+        app()->m_activeExperiment.exposureTime[0] = 2.0;
+    }
+    // An Acquire whose exposure the clock runs through; `during` acts once while it waits, a
+    // second into its exposure of two.
+    void acquire(const std::function<void()>& during)
+    {
+        bool done = false;
+        int waited = 0;
+        doctest::EveryPump tick([&] {
+            advanceClock(0.05);
+            if (app()->Mode() != ModeAcquire || done || !during || ++waited < 20)
+                return;
+            done = true;
+            during();
+        });
+        ASSERT_TRUE(runCommand(cmd::Acquire));
+        ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); }));
+        EXPECT_TRUE(done || !during);
+    }
+};
+
 class ColourHalfGeometry : public HalfGeometry {
 protected:
     qvtest::ProgramOptions programOptions() const override
@@ -265,4 +300,32 @@ TEST_F(ColourHalfGeometry, CorrectedFocusShowsTheColourFrameTurnedByTheFocusHalf
         app()->closeAllDocuments();
         pump();
     }
+}
+
+// A quarter turn applied in the camera window while an Acquire waits for its exposure is stored
+// at once and reaches the next image; the image being taken is shown as its buffers were made
+// (its view turns it by its document's code), never sheared into a window of the other shape.
+TEST_F(TurnDuringExposure, ATurnAppliedWhileAnAcquireWaitsReachesTheNextImage)
+{
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    CCamPropSht& sheet = *mainFrame()->m_pCamPropFrm->m_pSheet;
+    sheet.tabBar()->setCurrentIndex(CCamPropSht::PagePreferences);
+    acquire([&] {
+        sheettest::click(sheet.m_pref, res::IDC_PREF_ROT90);
+        sheet.button(CCamPropSht::IdApply)->click();
+    });
+    ASSERT_EQ(app()->m_activeExperiment.rotation[0], 1);
+    CVantorView* view = activeView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_pDoc->m_nOrientation, 0);
+    expectGeometry(*view, 0, kSerial, kParallel);
+    expectMonoPicture(*view, 0);
+    expectReadout(*view, 0);
+
+    acquire(nullptr);
+    view = activeView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_pDoc->m_nOrientation, 1);
+    expectGeometry(*view, 1, kSerial, kParallel);
+    expectMonoPicture(*view, 1);
 }
