@@ -35,4 +35,16 @@ bool subtractCalibration(uint16_t* frame, int64_t rowLength, int64_t rows,
                          const StoredRegion& frameRegion, const CalibrationFrame& bias,
                          const CalibrationFrame& dark, double darkScale, int levels);
 
+// The instructions the subtraction uses. Every path gives the bits of the plain one.
+enum class CorrectionPath { Plain = 0, Sse2 = 1, Avx2 = 2 };
+
+// The widest path this processor runs.
+CorrectionPath processorCorrectionPath();
+
+// The path the subtraction takes now: the processor's, or the narrower one asked for.
+CorrectionPath correctionPath();
+
+// Limits the subtraction to `widest` (never wider than the processor's); Avx2 lifts the limit.
+void limitCorrectionPath(CorrectionPath widest);
+
 }  // namespace calib
