@@ -1,5 +1,6 @@
 #pragma once
 // Bias and dark correction of a camera frame, in place.
+#include "camera/CalibrationScale.h"
 #include "camera/CameraRegion.h"
 
 #include <cstddef>
@@ -46,5 +47,12 @@ CorrectionPath correctionPath();
 
 // Limits the subtraction to `widest` (never wider than the processor's); Avx2 lifts the limit.
 void limitCorrectionPath(CorrectionPath widest);
+
+// The form the vector paths take for a dark scale now (see CalibrationScale.h).
+ScaleForm correctionScaleForm(double darkScale);
+
+// Keeps the vector paths to the double-precision form at every scale, so that it can be
+// compared with the plain path as the other forms are; false gives each scale its own form.
+void keepScalesInDouble(bool keep);
 
 }  // namespace calib

@@ -229,6 +229,30 @@ std::vector<calib::CorrectionPath> vectorPathsOfThisProcessor()
     return paths;
 }
 
+// Keeps the vector paths to the double-precision form for the life of a test scope.
+class DoubleScaleForm {
+public:
+    explicit DoubleScaleForm(bool keep) { calib::keepScalesInDouble(keep); }
+    ~DoubleScaleForm() { calib::keepScalesInDouble(false); }
+    DoubleScaleForm(const DoubleScaleForm&) = delete;
+    DoubleScaleForm& operator=(const DoubleScaleForm&) = delete;
+};
+
+// A vector path with each scale's own form, or with the double-precision form.
+struct FastForm {
+    calib::CorrectionPath path;
+    bool inDouble;
+};
+
+std::vector<FastForm> fastFormsOfThisProcessor()
+{
+    std::vector<FastForm> forms;
+    for (calib::CorrectionPath p : vectorPathsOfThisProcessor())
+        for (bool inDouble : {false, true})
+            forms.push_back(FastForm{p, inDouble});
+    return forms;
+}
+
 const char* pathName(calib::CorrectionPath p)
 {
     switch (p) {
@@ -237,6 +261,11 @@ const char* pathName(calib::CorrectionPath p)
     case calib::CorrectionPath::Avx2: return "AVX2";
     }
     return "?";
+}
+
+std::string formName(const FastForm& f)
+{
+    return std::string(pathName(f.path)) + (f.inDouble ? " in double" : " in its own form");
 }
 
 // Dark scales of every kind: none, too small for any count to reach 1, around the products
@@ -255,7 +284,10 @@ std::vector<double> darkScales()
                                std::nextafter(1.0 / 65535.0, 1.0),
                                1.0 / 65534.0,
                                0.01,
+                               std::nextafter(0.1, 0.0),
                                0.1,
+                               std::nextafter(0.2, 0.0),
+                               0.2,
                                0.3,
                                1.0 / 3.0,
                                0.5,
@@ -280,6 +312,8 @@ std::vector<double> darkScales()
                                -0.5,
                                -1.0,
                                -2.75,
+                               -1.4,
+                               -10.0 / 3.0,
                                -16385.0,
                                -1e300,
                                inf,
@@ -351,12 +385,15 @@ std::vector<std::pair<std::string, Frames>> frameSets()
     return sets;
 }
 
+const FastForm kPlain{calib::CorrectionPath::Plain, false};
+
 // Corrects pixels[first .. first + n) as one run (frame and calibration frames of one region),
 // on the path given.
-std::vector<uint16_t> correctedRun(calib::CorrectionPath path, const Frames& f, size_t first,
-                                   size_t n, double scale, int levels)
+std::vector<uint16_t> correctedRun(FastForm form, const Frames& f, size_t first, size_t n,
+                                   double scale, int levels)
 {
-    CorrectionPathLimit limit(path);
+    CorrectionPathLimit limit(form.path);
+    DoubleScaleForm inDouble(form.inDouble);
     std::vector<uint16_t> out(f.pixels.begin() + long(first), f.pixels.begin() + long(first + n));
     const StoredRegion r = region(0, int32_t(n), 0, 1);
     const calib::CalibrationFrame bias{f.bias.data() + first, n, r};
@@ -394,19 +431,19 @@ TEST(CalibrationPaths, TheProcessorsPathIsTakenAndLimited)
 // count.
 TEST(CalibrationPaths, EveryScaleAndLevelCountAsThePlainPath)
 {
-    const auto paths = vectorPathsOfThisProcessor();
-    if (paths.empty())
+    const auto forms = fastFormsOfThisProcessor();
+    if (forms.empty())
         GTEST_SKIP() << "no vector path on this processor";
     const auto sets = frameSets();
     for (const auto& [setName, f] : sets)
         for (double scale : darkScales())
             for (int levels : kLevelCounts) {
                 const size_t n = f.pixels.size();
-                const auto want = correctedRun(calib::CorrectionPath::Plain, f, 0, n, scale, levels);
-                for (calib::CorrectionPath path : paths) {
-                    const auto got = correctedRun(path, f, 0, n, scale, levels);
-                    ASSERT_EQ(got, want) << pathName(path) << ", " << setName << ", scale " << scale
-                                         << ", " << levels << " levels: "
+                const auto want = correctedRun(kPlain, f, 0, n, scale, levels);
+                for (const FastForm& form : forms) {
+                    const auto got = correctedRun(form, f, 0, n, scale, levels);
+                    ASSERT_EQ(got, want) << formName(form) << ", " << setName << ", scale "
+                                         << scale << ", " << levels << " levels: "
                                          << firstDifference(want, got, f, 0);
                 }
             }
@@ -416,20 +453,20 @@ TEST(CalibrationPaths, EveryScaleAndLevelCountAsThePlainPath)
 // pixels before and after a whole vector are corrected alike, and nothing past the run changes.
 TEST(CalibrationPaths, OddLengthsAndPositions)
 {
-    const auto paths = vectorPathsOfThisProcessor();
-    if (paths.empty())
+    const auto forms = fastFormsOfThisProcessor();
+    if (forms.empty())
         GTEST_SKIP() << "no vector path on this processor";
     const auto sets = frameSets();
     const Frames& f = sets.front().second;
-    for (double scale : {0.0, 0.37, 1.0, -2.5, 1e9, std::numeric_limits<double>::infinity()})
+    for (double scale : {0.0, 0.37, 0.7, 1.0, 1.4, -2.5, 1e9, std::numeric_limits<double>::infinity()})
         for (size_t first = 0; first < 17; ++first)
             for (size_t n : {size_t(1), size_t(2), size_t(7), size_t(8), size_t(9),
                              size_t(15), size_t(16), size_t(17), size_t(31), size_t(33), size_t(47),
                              size_t(1391)}) {
-                const auto want = correctedRun(calib::CorrectionPath::Plain, f, first, n, scale, 4096);
-                for (calib::CorrectionPath path : paths) {
-                    const auto got = correctedRun(path, f, first, n, scale, 4096);
-                    ASSERT_EQ(got, want) << pathName(path) << ", scale " << scale << ", from "
+                const auto want = correctedRun(kPlain, f, first, n, scale, 4096);
+                for (const FastForm& form : forms) {
+                    const auto got = correctedRun(form, f, first, n, scale, 4096);
+                    ASSERT_EQ(got, want) << formName(form) << ", scale " << scale << ", from "
                                          << first << ", " << n << " pixels: "
                                          << firstDifference(want, got, f, first);
                 }
@@ -467,18 +504,18 @@ TEST(CalibrationPaths, SaturationAtZeroAndAtTheTop)
         {"one level", 65535, 65535, 65535, 1.0, 1, 65535},
         {"two levels", 65535, 65535, 65535, 1.0, 2, 65534},
     };
-    std::vector<calib::CorrectionPath> paths{calib::CorrectionPath::Plain};
-    for (calib::CorrectionPath p : vectorPathsOfThisProcessor())
-        paths.push_back(p);
-    for (calib::CorrectionPath path : paths)
+    std::vector<FastForm> forms{kPlain};
+    for (const FastForm& form : fastFormsOfThisProcessor())
+        forms.push_back(form);
+    for (const FastForm& form : forms)
         for (const Case& c : cases) {
             // One run long enough for every vector, with the case in every position.
             Frames f;
             f.pixels.assign(37, c.pixel);
             f.bias.assign(37, c.bias);
             f.dark.assign(37, c.dark);
-            const auto got = correctedRun(path, f, 0, f.pixels.size(), c.scale, c.levels);
-            EXPECT_EQ(got, std::vector<uint16_t>(37, c.result)) << pathName(path) << ", " << c.name;
+            const auto got = correctedRun(form, f, 0, f.pixels.size(), c.scale, c.levels);
+            EXPECT_EQ(got, std::vector<uint16_t>(37, c.result)) << formName(form) << ", " << c.name;
         }
 }
 
@@ -486,8 +523,8 @@ TEST(CalibrationPaths, SaturationAtZeroAndAtTheTop)
 // takes each pixel's own bias and dark pixel, at odd widths and origins.
 TEST(CalibrationPaths, FramesInsideLargerCalibrationFramesAsThePlainPath)
 {
-    const auto paths = vectorPathsOfThisProcessor();
-    if (paths.empty())
+    const auto forms = fastFormsOfThisProcessor();
+    if (forms.empty())
         GTEST_SKIP() << "no vector path on this processor";
     std::mt19937 random(3);
     std::uniform_int_distribution<int> any(0, 65535);
@@ -514,21 +551,86 @@ TEST(CalibrationPaths, FramesInsideLargerCalibrationFramesAsThePlainPath)
             v = uint16_t(small(random) * 3);
         const int64_t columns = calib::regionColumns(c.frame), rows = calib::regionRows(c.frame);
         for (double scale : {0.0, 0.7, 1.0, 123.456, -1.5}) {
-            auto corrected = [&](calib::CorrectionPath path) {
-                CorrectionPathLimit limit(path);
+            auto corrected = [&](const FastForm& form) {
+                CorrectionPathLimit limit(form.path);
+                DoubleScaleForm inDouble(form.inDouble);
                 std::vector<uint16_t> out = frame;
                 EXPECT_TRUE(calib::subtractCalibration(out.data(), columns, rows, c.frame,
                                                        {bias.data(), bias.size(), c.bias},
                                                        {dark.data(), dark.size(), c.dark}, scale, 4096));
                 return out;
             };
-            const auto want = corrected(calib::CorrectionPath::Plain);
+            const auto want = corrected(kPlain);
             EXPECT_NE(want, frame);
-            for (calib::CorrectionPath path : paths)
-                EXPECT_EQ(corrected(path), want) << pathName(path) << ", scale " << scale << ", "
+            for (const FastForm& form : forms)
+                EXPECT_EQ(corrected(form), want) << formName(form) << ", scale " << scale << ", "
                                                  << columns << " x " << rows;
         }
     }
+}
+
+// The forms of the dark scale.
+
+TEST(CalibrationScale, RoundingKeys)
+{
+    struct Case {
+        uint32_t n, key;
+    };
+    // The fraction bits of n / 2^e, 2^e at or below n - 1: 2^23 for a power of two.
+    const Case cases[] = {{1, 0x800000}, {2, 0x800000}, {3, 0x400000}, {5, 0x200000},
+                          {6, 0x400000}, {7, 0x600000}, {8, 0x800000}, {9, 0x100000},
+                          {65535, 0x7FFF00}, {65536, 0x800000}, {49152, 0x400000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(calib::roundingKey(c.n), c.key) << c.n;
+}
+
+TEST(CalibrationScale, ScalesWhoseDarkAddsNothing)
+{
+    for (double scale : {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), 1e-300, 1.0 / 131072.0,
+                         -1.0 / 131072.0, std::nextafter(1.0 / 65535.0, 0.0)})
+        EXPECT_EQ(calib::planScale(scale).form, calib::ScaleForm::NoDark) << scale;
+    for (double scale : {1.0 / 65535.0, 1.0 / 65534.0, -1.0 / 65534.0, 1.0})
+        EXPECT_NE(calib::planScale(scale).form, calib::ScaleForm::NoDark) << scale;
+}
+
+// Every scale an exposure can give (exposures over darks of the usual lengths, and the scales
+// of the table the paths are compared at) has a form in integers or none at all, and the table
+// takes the paths through every kind of integer form: with and without a whole part, with and
+// without products rounded up, added and taken from the bias.
+TEST(CalibrationScale, EveryScaleHasAFormWithoutDoublePrecision)
+{
+    std::vector<double> scales = darkScales();
+    const size_t fromTable = scales.size();
+    for (double exposure : {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 1.0,
+                            1.5, 2.0, 3.0, 5.0, 7.0, 14.0, 20.0, 30.0, 60.0, 120.0, 300.0, 3600.0})
+        for (double darkExposure : {10.0, 5.0, 2.5, 1.0, 30.0, 60.0, 0.1})
+            scales.push_back(exposure / darkExposure);
+    bool kinds[2][2][2] = {};
+    for (size_t i = 0; i < scales.size(); ++i) {
+        const calib::ScalePlan plan = calib::planScale(scales[i]);
+        EXPECT_NE(plan.form, calib::ScaleForm::Double) << scales[i];
+        if (i < fromTable && plan.form == calib::ScaleForm::Integer)
+            kinds[plan.integer.whole > 0][plan.integer.bumpKeyLimit >= 0][plan.integer.negative] = true;
+    }
+    for (int whole = 0; whole < 2; ++whole)
+        for (int up = 0; up < 2; ++up)
+            for (int negative = 0; negative < 2; ++negative)
+                EXPECT_TRUE(kinds[whole][up][negative])
+                    << "no scale of the table with" << (whole ? "" : "out") << " a whole part, "
+                    << (up ? "with" : "without") << " products rounded up, "
+                    << (negative ? "negative" : "positive");
+}
+
+TEST(CalibrationScale, TheFormInUseAndTheDoubleForm)
+{
+    EXPECT_EQ(calib::correctionScaleForm(0.0), calib::ScaleForm::NoDark);
+    EXPECT_EQ(calib::correctionScaleForm(1.4), calib::ScaleForm::Integer);
+    {
+        DoubleScaleForm inDouble(true);
+        EXPECT_EQ(calib::correctionScaleForm(0.0), calib::ScaleForm::Double);
+        EXPECT_EQ(calib::correctionScaleForm(1.4), calib::ScaleForm::Double);
+    }
+    EXPECT_EQ(calib::correctionScaleForm(1.4), calib::ScaleForm::Integer);
 }
 
 }  // namespace

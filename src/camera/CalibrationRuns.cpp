@@ -1,0 +1,365 @@
+#include "camera/CalibrationRuns.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace calib::runs {
+
+namespace {
+
+inline uint16_t correctedPixel(uint16_t pixel, uint16_t bias, uint16_t dark, double scale,
+                               int64_t top)
+{
+    const int64_t amount = std::clamp<int64_t>(bias + scaledDark(dark, scale), 0, top);
+    return pixel > amount ? static_cast<uint16_t>(pixel - amount) : 0;
+}
+
+// The pixels from `first` on, in the plain way.
+void plainFrom(const Run& run, int64_t first, double scale, int64_t top)
+{
+    for (int64_t i = first; i < run.count; ++i)
+        run.pixels[i] = correctedPixel(run.pixels[i], run.bias[i], run.dark[i], scale, top);
+}
+
+// Products of up to 2^30 in size are truncated exactly in 32-bit lanes, and their sum with a
+// bias pixel cannot overflow; a product beyond gives the amount that 2^30 of its sign gives (the
+// top level, or 0), so the products of larger scales are held there. An endless scale gives 0
+// for a dark count of 0 (an undefined product) and more than 2^30 for any other, as 2^30 does;
+// an undefined scale makes every product undefined, each taken as 0.
+constexpr double kProductLimit = 1073741824.0;   // 2^30
+constexpr double kUnheldScale = 16384.0;         // 65535 x 16384 < 2^30
+
+double vectorScaleOf(double scale)
+{
+    if (std::isnan(scale))
+        return 0.0;
+    return std::isinf(scale) ? std::copysign(kProductLimit, scale) : scale;
+}
+
+bool holdsProducts(double vectorScale) { return !(std::fabs(vectorScale) <= kUnheldScale); }
+
+}  // namespace
+
+void plain(const Run& run, double scale, int64_t top) { plainFrom(run, 0, scale, top); }
+
+#if defined(__x86_64__) || defined(__SSE2__)
+
+namespace {
+
+// Signed 16-bit comparisons stand for unsigned ones with the sign bit flipped.
+inline __m128i flipped(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi16(int16_t(0x8000))); }
+
+inline __m128i minUnsigned16(__m128i a, __m128i b)
+{
+    return flipped(_mm_min_epi16(flipped(a), flipped(b)));
+}
+
+// trunc(d x scale) of four 32-bit counts, held to +-2^30 when asked.
+template <bool hold>
+inline __m128i truncatedProductsSse2(__m128i d, __m128d scale)
+{
+    __m128d x0 = _mm_mul_pd(_mm_cvtepi32_pd(d), scale);
+    __m128d x1 = _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(d, 0xEE)), scale);
+    if constexpr (hold) {
+        const __m128d lo = _mm_set1_pd(-kProductLimit), hi = _mm_set1_pd(kProductLimit);
+        x0 = _mm_min_pd(_mm_max_pd(x0, lo), hi);
+        x1 = _mm_min_pd(_mm_max_pd(x1, lo), hi);
+    }
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(x0), _mm_cvttpd_epi32(x1));
+}
+
+template <bool hold>
+void doubleSse2With(const Run& run, double scale, int64_t top)
+{
+    const __m128d k = _mm_set1_pd(vectorScaleOf(scale));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(0x8000);
+    const __m128i topFlipped = flipped(_mm_set1_epi16(int16_t(top)));
+    int64_t i = 0;
+    for (; i + 8 <= run.count; i += 8) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.dark + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.bias + i));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.pixels + i));
+        const __m128i sumLow = _mm_add_epi32(
+            truncatedProductsSse2<hold>(_mm_unpacklo_epi16(d, zero), k), _mm_unpacklo_epi16(b, zero));
+        const __m128i sumHigh = _mm_add_epi32(
+            truncatedProductsSse2<hold>(_mm_unpackhi_epi16(d, zero), k), _mm_unpackhi_epi16(b, zero));
+        // The sums limited to 0 .. 65535 by a signed pack of the sums less 32768, then to top.
+        const __m128i packed =
+            _mm_packs_epi32(_mm_sub_epi32(sumLow, half), _mm_sub_epi32(sumHigh, half));
+        const __m128i amount = flipped(_mm_min_epi16(packed, topFlipped));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(run.pixels + i), _mm_subs_epu16(p, amount));
+    }
+    plainFrom(run, i, scale, top);
+}
+
+// All bits set where the rounding key of a 32-bit count (roundingKey: the mantissa bits of it
+// as a float, 2^23 for a power of two) is below keyBound.
+inline __m128i keyWithinSse2(__m128i n32, __m128i keyBound)
+{
+    __m128i key = _mm_and_si128(_mm_castps_si128(_mm_cvtepi32_ps(n32)), _mm_set1_epi32(0x7FFFFF));
+    key = _mm_or_si128(key, _mm_and_si128(_mm_cmpeq_epi32(key, _mm_setzero_si128()),
+                                          _mm_set1_epi32(0x800000)));
+    return _mm_cmpgt_epi32(keyBound, key);
+}
+
+// The integer form's scaled counts of eight dark counts (see IntegerScale).
+template <bool whole, bool roundsUp>
+inline __m128i integerScaledSse2(__m128i d, const IntegerScale& s)
+{
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i all = _mm_set1_epi16(-1);
+    const __m128i zero = _mm_setzero_si128();
+    // d x fraction = high x 2^32 + (cross mod 2^16) x 2^16 + ..., the cross sum's carry going
+    // into the high part.
+    const __m128i fractionHigh = _mm_set1_epi16(int16_t(s.fraction >> 16));
+    const __m128i fractionLow = _mm_set1_epi16(int16_t(s.fraction & 0xFFFF));
+    const __m128i high = _mm_mulhi_epu16(d, fractionHigh);
+    const __m128i middle = _mm_mullo_epi16(d, fractionHigh);
+    const __m128i carried = _mm_mulhi_epu16(d, fractionLow);
+    const __m128i cross = _mm_add_epi16(middle, carried);
+    const __m128i noCarry = _mm_cmpeq_epi16(_mm_adds_epu16(middle, carried), cross);
+    __m128i v = _mm_add_epi16(_mm_add_epi16(high, noCarry), one);
+    if constexpr (whole) {
+        const __m128i w = _mm_set1_epi16(int16_t(s.whole));
+        const __m128i over = _mm_xor_si128(_mm_cmpeq_epi16(_mm_mulhi_epu16(d, w), zero), all);
+        v = _mm_or_si128(_mm_adds_epu16(_mm_mullo_epi16(d, w), v), over);
+    }
+    if constexpr (roundsUp) {
+        const __m128i justUnder = _mm_cmpeq_epi16(cross, all);
+        const __m128i up = _mm_add_epi16(v, one);
+        const __m128i keyBound = _mm_set1_epi32(s.bumpKeyLimit + 1);
+        const __m128i roundedUp = _mm_and_si128(
+            justUnder, _mm_packs_epi32(keyWithinSse2(_mm_unpacklo_epi16(up, zero), keyBound),
+                                       keyWithinSse2(_mm_unpackhi_epi16(up, zero), keyBound)));
+        v = _mm_adds_epu16(v, _mm_and_si128(roundedUp, one));
+    }
+    return v;
+}
+
+template <bool whole, bool roundsUp, bool negative>
+void integerSse2With(const Run& run, const IntegerScale& s, double scale, int64_t top)
+{
+    const __m128i topv = _mm_set1_epi16(int16_t(top));
+    int64_t i = 0;
+    for (; i + 8 <= run.count; i += 8) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.dark + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.bias + i));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.pixels + i));
+        const __m128i scaled = integerScaledSse2<whole, roundsUp>(d, s);
+        const __m128i sum = negative ? _mm_subs_epu16(b, scaled) : _mm_adds_epu16(b, scaled);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(run.pixels + i),
+                         _mm_subs_epu16(p, minUnsigned16(sum, topv)));
+    }
+    plainFrom(run, i, scale, top);
+}
+
+}  // namespace
+
+void biasOnlySse2(const Run& run, double scale, int64_t top)
+{
+    const __m128i topv = _mm_set1_epi16(int16_t(top));
+    int64_t i = 0;
+    for (; i + 8 <= run.count; i += 8) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.bias + i));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.pixels + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(run.pixels + i),
+                         _mm_subs_epu16(p, minUnsigned16(b, topv)));
+    }
+    plainFrom(run, i, scale, top);
+}
+
+void doubleSse2(const Run& run, double scale, int64_t top)
+{
+    if (holdsProducts(vectorScaleOf(scale)))
+        doubleSse2With<true>(run, scale, top);
+    else
+        doubleSse2With<false>(run, scale, top);
+}
+
+void integerSse2(const Run& run, const IntegerScale& s, double scale, int64_t top)
+{
+    const int form = (s.whole ? 4 : 0) | (s.bumpKeyLimit >= 0 ? 2 : 0) | (s.negative ? 1 : 0);
+    switch (form) {
+    case 0: integerSse2With<false, false, false>(run, s, scale, top); return;
+    case 1: integerSse2With<false, false, true>(run, s, scale, top); return;
+    case 2: integerSse2With<false, true, false>(run, s, scale, top); return;
+    case 3: integerSse2With<false, true, true>(run, s, scale, top); return;
+    case 4: integerSse2With<true, false, false>(run, s, scale, top); return;
+    case 5: integerSse2With<true, false, true>(run, s, scale, top); return;
+    case 6: integerSse2With<true, true, false>(run, s, scale, top); return;
+    default: integerSse2With<true, true, true>(run, s, scale, top); return;
+    }
+}
+
+#else
+
+void biasOnlySse2(const Run& run, double scale, int64_t top) { plain(run, scale, top); }
+void doubleSse2(const Run& run, double scale, int64_t top) { plain(run, scale, top); }
+void integerSse2(const Run& run, const IntegerScale&, double scale, int64_t top)
+{
+    plain(run, scale, top);
+}
+
+#endif
+
+#if defined(__x86_64__)
+
+namespace {
+
+// trunc(d x scale) of eight 32-bit counts, held to +-2^30 when asked; each 128-bit lane keeps
+// its own four.
+template <bool hold>
+__attribute__((target("avx2"), always_inline)) inline __m256i truncatedProductsAvx2(__m256i d,
+                                                                                   __m256d scale)
+{
+    __m256d x0 = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(d)), scale);
+    __m256d x1 = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(d, 1)), scale);
+    if constexpr (hold) {
+        const __m256d lo = _mm256_set1_pd(-kProductLimit), hi = _mm256_set1_pd(kProductLimit);
+        x0 = _mm256_min_pd(_mm256_max_pd(x0, lo), hi);
+        x1 = _mm256_min_pd(_mm256_max_pd(x1, lo), hi);
+    }
+    return _mm256_set_m128i(_mm256_cvttpd_epi32(x1), _mm256_cvttpd_epi32(x0));
+}
+
+template <bool hold>
+__attribute__((target("avx2"))) void doubleAvx2With(const Run& run, double scale, int64_t top)
+{
+    const __m256d k = _mm256_set1_pd(vectorScaleOf(scale));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i topv = _mm256_set1_epi16(int16_t(top));
+    int64_t i = 0;
+    for (; i + 16 <= run.count; i += 16) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.dark + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.bias + i));
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.pixels + i));
+        // Unpacked within each 128-bit lane, so that the pack below puts the pixels back in order.
+        const __m256i sumLow = _mm256_add_epi32(truncatedProductsAvx2<hold>(_mm256_unpacklo_epi16(d, zero), k),
+                                                _mm256_unpacklo_epi16(b, zero));
+        const __m256i sumHigh = _mm256_add_epi32(truncatedProductsAvx2<hold>(_mm256_unpackhi_epi16(d, zero), k),
+                                                 _mm256_unpackhi_epi16(b, zero));
+        const __m256i amount = _mm256_min_epu16(_mm256_packus_epi32(sumLow, sumHigh), topv);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.pixels + i), _mm256_subs_epu16(p, amount));
+    }
+    plainFrom(run, i, scale, top);
+}
+
+// All bits set where the rounding key of a 32-bit count is below keyBound.
+__attribute__((target("avx2"), always_inline)) inline __m256i keyWithinAvx2(__m256i n32,
+                                                                           __m256i keyBound)
+{
+    __m256i key = _mm256_and_si256(_mm256_castps_si256(_mm256_cvtepi32_ps(n32)),
+                                   _mm256_set1_epi32(0x7FFFFF));
+    key = _mm256_or_si256(key, _mm256_and_si256(_mm256_cmpeq_epi32(key, _mm256_setzero_si256()),
+                                                _mm256_set1_epi32(0x800000)));
+    return _mm256_cmpgt_epi32(keyBound, key);
+}
+
+// The integer form's scaled counts of sixteen dark counts, as integerScaledSse2.
+template <bool whole, bool roundsUp>
+__attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(__m256i d,
+                                                                               const IntegerScale& s)
+{
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i all = _mm256_set1_epi16(-1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i fractionHigh = _mm256_set1_epi16(int16_t(s.fraction >> 16));
+    const __m256i fractionLow = _mm256_set1_epi16(int16_t(s.fraction & 0xFFFF));
+    const __m256i high = _mm256_mulhi_epu16(d, fractionHigh);
+    const __m256i middle = _mm256_mullo_epi16(d, fractionHigh);
+    const __m256i carried = _mm256_mulhi_epu16(d, fractionLow);
+    const __m256i cross = _mm256_add_epi16(middle, carried);
+    const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_adds_epu16(middle, carried), cross);
+    __m256i v = _mm256_add_epi16(_mm256_add_epi16(high, noCarry), one);
+    if constexpr (whole) {
+        const __m256i w = _mm256_set1_epi16(int16_t(s.whole));
+        const __m256i over = _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_mulhi_epu16(d, w), zero), all);
+        v = _mm256_or_si256(_mm256_adds_epu16(_mm256_mullo_epi16(d, w), v), over);
+    }
+    if constexpr (roundsUp) {
+        const __m256i justUnder = _mm256_cmpeq_epi16(cross, all);
+        const __m256i up = _mm256_add_epi16(v, one);
+        const __m256i keyBound = _mm256_set1_epi32(s.bumpKeyLimit + 1);
+        const __m256i roundedUp = _mm256_and_si256(
+            justUnder, _mm256_packs_epi32(keyWithinAvx2(_mm256_unpacklo_epi16(up, zero), keyBound),
+                                          keyWithinAvx2(_mm256_unpackhi_epi16(up, zero), keyBound)));
+        v = _mm256_adds_epu16(v, _mm256_and_si256(roundedUp, one));
+    }
+    return v;
+}
+
+template <bool whole, bool roundsUp, bool negative>
+__attribute__((target("avx2"))) void integerAvx2With(const Run& run, const IntegerScale& s,
+                                                     double scale, int64_t top)
+{
+    const __m256i topv = _mm256_set1_epi16(int16_t(top));
+    int64_t i = 0;
+    for (; i + 16 <= run.count; i += 16) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.dark + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.bias + i));
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.pixels + i));
+        const __m256i scaled = integerScaledAvx2<whole, roundsUp>(d, s);
+        const __m256i sum = negative ? _mm256_subs_epu16(b, scaled) : _mm256_adds_epu16(b, scaled);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.pixels + i),
+                            _mm256_subs_epu16(p, _mm256_min_epu16(sum, topv)));
+    }
+    plainFrom(run, i, scale, top);
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void biasOnlyAvx2(const Run& run, double scale, int64_t top)
+{
+    const __m256i topv = _mm256_set1_epi16(int16_t(top));
+    int64_t i = 0;
+    for (; i + 16 <= run.count; i += 16) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.bias + i));
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.pixels + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.pixels + i),
+                            _mm256_subs_epu16(p, _mm256_min_epu16(b, topv)));
+    }
+    plainFrom(run, i, scale, top);
+}
+
+void doubleAvx2(const Run& run, double scale, int64_t top)
+{
+    if (holdsProducts(vectorScaleOf(scale)))
+        doubleAvx2With<true>(run, scale, top);
+    else
+        doubleAvx2With<false>(run, scale, top);
+}
+
+void integerAvx2(const Run& run, const IntegerScale& s, double scale, int64_t top)
+{
+    const int form = (s.whole ? 4 : 0) | (s.bumpKeyLimit >= 0 ? 2 : 0) | (s.negative ? 1 : 0);
+    switch (form) {
+    case 0: integerAvx2With<false, false, false>(run, s, scale, top); return;
+    case 1: integerAvx2With<false, false, true>(run, s, scale, top); return;
+    case 2: integerAvx2With<false, true, false>(run, s, scale, top); return;
+    case 3: integerAvx2With<false, true, true>(run, s, scale, top); return;
+    case 4: integerAvx2With<true, false, false>(run, s, scale, top); return;
+    case 5: integerAvx2With<true, false, true>(run, s, scale, top); return;
+    case 6: integerAvx2With<true, true, false>(run, s, scale, top); return;
+    default: integerAvx2With<true, true, true>(run, s, scale, top); return;
+    }
+}
+
+#else
+
+void biasOnlyAvx2(const Run& run, double scale, int64_t top) { biasOnlySse2(run, scale, top); }
+void doubleAvx2(const Run& run, double scale, int64_t top) { doubleSse2(run, scale, top); }
+void integerAvx2(const Run& run, const IntegerScale& s, double scale, int64_t top)
+{
+    integerSse2(run, s, scale, top);
+}
+
+#endif
+
+}  // namespace calib::runs
