@@ -1,8 +1,9 @@
 // The bias and dark correction of a whole frame against the floor of its task (a plain streaming
 // subtract-and-clamp of the same frame), at 696 x 520, 1392 x 1040 and 16 MP, on a frame like a
 // zero exposure (bias plus noise, with the calibration frames of such a camera) and on flat
-// frames, at dark scales of every kind: none (a zero exposure), a Focus exposure's small one, a
-// fraction, a negative one and one whose products pass 2^30. Each frame is laid afresh, untimed,
+// frames, at dark scales of every kind: none (a zero exposure), a Focus exposure's small one,
+// fractions (0.7 and 1.4 with products that double precision rounds up to whole numbers), a
+// negative one and one whose products pass 2^30. Each frame is laid afresh, untimed,
 // before every timed call. With plain:1 the plain path is timed instead of the processor's own.
 #include "camera/Calibration.h"
 
@@ -44,7 +45,7 @@ Frames makeFrames(int64_t n, bool noisy)
     return f;
 }
 
-const double kScales[] = {0.0, 0.01, 1.5, -0.5, 20000.0};
+const double kScales[] = {0.0, 0.01, 0.7, 1.4, 1.5, -0.5, 20000.0};
 
 void BM_Correction(benchmark::State& state)
 {
@@ -74,15 +75,21 @@ void BM_Correction(benchmark::State& state)
     if (!corrected)
         state.SkipWithError("the frame was not corrected");
     const char* paths[] = {"plain", "SSE2", "AVX2"};
+    const char* forms[] = {"no dark", "integer", "double"};
+    const calib::IntegerScale& form = calib::planScale(scale).integer;
+    const bool integer = calib::correctionScaleForm(scale) == calib::ScaleForm::Integer;
     state.SetLabel(std::string(noisy ? "zero exposure" : "flat") + ", dark scale " +
                    std::to_string(scale) + ", " +
-                   paths[int(plain ? calib::CorrectionPath::Plain : calib::processorCorrectionPath())]);
+                   paths[int(plain ? calib::CorrectionPath::Plain : calib::processorCorrectionPath())] +
+                   (plain ? "" : std::string(" ") + forms[int(calib::correctionScaleForm(scale))]) +
+                   (!plain && integer && form.whole ? " whole" : "") +
+                   (!plain && integer && form.bumpKeyLimit >= 0 ? " rounding up" : ""));
 }
 BENCHMARK(BM_Correction)
     ->ArgNames({"width", "height", "noisy", "scale", "plain"})
-    ->ArgsProduct({{696}, {520}, {1, 0}, {0, 1, 2, 3, 4}, {0}})
-    ->ArgsProduct({{1392}, {1040}, {1, 0}, {0, 1, 2, 3, 4}, {0}})
-    ->ArgsProduct({{4096}, {4096}, {1, 0}, {0, 1, 2, 3, 4}, {0}})
+    ->ArgsProduct({{696}, {520}, {1, 0}, {0, 1, 2, 3, 4, 5, 6}, {0}})
+    ->ArgsProduct({{1392}, {1040}, {1, 0}, {0, 1, 2, 3, 4, 5, 6}, {0}})
+    ->ArgsProduct({{4096}, {4096}, {1, 0}, {0, 1, 2, 3, 4, 5, 6}, {0}})
     ->ArgsProduct({{1392}, {1040}, {1, 0}, {0, 1}, {1}})
     ->Iterations(1)
     ->UseManualTime()

@@ -44,6 +44,20 @@ double vectorScaleOf(double scale)
 
 bool holdsProducts(double vectorScale) { return !(std::fabs(vectorScale) <= kUnheldScale); }
 
+// The largest rounding key (a power of two's).
+constexpr uint32_t kEveryKey = 0x800000;
+
+// Which products just under a whole number the integer form rounds up: none, all, or those whose
+// rounding key is within the limit.
+enum class RoundUp { None, All, ByKey };
+
+RoundUp roundUpOf(const IntegerScale& s)
+{
+    if (s.bumpKeyLimit < 0)
+        return RoundUp::None;
+    return s.bumpKeyLimit >= int32_t(kEveryKey) ? RoundUp::All : RoundUp::ByKey;
+}
+
 }  // namespace
 
 void plain(const Run& run, double scale, int64_t top) { plainFrom(run, 0, scale, top); }
@@ -99,18 +113,18 @@ void doubleSse2With(const Run& run, double scale, int64_t top)
     plainFrom(run, i, scale, top);
 }
 
-// All bits set where the rounding key of a 32-bit count (roundingKey: the mantissa bits of it
-// as a float, 2^23 for a power of two) is below keyBound.
-inline __m128i keyWithinSse2(__m128i n32, __m128i keyBound)
+// All bits set where the rounding key of a 32-bit count n >= 1 is at most a limit below 2^23:
+// where the mantissa bits of n as a float, less 1, are below the limit (a power of two, whose
+// key is 2^23, borrows from its exponent and leaves them all set).
+inline __m128i keyWithinSse2(__m128i n32, __m128i limit)
 {
-    __m128i key = _mm_and_si128(_mm_castps_si128(_mm_cvtepi32_ps(n32)), _mm_set1_epi32(0x7FFFFF));
-    key = _mm_or_si128(key, _mm_and_si128(_mm_cmpeq_epi32(key, _mm_setzero_si128()),
-                                          _mm_set1_epi32(0x800000)));
-    return _mm_cmpgt_epi32(keyBound, key);
+    const __m128i bits = _mm_castps_si128(_mm_cvtepi32_ps(n32));
+    const __m128i below = _mm_and_si128(_mm_sub_epi32(bits, _mm_set1_epi32(1)), _mm_set1_epi32(0x7FFFFF));
+    return _mm_cmpgt_epi32(limit, below);
 }
 
 // The integer form's scaled counts of eight dark counts (see IntegerScale).
-template <bool whole, bool roundsUp>
+template <bool whole, RoundUp roundUp>
 inline __m128i integerScaledSse2(__m128i d, const IntegerScale& s)
 {
     const __m128i one = _mm_set1_epi16(1);
@@ -131,19 +145,21 @@ inline __m128i integerScaledSse2(__m128i d, const IntegerScale& s)
         const __m128i over = _mm_xor_si128(_mm_cmpeq_epi16(_mm_mulhi_epu16(d, w), zero), all);
         v = _mm_or_si128(_mm_adds_epu16(_mm_mullo_epi16(d, w), v), over);
     }
-    if constexpr (roundsUp) {
+    if constexpr (roundUp == RoundUp::All) {
+        v = _mm_adds_epu16(v, _mm_and_si128(_mm_cmpeq_epi16(cross, all), one));
+    } else if constexpr (roundUp == RoundUp::ByKey) {
         const __m128i justUnder = _mm_cmpeq_epi16(cross, all);
         const __m128i up = _mm_add_epi16(v, one);
-        const __m128i keyBound = _mm_set1_epi32(s.bumpKeyLimit + 1);
+        const __m128i limit = _mm_set1_epi32(s.bumpKeyLimit);
         const __m128i roundedUp = _mm_and_si128(
-            justUnder, _mm_packs_epi32(keyWithinSse2(_mm_unpacklo_epi16(up, zero), keyBound),
-                                       keyWithinSse2(_mm_unpackhi_epi16(up, zero), keyBound)));
+            justUnder, _mm_packs_epi32(keyWithinSse2(_mm_unpacklo_epi16(up, zero), limit),
+                                       keyWithinSse2(_mm_unpackhi_epi16(up, zero), limit)));
         v = _mm_adds_epu16(v, _mm_and_si128(roundedUp, one));
     }
     return v;
 }
 
-template <bool whole, bool roundsUp, bool negative>
+template <bool whole, RoundUp roundUp, bool negative>
 void integerSse2With(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
     const __m128i topv = _mm_set1_epi16(int16_t(top));
@@ -152,12 +168,28 @@ void integerSse2With(const Run& run, const IntegerScale& s, double scale, int64_
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.dark + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.bias + i));
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.pixels + i));
-        const __m128i scaled = integerScaledSse2<whole, roundsUp>(d, s);
+        const __m128i scaled = integerScaledSse2<whole, roundUp>(d, s);
         const __m128i sum = negative ? _mm_subs_epu16(b, scaled) : _mm_adds_epu16(b, scaled);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(run.pixels + i),
                          _mm_subs_epu16(p, minUnsigned16(sum, topv)));
     }
     plainFrom(run, i, scale, top);
+}
+
+template <bool whole>
+void integerSse2Of(const Run& run, const IntegerScale& s, double scale, int64_t top)
+{
+    switch (roundUpOf(s)) {
+    case RoundUp::None:
+        return s.negative ? integerSse2With<whole, RoundUp::None, true>(run, s, scale, top)
+                          : integerSse2With<whole, RoundUp::None, false>(run, s, scale, top);
+    case RoundUp::All:
+        return s.negative ? integerSse2With<whole, RoundUp::All, true>(run, s, scale, top)
+                          : integerSse2With<whole, RoundUp::All, false>(run, s, scale, top);
+    case RoundUp::ByKey:
+        return s.negative ? integerSse2With<whole, RoundUp::ByKey, true>(run, s, scale, top)
+                          : integerSse2With<whole, RoundUp::ByKey, false>(run, s, scale, top);
+    }
 }
 
 }  // namespace
@@ -185,17 +217,10 @@ void doubleSse2(const Run& run, double scale, int64_t top)
 
 void integerSse2(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
-    const int form = (s.whole ? 4 : 0) | (s.bumpKeyLimit >= 0 ? 2 : 0) | (s.negative ? 1 : 0);
-    switch (form) {
-    case 0: integerSse2With<false, false, false>(run, s, scale, top); return;
-    case 1: integerSse2With<false, false, true>(run, s, scale, top); return;
-    case 2: integerSse2With<false, true, false>(run, s, scale, top); return;
-    case 3: integerSse2With<false, true, true>(run, s, scale, top); return;
-    case 4: integerSse2With<true, false, false>(run, s, scale, top); return;
-    case 5: integerSse2With<true, false, true>(run, s, scale, top); return;
-    case 6: integerSse2With<true, true, false>(run, s, scale, top); return;
-    default: integerSse2With<true, true, true>(run, s, scale, top); return;
-    }
+    if (s.whole)
+        integerSse2Of<true>(run, s, scale, top);
+    else
+        integerSse2Of<false>(run, s, scale, top);
 }
 
 #else
@@ -251,19 +276,18 @@ __attribute__((target("avx2"))) void doubleAvx2With(const Run& run, double scale
     plainFrom(run, i, scale, top);
 }
 
-// All bits set where the rounding key of a 32-bit count is below keyBound.
+// As keyWithinSse2.
 __attribute__((target("avx2"), always_inline)) inline __m256i keyWithinAvx2(__m256i n32,
-                                                                           __m256i keyBound)
+                                                                           __m256i limit)
 {
-    __m256i key = _mm256_and_si256(_mm256_castps_si256(_mm256_cvtepi32_ps(n32)),
-                                   _mm256_set1_epi32(0x7FFFFF));
-    key = _mm256_or_si256(key, _mm256_and_si256(_mm256_cmpeq_epi32(key, _mm256_setzero_si256()),
-                                                _mm256_set1_epi32(0x800000)));
-    return _mm256_cmpgt_epi32(keyBound, key);
+    const __m256i bits = _mm256_castps_si256(_mm256_cvtepi32_ps(n32));
+    const __m256i below =
+        _mm256_and_si256(_mm256_sub_epi32(bits, _mm256_set1_epi32(1)), _mm256_set1_epi32(0x7FFFFF));
+    return _mm256_cmpgt_epi32(limit, below);
 }
 
 // The integer form's scaled counts of sixteen dark counts, as integerScaledSse2.
-template <bool whole, bool roundsUp>
+template <bool whole, RoundUp roundUp>
 __attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(__m256i d,
                                                                                const IntegerScale& s)
 {
@@ -283,19 +307,21 @@ __attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(
         const __m256i over = _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_mulhi_epu16(d, w), zero), all);
         v = _mm256_or_si256(_mm256_adds_epu16(_mm256_mullo_epi16(d, w), v), over);
     }
-    if constexpr (roundsUp) {
+    if constexpr (roundUp == RoundUp::All) {
+        v = _mm256_adds_epu16(v, _mm256_and_si256(_mm256_cmpeq_epi16(cross, all), one));
+    } else if constexpr (roundUp == RoundUp::ByKey) {
         const __m256i justUnder = _mm256_cmpeq_epi16(cross, all);
         const __m256i up = _mm256_add_epi16(v, one);
-        const __m256i keyBound = _mm256_set1_epi32(s.bumpKeyLimit + 1);
+        const __m256i limit = _mm256_set1_epi32(s.bumpKeyLimit);
         const __m256i roundedUp = _mm256_and_si256(
-            justUnder, _mm256_packs_epi32(keyWithinAvx2(_mm256_unpacklo_epi16(up, zero), keyBound),
-                                          keyWithinAvx2(_mm256_unpackhi_epi16(up, zero), keyBound)));
+            justUnder, _mm256_packs_epi32(keyWithinAvx2(_mm256_unpacklo_epi16(up, zero), limit),
+                                          keyWithinAvx2(_mm256_unpackhi_epi16(up, zero), limit)));
         v = _mm256_adds_epu16(v, _mm256_and_si256(roundedUp, one));
     }
     return v;
 }
 
-template <bool whole, bool roundsUp, bool negative>
+template <bool whole, RoundUp roundUp, bool negative>
 __attribute__((target("avx2"))) void integerAvx2With(const Run& run, const IntegerScale& s,
                                                      double scale, int64_t top)
 {
@@ -305,12 +331,28 @@ __attribute__((target("avx2"))) void integerAvx2With(const Run& run, const Integ
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.dark + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.bias + i));
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.pixels + i));
-        const __m256i scaled = integerScaledAvx2<whole, roundsUp>(d, s);
+        const __m256i scaled = integerScaledAvx2<whole, roundUp>(d, s);
         const __m256i sum = negative ? _mm256_subs_epu16(b, scaled) : _mm256_adds_epu16(b, scaled);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.pixels + i),
                             _mm256_subs_epu16(p, _mm256_min_epu16(sum, topv)));
     }
     plainFrom(run, i, scale, top);
+}
+
+template <bool whole>
+void integerAvx2Of(const Run& run, const IntegerScale& s, double scale, int64_t top)
+{
+    switch (roundUpOf(s)) {
+    case RoundUp::None:
+        return s.negative ? integerAvx2With<whole, RoundUp::None, true>(run, s, scale, top)
+                          : integerAvx2With<whole, RoundUp::None, false>(run, s, scale, top);
+    case RoundUp::All:
+        return s.negative ? integerAvx2With<whole, RoundUp::All, true>(run, s, scale, top)
+                          : integerAvx2With<whole, RoundUp::All, false>(run, s, scale, top);
+    case RoundUp::ByKey:
+        return s.negative ? integerAvx2With<whole, RoundUp::ByKey, true>(run, s, scale, top)
+                          : integerAvx2With<whole, RoundUp::ByKey, false>(run, s, scale, top);
+    }
 }
 
 }  // namespace
@@ -338,17 +380,10 @@ void doubleAvx2(const Run& run, double scale, int64_t top)
 
 void integerAvx2(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
-    const int form = (s.whole ? 4 : 0) | (s.bumpKeyLimit >= 0 ? 2 : 0) | (s.negative ? 1 : 0);
-    switch (form) {
-    case 0: integerAvx2With<false, false, false>(run, s, scale, top); return;
-    case 1: integerAvx2With<false, false, true>(run, s, scale, top); return;
-    case 2: integerAvx2With<false, true, false>(run, s, scale, top); return;
-    case 3: integerAvx2With<false, true, true>(run, s, scale, top); return;
-    case 4: integerAvx2With<true, false, false>(run, s, scale, top); return;
-    case 5: integerAvx2With<true, false, true>(run, s, scale, top); return;
-    case 6: integerAvx2With<true, true, false>(run, s, scale, top); return;
-    default: integerAvx2With<true, true, true>(run, s, scale, top); return;
-    }
+    if (s.whole)
+        integerAvx2Of<true>(run, s, scale, top);
+    else
+        integerAvx2Of<false>(run, s, scale, top);
 }
 
 #else

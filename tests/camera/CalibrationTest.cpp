@@ -297,6 +297,8 @@ std::vector<double> darkScales()
                                1.0,
                                std::nextafter(1.0, 2.0),
                                1.5,
+                               1.6,
+                               4.0 / 3.0,
                                3.0,
                                10.0 / 3.0,
                                1000.1,
@@ -313,6 +315,8 @@ std::vector<double> darkScales()
                                -1.0,
                                -2.75,
                                -1.4,
+                               -1.6,
+                               -4.0 / 3.0,
                                -10.0 / 3.0,
                                -16385.0,
                                -1e300,
@@ -595,8 +599,9 @@ TEST(CalibrationScale, ScalesWhoseDarkAddsNothing)
 
 // Every scale an exposure can give (exposures over darks of the usual lengths, and the scales
 // of the table the paths are compared at) has a form in integers or none at all, and the table
-// takes the paths through every kind of integer form: with and without a whole part, with and
-// without products rounded up, added and taken from the bias.
+// takes the paths through every kind of integer form: with and without a whole part, with no
+// products rounded up, all those just under a whole number or those a rounding key picks, added
+// to and taken from the bias.
 TEST(CalibrationScale, EveryScaleHasAFormWithoutDoublePrecision)
 {
     std::vector<double> scales = darkScales();
@@ -605,19 +610,22 @@ TEST(CalibrationScale, EveryScaleHasAFormWithoutDoublePrecision)
                             1.5, 2.0, 3.0, 5.0, 7.0, 14.0, 20.0, 30.0, 60.0, 120.0, 300.0, 3600.0})
         for (double darkExposure : {10.0, 5.0, 2.5, 1.0, 30.0, 60.0, 0.1})
             scales.push_back(exposure / darkExposure);
-    bool kinds[2][2][2] = {};
+    bool kinds[2][3][2] = {};
     for (size_t i = 0; i < scales.size(); ++i) {
         const calib::ScalePlan plan = calib::planScale(scales[i]);
         EXPECT_NE(plan.form, calib::ScaleForm::Double) << scales[i];
         if (i < fromTable && plan.form == calib::ScaleForm::Integer)
-            kinds[plan.integer.whole > 0][plan.integer.bumpKeyLimit >= 0][plan.integer.negative] = true;
+            kinds[plan.integer.whole > 0][plan.integer.bumpKeyLimit < 0               ? 0
+                                          : plan.integer.bumpKeyLimit >= 0x800000 ? 1
+                                                                                   : 2]
+                 [plan.integer.negative] = true;
     }
     for (int whole = 0; whole < 2; ++whole)
-        for (int up = 0; up < 2; ++up)
+        for (int up = 0; up < 3; ++up)
             for (int negative = 0; negative < 2; ++negative)
                 EXPECT_TRUE(kinds[whole][up][negative])
                     << "no scale of the table with" << (whole ? "" : "out") << " a whole part, "
-                    << (up ? "with" : "without") << " products rounded up, "
+                    << (up == 0 ? "no" : up == 1 ? "all" : "some") << " products rounded up, "
                     << (negative ? "negative" : "positive");
 }
 
