@@ -95,11 +95,15 @@ void doubleSse2With(const Run& run, double scale, int64_t top)
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi32(0x8000);
     const __m128i topFlipped = flipped(_mm_set1_epi16(int16_t(top)));
+    uint16_t* const pixels = run.pixels;
+    const uint16_t* const bias = run.bias;
+    const uint16_t* const dark = run.dark;
+    const int64_t count = run.count;
     int64_t i = 0;
-    for (; i + 8 <= run.count; i += 8) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.dark + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.bias + i));
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.pixels + i));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dark + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bias + i));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
         const __m128i sumLow = _mm_add_epi32(
             truncatedProductsSse2<hold>(_mm_unpacklo_epi16(d, zero), k), _mm_unpacklo_epi16(b, zero));
         const __m128i sumHigh = _mm_add_epi32(
@@ -108,7 +112,7 @@ void doubleSse2With(const Run& run, double scale, int64_t top)
         const __m128i packed =
             _mm_packs_epi32(_mm_sub_epi32(sumLow, half), _mm_sub_epi32(sumHigh, half));
         const __m128i amount = flipped(_mm_min_epi16(packed, topFlipped));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(run.pixels + i), _mm_subs_epu16(p, amount));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_subs_epu16(p, amount));
     }
     plainFrom(run, i, scale, top);
 }
@@ -123,37 +127,46 @@ inline __m128i keyWithinSse2(__m128i n32, __m128i limit)
     return _mm_cmpgt_epi32(limit, below);
 }
 
+// The integer form's constants in vector registers (the stores into the frame may alias the
+// form in memory, so the loops keep them apart).
+struct IntegerConstantsSse2 {
+    __m128i fractionHigh, fractionLow, whole, keyLimit;
+    explicit IntegerConstantsSse2(const IntegerScale& s)
+        : fractionHigh(_mm_set1_epi16(int16_t(s.fraction >> 16))),
+          fractionLow(_mm_set1_epi16(int16_t(s.fraction & 0xFFFF))),
+          whole(_mm_set1_epi16(int16_t(s.whole))),
+          keyLimit(_mm_set1_epi32(s.bumpKeyLimit))
+    {
+    }
+};
+
 // The integer form's scaled counts of eight dark counts (see IntegerScale).
 template <bool whole, RoundUp roundUp>
-inline __m128i integerScaledSse2(__m128i d, const IntegerScale& s)
+inline __m128i integerScaledSse2(__m128i d, const IntegerConstantsSse2& c)
 {
     const __m128i one = _mm_set1_epi16(1);
     const __m128i all = _mm_set1_epi16(-1);
     const __m128i zero = _mm_setzero_si128();
     // d x fraction = high x 2^32 + (cross mod 2^16) x 2^16 + ..., the cross sum's carry going
     // into the high part.
-    const __m128i fractionHigh = _mm_set1_epi16(int16_t(s.fraction >> 16));
-    const __m128i fractionLow = _mm_set1_epi16(int16_t(s.fraction & 0xFFFF));
-    const __m128i high = _mm_mulhi_epu16(d, fractionHigh);
-    const __m128i middle = _mm_mullo_epi16(d, fractionHigh);
-    const __m128i carried = _mm_mulhi_epu16(d, fractionLow);
+    const __m128i high = _mm_mulhi_epu16(d, c.fractionHigh);
+    const __m128i middle = _mm_mullo_epi16(d, c.fractionHigh);
+    const __m128i carried = _mm_mulhi_epu16(d, c.fractionLow);
     const __m128i cross = _mm_add_epi16(middle, carried);
     const __m128i noCarry = _mm_cmpeq_epi16(_mm_adds_epu16(middle, carried), cross);
-    __m128i v = _mm_add_epi16(_mm_add_epi16(high, noCarry), one);
+    __m128i v = _mm_sub_epi16(high, _mm_xor_si128(noCarry, all));
     if constexpr (whole) {
-        const __m128i w = _mm_set1_epi16(int16_t(s.whole));
-        const __m128i over = _mm_xor_si128(_mm_cmpeq_epi16(_mm_mulhi_epu16(d, w), zero), all);
-        v = _mm_or_si128(_mm_adds_epu16(_mm_mullo_epi16(d, w), v), over);
+        const __m128i over = _mm_xor_si128(_mm_cmpeq_epi16(_mm_mulhi_epu16(d, c.whole), zero), all);
+        v = _mm_or_si128(_mm_adds_epu16(_mm_mullo_epi16(d, c.whole), v), over);
     }
     if constexpr (roundUp == RoundUp::All) {
         v = _mm_adds_epu16(v, _mm_and_si128(_mm_cmpeq_epi16(cross, all), one));
     } else if constexpr (roundUp == RoundUp::ByKey) {
         const __m128i justUnder = _mm_cmpeq_epi16(cross, all);
         const __m128i up = _mm_add_epi16(v, one);
-        const __m128i limit = _mm_set1_epi32(s.bumpKeyLimit);
         const __m128i roundedUp = _mm_and_si128(
-            justUnder, _mm_packs_epi32(keyWithinSse2(_mm_unpacklo_epi16(up, zero), limit),
-                                       keyWithinSse2(_mm_unpackhi_epi16(up, zero), limit)));
+            justUnder, _mm_packs_epi32(keyWithinSse2(_mm_unpacklo_epi16(up, zero), c.keyLimit),
+                                       keyWithinSse2(_mm_unpackhi_epi16(up, zero), c.keyLimit)));
         v = _mm_adds_epu16(v, _mm_and_si128(roundedUp, one));
     }
     return v;
@@ -162,15 +175,20 @@ inline __m128i integerScaledSse2(__m128i d, const IntegerScale& s)
 template <bool whole, RoundUp roundUp, bool negative>
 void integerSse2With(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
+    const IntegerConstantsSse2 c(s);
     const __m128i topv = _mm_set1_epi16(int16_t(top));
+    uint16_t* const pixels = run.pixels;
+    const uint16_t* const bias = run.bias;
+    const uint16_t* const dark = run.dark;
+    const int64_t count = run.count;
     int64_t i = 0;
-    for (; i + 8 <= run.count; i += 8) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.dark + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.bias + i));
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.pixels + i));
-        const __m128i scaled = integerScaledSse2<whole, roundUp>(d, s);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dark + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bias + i));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        const __m128i scaled = integerScaledSse2<whole, roundUp>(d, c);
         const __m128i sum = negative ? _mm_subs_epu16(b, scaled) : _mm_adds_epu16(b, scaled);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(run.pixels + i),
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i),
                          _mm_subs_epu16(p, minUnsigned16(sum, topv)));
     }
     plainFrom(run, i, scale, top);
@@ -197,11 +215,14 @@ void integerSse2Of(const Run& run, const IntegerScale& s, double scale, int64_t 
 void biasOnlySse2(const Run& run, double scale, int64_t top)
 {
     const __m128i topv = _mm_set1_epi16(int16_t(top));
+    uint16_t* const pixels = run.pixels;
+    const uint16_t* const bias = run.bias;
+    const int64_t count = run.count;
     int64_t i = 0;
-    for (; i + 8 <= run.count; i += 8) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.bias + i));
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.pixels + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(run.pixels + i),
+    for (; i + 8 <= count; i += 8) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bias + i));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i),
                          _mm_subs_epu16(p, minUnsigned16(b, topv)));
     }
     plainFrom(run, i, scale, top);
@@ -260,18 +281,22 @@ __attribute__((target("avx2"))) void doubleAvx2With(const Run& run, double scale
     const __m256d k = _mm256_set1_pd(vectorScaleOf(scale));
     const __m256i zero = _mm256_setzero_si256();
     const __m256i topv = _mm256_set1_epi16(int16_t(top));
+    uint16_t* const pixels = run.pixels;
+    const uint16_t* const bias = run.bias;
+    const uint16_t* const dark = run.dark;
+    const int64_t count = run.count;
     int64_t i = 0;
-    for (; i + 16 <= run.count; i += 16) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.dark + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.bias + i));
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.pixels + i));
+    for (; i + 16 <= count; i += 16) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dark + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + i));
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
         // Unpacked within each 128-bit lane, so that the pack below puts the pixels back in order.
         const __m256i sumLow = _mm256_add_epi32(truncatedProductsAvx2<hold>(_mm256_unpacklo_epi16(d, zero), k),
                                                 _mm256_unpacklo_epi16(b, zero));
         const __m256i sumHigh = _mm256_add_epi32(truncatedProductsAvx2<hold>(_mm256_unpackhi_epi16(d, zero), k),
                                                  _mm256_unpackhi_epi16(b, zero));
         const __m256i amount = _mm256_min_epu16(_mm256_packus_epi32(sumLow, sumHigh), topv);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.pixels + i), _mm256_subs_epu16(p, amount));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_subs_epu16(p, amount));
     }
     plainFrom(run, i, scale, top);
 }
@@ -286,36 +311,45 @@ __attribute__((target("avx2"), always_inline)) inline __m256i keyWithinAvx2(__m2
     return _mm256_cmpgt_epi32(limit, below);
 }
 
+// As IntegerConstantsSse2.
+struct IntegerConstantsAvx2 {
+    __m256i fractionHigh, fractionLow, whole, keyLimit;
+    __attribute__((target("avx2"))) explicit IntegerConstantsAvx2(const IntegerScale& s)
+        : fractionHigh(_mm256_set1_epi16(int16_t(s.fraction >> 16))),
+          fractionLow(_mm256_set1_epi16(int16_t(s.fraction & 0xFFFF))),
+          whole(_mm256_set1_epi16(int16_t(s.whole))),
+          keyLimit(_mm256_set1_epi32(s.bumpKeyLimit))
+    {
+    }
+};
+
 // The integer form's scaled counts of sixteen dark counts, as integerScaledSse2.
 template <bool whole, RoundUp roundUp>
-__attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(__m256i d,
-                                                                               const IntegerScale& s)
+__attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(
+    __m256i d, const IntegerConstantsAvx2& c)
 {
     const __m256i one = _mm256_set1_epi16(1);
     const __m256i all = _mm256_set1_epi16(-1);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i fractionHigh = _mm256_set1_epi16(int16_t(s.fraction >> 16));
-    const __m256i fractionLow = _mm256_set1_epi16(int16_t(s.fraction & 0xFFFF));
-    const __m256i high = _mm256_mulhi_epu16(d, fractionHigh);
-    const __m256i middle = _mm256_mullo_epi16(d, fractionHigh);
-    const __m256i carried = _mm256_mulhi_epu16(d, fractionLow);
+    const __m256i high = _mm256_mulhi_epu16(d, c.fractionHigh);
+    const __m256i middle = _mm256_mullo_epi16(d, c.fractionHigh);
+    const __m256i carried = _mm256_mulhi_epu16(d, c.fractionLow);
     const __m256i cross = _mm256_add_epi16(middle, carried);
     const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_adds_epu16(middle, carried), cross);
-    __m256i v = _mm256_add_epi16(_mm256_add_epi16(high, noCarry), one);
+    __m256i v = _mm256_sub_epi16(high, _mm256_xor_si256(noCarry, all));
     if constexpr (whole) {
-        const __m256i w = _mm256_set1_epi16(int16_t(s.whole));
-        const __m256i over = _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_mulhi_epu16(d, w), zero), all);
-        v = _mm256_or_si256(_mm256_adds_epu16(_mm256_mullo_epi16(d, w), v), over);
+        const __m256i over = _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_mulhi_epu16(d, c.whole), zero), all);
+        v = _mm256_or_si256(_mm256_adds_epu16(_mm256_mullo_epi16(d, c.whole), v), over);
     }
     if constexpr (roundUp == RoundUp::All) {
         v = _mm256_adds_epu16(v, _mm256_and_si256(_mm256_cmpeq_epi16(cross, all), one));
     } else if constexpr (roundUp == RoundUp::ByKey) {
         const __m256i justUnder = _mm256_cmpeq_epi16(cross, all);
         const __m256i up = _mm256_add_epi16(v, one);
-        const __m256i limit = _mm256_set1_epi32(s.bumpKeyLimit);
-        const __m256i roundedUp = _mm256_and_si256(
-            justUnder, _mm256_packs_epi32(keyWithinAvx2(_mm256_unpacklo_epi16(up, zero), limit),
-                                          keyWithinAvx2(_mm256_unpackhi_epi16(up, zero), limit)));
+        // The even and the odd counts in 32-bit lanes, their answers put back in their places.
+        const __m256i even = keyWithinAvx2(_mm256_and_si256(up, _mm256_set1_epi32(0xFFFF)), c.keyLimit);
+        const __m256i odd = keyWithinAvx2(_mm256_srli_epi32(up, 16), c.keyLimit);
+        const __m256i roundedUp = _mm256_and_si256(justUnder, _mm256_blend_epi16(even, odd, 0xAA));
         v = _mm256_adds_epu16(v, _mm256_and_si256(roundedUp, one));
     }
     return v;
@@ -325,15 +359,20 @@ template <bool whole, RoundUp roundUp, bool negative>
 __attribute__((target("avx2"))) void integerAvx2With(const Run& run, const IntegerScale& s,
                                                      double scale, int64_t top)
 {
+    const IntegerConstantsAvx2 c(s);
     const __m256i topv = _mm256_set1_epi16(int16_t(top));
+    uint16_t* const pixels = run.pixels;
+    const uint16_t* const bias = run.bias;
+    const uint16_t* const dark = run.dark;
+    const int64_t count = run.count;
     int64_t i = 0;
-    for (; i + 16 <= run.count; i += 16) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.dark + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.bias + i));
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.pixels + i));
-        const __m256i scaled = integerScaledAvx2<whole, roundUp>(d, s);
+    for (; i + 16 <= count; i += 16) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dark + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + i));
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        const __m256i scaled = integerScaledAvx2<whole, roundUp>(d, c);
         const __m256i sum = negative ? _mm256_subs_epu16(b, scaled) : _mm256_adds_epu16(b, scaled);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.pixels + i),
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i),
                             _mm256_subs_epu16(p, _mm256_min_epu16(sum, topv)));
     }
     plainFrom(run, i, scale, top);
@@ -360,11 +399,14 @@ void integerAvx2Of(const Run& run, const IntegerScale& s, double scale, int64_t 
 __attribute__((target("avx2"))) void biasOnlyAvx2(const Run& run, double scale, int64_t top)
 {
     const __m256i topv = _mm256_set1_epi16(int16_t(top));
+    uint16_t* const pixels = run.pixels;
+    const uint16_t* const bias = run.bias;
+    const int64_t count = run.count;
     int64_t i = 0;
-    for (; i + 16 <= run.count; i += 16) {
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.bias + i));
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.pixels + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.pixels + i),
+    for (; i + 16 <= count; i += 16) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + i));
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i),
                             _mm256_subs_epu16(p, _mm256_min_epu16(b, topv)));
     }
     plainFrom(run, i, scale, top);
