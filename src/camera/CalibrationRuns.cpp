@@ -44,19 +44,6 @@ double vectorScaleOf(double scale)
 
 bool holdsProducts(double vectorScale) { return !(std::fabs(vectorScale) <= kUnheldScale); }
 
-// The largest rounding key (a power of two's).
-constexpr uint32_t kEveryKey = 0x800000;
-
-// Which products just under a whole number the integer form rounds up: none, all, or those whose
-// rounding key is within the limit.
-enum class RoundUp { None, All, ByKey };
-
-RoundUp roundUpOf(const IntegerScale& s)
-{
-    if (s.bumpKeyLimit < 0)
-        return RoundUp::None;
-    return s.bumpKeyLimit >= int32_t(kEveryKey) ? RoundUp::All : RoundUp::ByKey;
-}
 
 }  // namespace
 
@@ -117,25 +104,15 @@ void doubleSse2With(const Run& run, double scale, int64_t top)
     plainFrom(run, i, scale, top);
 }
 
-// All bits set where the rounding key of a 32-bit count n >= 1 is at most a limit below 2^23:
-// where the mantissa bits of n as a float, less 1, are below the limit (a power of two, whose
-// key is 2^23, borrows from its exponent and leaves them all set).
-inline __m128i keyWithinSse2(__m128i n32, __m128i limit)
-{
-    const __m128i bits = _mm_castps_si128(_mm_cvtepi32_ps(n32));
-    const __m128i below = _mm_and_si128(_mm_sub_epi32(bits, _mm_set1_epi32(1)), _mm_set1_epi32(0x7FFFFF));
-    return _mm_cmpgt_epi32(limit, below);
-}
-
 // The integer form's constants in vector registers (the stores into the frame may alias the
 // form in memory, so the loops keep them apart).
 struct IntegerConstantsSse2 {
-    __m128i fractionHigh, fractionLow, whole, keyLimit;
+    __m128i fractionHigh, fractionLow, whole, ratio;
     explicit IntegerConstantsSse2(const IntegerScale& s)
         : fractionHigh(_mm_set1_epi16(int16_t(s.fraction >> 16))),
           fractionLow(_mm_set1_epi16(int16_t(s.fraction & 0xFFFF))),
           whole(_mm_set1_epi16(int16_t(s.whole))),
-          keyLimit(_mm_set1_epi32(s.bumpKeyLimit))
+          ratio(_mm_set1_epi16(int16_t(s.ratio)))
     {
     }
 };
@@ -161,13 +138,12 @@ inline __m128i integerScaledSse2(__m128i d, const IntegerConstantsSse2& c)
     }
     if constexpr (roundUp == RoundUp::All) {
         v = _mm_adds_epu16(v, _mm_and_si128(_mm_cmpeq_epi16(cross, all), one));
-    } else if constexpr (roundUp == RoundUp::ByKey) {
+    } else if constexpr (roundUp == RoundUp::ByRatio) {
+        // y = (n x ratio) / 2^16 for n = v + 1; rounded up where y < y ^ v (unsigned).
         const __m128i justUnder = _mm_cmpeq_epi16(cross, all);
-        const __m128i up = _mm_add_epi16(v, one);
-        const __m128i roundedUp = _mm_and_si128(
-            justUnder, _mm_packs_epi32(keyWithinSse2(_mm_unpacklo_epi16(up, zero), c.keyLimit),
-                                       keyWithinSse2(_mm_unpackhi_epi16(up, zero), c.keyLimit)));
-        v = _mm_adds_epu16(v, _mm_and_si128(roundedUp, one));
+        const __m128i y = _mm_mulhi_epu16(_mm_add_epi16(v, one), c.ratio);
+        const __m128i below = _mm_cmpgt_epi16(flipped(_mm_xor_si128(y, v)), flipped(y));
+        v = _mm_adds_epu16(v, _mm_and_si128(_mm_and_si128(justUnder, below), one));
     }
     return v;
 }
@@ -197,16 +173,16 @@ void integerSse2With(const Run& run, const IntegerScale& s, double scale, int64_
 template <bool whole>
 void integerSse2Of(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
-    switch (roundUpOf(s)) {
+    switch (s.roundUp) {
     case RoundUp::None:
         return s.negative ? integerSse2With<whole, RoundUp::None, true>(run, s, scale, top)
                           : integerSse2With<whole, RoundUp::None, false>(run, s, scale, top);
     case RoundUp::All:
         return s.negative ? integerSse2With<whole, RoundUp::All, true>(run, s, scale, top)
                           : integerSse2With<whole, RoundUp::All, false>(run, s, scale, top);
-    case RoundUp::ByKey:
-        return s.negative ? integerSse2With<whole, RoundUp::ByKey, true>(run, s, scale, top)
-                          : integerSse2With<whole, RoundUp::ByKey, false>(run, s, scale, top);
+    case RoundUp::ByRatio:
+        return s.negative ? integerSse2With<whole, RoundUp::ByRatio, true>(run, s, scale, top)
+                          : integerSse2With<whole, RoundUp::ByRatio, false>(run, s, scale, top);
     }
 }
 
@@ -301,24 +277,14 @@ __attribute__((target("avx2"))) void doubleAvx2With(const Run& run, double scale
     plainFrom(run, i, scale, top);
 }
 
-// As keyWithinSse2.
-__attribute__((target("avx2"), always_inline)) inline __m256i keyWithinAvx2(__m256i n32,
-                                                                           __m256i limit)
-{
-    const __m256i bits = _mm256_castps_si256(_mm256_cvtepi32_ps(n32));
-    const __m256i below =
-        _mm256_and_si256(_mm256_sub_epi32(bits, _mm256_set1_epi32(1)), _mm256_set1_epi32(0x7FFFFF));
-    return _mm256_cmpgt_epi32(limit, below);
-}
-
 // As IntegerConstantsSse2.
 struct IntegerConstantsAvx2 {
-    __m256i fractionHigh, fractionLow, whole, keyLimit;
+    __m256i fractionHigh, fractionLow, whole, ratio;
     __attribute__((target("avx2"))) explicit IntegerConstantsAvx2(const IntegerScale& s)
         : fractionHigh(_mm256_set1_epi16(int16_t(s.fraction >> 16))),
           fractionLow(_mm256_set1_epi16(int16_t(s.fraction & 0xFFFF))),
           whole(_mm256_set1_epi16(int16_t(s.whole))),
-          keyLimit(_mm256_set1_epi32(s.bumpKeyLimit))
+          ratio(_mm256_set1_epi16(int16_t(s.ratio)))
     {
     }
 };
@@ -343,14 +309,12 @@ __attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(
     }
     if constexpr (roundUp == RoundUp::All) {
         v = _mm256_adds_epu16(v, _mm256_and_si256(_mm256_cmpeq_epi16(cross, all), one));
-    } else if constexpr (roundUp == RoundUp::ByKey) {
+    } else if constexpr (roundUp == RoundUp::ByRatio) {
         const __m256i justUnder = _mm256_cmpeq_epi16(cross, all);
-        const __m256i up = _mm256_add_epi16(v, one);
-        // The even and the odd counts in 32-bit lanes, their answers put back in their places.
-        const __m256i even = keyWithinAvx2(_mm256_and_si256(up, _mm256_set1_epi32(0xFFFF)), c.keyLimit);
-        const __m256i odd = keyWithinAvx2(_mm256_srli_epi32(up, 16), c.keyLimit);
-        const __m256i roundedUp = _mm256_and_si256(justUnder, _mm256_blend_epi16(even, odd, 0xAA));
-        v = _mm256_adds_epu16(v, _mm256_and_si256(roundedUp, one));
+        const __m256i y = _mm256_mulhi_epu16(_mm256_add_epi16(v, one), c.ratio);
+        const __m256i t = _mm256_xor_si256(y, v);
+        const __m256i notBelow = _mm256_cmpeq_epi16(_mm256_max_epu16(y, t), y);
+        v = _mm256_adds_epu16(v, _mm256_and_si256(_mm256_andnot_si256(notBelow, justUnder), one));
     }
     return v;
 }
@@ -381,16 +345,16 @@ __attribute__((target("avx2"))) void integerAvx2With(const Run& run, const Integ
 template <bool whole>
 void integerAvx2Of(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
-    switch (roundUpOf(s)) {
+    switch (s.roundUp) {
     case RoundUp::None:
         return s.negative ? integerAvx2With<whole, RoundUp::None, true>(run, s, scale, top)
                           : integerAvx2With<whole, RoundUp::None, false>(run, s, scale, top);
     case RoundUp::All:
         return s.negative ? integerAvx2With<whole, RoundUp::All, true>(run, s, scale, top)
                           : integerAvx2With<whole, RoundUp::All, false>(run, s, scale, top);
-    case RoundUp::ByKey:
-        return s.negative ? integerAvx2With<whole, RoundUp::ByKey, true>(run, s, scale, top)
-                          : integerAvx2With<whole, RoundUp::ByKey, false>(run, s, scale, top);
+    case RoundUp::ByRatio:
+        return s.negative ? integerAvx2With<whole, RoundUp::ByRatio, true>(run, s, scale, top)
+                          : integerAvx2With<whole, RoundUp::ByRatio, false>(run, s, scale, top);
     }
 }
 

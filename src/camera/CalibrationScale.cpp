@@ -15,12 +15,6 @@ int64_t scaledDark(uint16_t dark, double scale)
     return static_cast<int64_t>(std::clamp(x, -1.0e12, 1.0e12));
 }
 
-uint32_t roundingKey(uint32_t n)
-{
-    const uint32_t bits = std::bit_cast<uint32_t>(static_cast<float>(n)) & 0x7FFFFFu;
-    return bits ? bits : 0x800000u;
-}
-
 namespace {
 
 struct Steps {
@@ -34,6 +28,24 @@ Steps stepsOf(const IntegerScale& s, uint16_t d)
     return Steps{uint64_t(d) * s.whole + (product >> 32), ((product >> 16) & 0xFFFF) == 0xFFFF};
 }
 
+// True where (n x ratio) / 2^16 has its highest bit below that of n - 1 (n at least 1): y < y ^ b
+// tells it, for y = (n x ratio) / 2^16 never above b = n - 1.
+bool roundsUpByRatio(uint32_t n, uint16_t ratio)
+{
+    const uint32_t y = (n * ratio) >> 16;
+    return y < (y ^ (n - 1));
+}
+
+// The smallest ratio at which n is not rounded up: ceil(2^(16 + e) / n), 2^e the highest power
+// of two below n; 0 for n = 1, which no ratio rounds up.
+int64_t firstRatioKeeping(uint32_t n)
+{
+    if (n < 2)
+        return 0;
+    const int e = 31 - std::countl_zero(n - 1);
+    return int64_t(((uint64_t(1) << (16 + e)) + n - 1) / n);
+}
+
 }  // namespace
 
 uint16_t integerScaledCount(const IntegerScale& s, uint16_t d)
@@ -42,7 +54,9 @@ uint16_t integerScaledCount(const IntegerScale& s, uint16_t d)
     if (steps.whole >= 0xFFFF)
         return 0xFFFF;
     const uint32_t up = uint32_t(steps.whole) + 1;
-    const bool roundedUp = steps.justUnder && int64_t(roundingKey(up)) <= s.bumpKeyLimit;
+    const bool roundedUp =
+        steps.justUnder && (s.roundUp == RoundUp::All ||
+                            (s.roundUp == RoundUp::ByRatio && roundsUpByRatio(up, s.ratio)));
     return uint16_t(roundedUp ? up : steps.whole);
 }
 
@@ -68,12 +82,30 @@ ScalePlan planScale(double scale)
     s.whole = huge ? 0xFFFF : uint16_t(std::floor(size));
     s.fraction = huge ? 0 : uint32_t(std::floor((size - std::floor(size)) * 4294967296.0));
     s.negative = std::signbit(scale);
-    // Round up as far as the counts that the double product rounds up ask.
+    // The products just under a whole number that the double product rounds up, and those it
+    // does not: the ratio must round up the first and keep the others.
+    bool anyUp = false, anyKept = false;
+    int64_t lowest = 0, beyond = 0x10000;
     for (uint32_t d = 1; d < 65536; ++d) {
         const Steps steps = stepsOf(s, uint16_t(d));
-        if (steps.justUnder && steps.whole < 0xFFFF && want[d] == steps.whole + 1)
-            s.bumpKeyLimit =
-                std::max<int32_t>(s.bumpKeyLimit, int32_t(roundingKey(uint32_t(steps.whole) + 1)));
+        if (!steps.justUnder || steps.whole >= 0xFFFF)
+            continue;
+        const uint32_t n = uint32_t(steps.whole) + 1;
+        if (want[d] == n) {
+            anyUp = true;
+            beyond = std::min(beyond, firstRatioKeeping(n));
+        } else {
+            anyKept = true;
+            lowest = std::max(lowest, firstRatioKeeping(n));
+        }
+    }
+    if (anyUp && !anyKept) {
+        s.roundUp = RoundUp::All;
+    } else if (anyUp) {
+        if (lowest >= beyond)
+            return plan;
+        s.roundUp = RoundUp::ByRatio;
+        s.ratio = uint16_t(lowest);
     }
     for (uint32_t d = 0; d < 65536; ++d)
         if (integerScaledCount(s, uint16_t(d)) != want[d])

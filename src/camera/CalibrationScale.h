@@ -11,25 +11,28 @@ namespace calib {
 // ones held to +-10^12 (the limit to the level count cuts them anyway).
 int64_t scaledDark(uint16_t dark, double scale);
 
+// Which products just under a whole number the double product reaches by rounding.
+enum class RoundUp {
+    None,
+    All,
+    ByRatio,   // those whose whole number n lies low enough in its binade (see IntegerScale)
+};
+
 // min(|scaledDark(d, scale)|, 65535) for every count d, in integer steps:
 //   v = d x whole + (d x fraction) / 2^32 (integer division);
-//   v + 1 where the product lies just under a whole number (bits 16 to 31 of d x fraction all
-//   set) that the double product reaches by rounding: where the rounding key of v + 1 is at
-//   most bumpKeyLimit;
+//   v + 1 where the product lies just under the whole number n = v + 1 (bits 16 to 31 of
+//   d x fraction all set) and the double product rounds up to n: always (All), or (ByRatio)
+//   where y = (n x ratio) / 2^16 has its highest bit below that of n - 1, that is where
+//   n / 2^e < 2^16 / ratio with 2^e the highest power of two below n (the unit in the last place
+//   is the same over each binade, and the half unit below a power of two is half as large);
 //   held to 65535.
 struct IntegerScale {
     uint16_t whole = 0;
     uint32_t fraction = 0;
-    int32_t bumpKeyLimit = -1;   // -1: no product is rounded up
-    bool negative = false;       // the scaled counts are taken from the bias, not added to it
+    RoundUp roundUp = RoundUp::None;
+    uint16_t ratio = 0;
+    bool negative = false;   // the scaled counts are taken from the bias, not added to it
 };
-
-// Where the double product d x scale lies just under the whole number n, it rounds up to n when
-// it is within half a unit of the last place below n: a unit that is the same for every n of
-// one binade, measured against n / 2^e (2^e the binade's lowest number, the next binade down's
-// for a power of two). The key is that ratio's fraction bits as a float holds them: the
-// mantissa bits of n, 2^23 for a power of two. n is at least 1 and below 2^24.
-uint32_t roundingKey(uint32_t n);
 
 // The integer form's scaled count of d.
 uint16_t integerScaledCount(const IntegerScale& s, uint16_t d);

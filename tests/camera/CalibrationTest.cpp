@@ -296,6 +296,7 @@ std::vector<double> darkScales()
                                std::nextafter(1.0, 0.0),
                                1.0,
                                std::nextafter(1.0, 2.0),
+                               1.4,
                                1.5,
                                1.6,
                                4.0 / 3.0,
@@ -312,6 +313,7 @@ std::vector<double> darkScales()
                                -1e-9,
                                -0.1,
                                -0.5,
+                               -0.7,
                                -1.0,
                                -2.75,
                                -1.4,
@@ -575,17 +577,29 @@ TEST(CalibrationPaths, FramesInsideLargerCalibrationFramesAsThePlainPath)
 
 // The forms of the dark scale.
 
-TEST(CalibrationScale, RoundingKeys)
+// The ratio test of products rounded up: the highest bit of (n x ratio) / 2^16 below that of
+// n - 1, that is n / 2^e < 2^16 / ratio for 2^e the highest power of two below n.
+TEST(CalibrationScale, ProductsRoundedUpByRatio)
 {
+    calib::IntegerScale s;
+    s.fraction = 0xFFFFFFFFu;   // d x fraction just under d for every count d
+    s.roundUp = calib::RoundUp::ByRatio;
+    s.ratio = 0xC000;   // 2^16 / 0xC000 = 4 / 3
     struct Case {
-        uint32_t n, key;
+        uint16_t d, scaled;
     };
-    // The fraction bits of n / 2^e, 2^e at or below n - 1: 2^23 for a power of two.
-    const Case cases[] = {{1, 0x800000}, {2, 0x800000}, {3, 0x400000}, {5, 0x200000},
-                          {6, 0x400000}, {7, 0x600000}, {8, 0x800000}, {9, 0x100000},
-                          {65535, 0x7FFF00}, {65536, 0x800000}, {49152, 0x400000}};
+    // n = d: 5 / 4 and 9 / 8 lie below 4 / 3; 6 / 4, 7 / 4, 8 / 4 (a power of two: 2) and 3 / 2
+    // do not; 1 is never rounded up.
+    const Case cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 5}, {6, 5}, {7, 6}, {8, 7}, {9, 9},
+                          {10, 10}, {11, 10}, {12, 11}, {16, 15}, {17, 17}, {65535, 65534}};
     for (const Case& c : cases)
-        EXPECT_EQ(calib::roundingKey(c.n), c.key) << c.n;
+        EXPECT_EQ(calib::integerScaledCount(s, c.d), c.scaled) << c.d;
+    s.roundUp = calib::RoundUp::All;
+    for (uint16_t d : {uint16_t(1), uint16_t(6), uint16_t(8), uint16_t(65535)})
+        EXPECT_EQ(calib::integerScaledCount(s, d), d) << d;
+    s.roundUp = calib::RoundUp::None;
+    for (uint16_t d : {uint16_t(1), uint16_t(5), uint16_t(9)})
+        EXPECT_EQ(calib::integerScaledCount(s, d), d - 1) << d;
 }
 
 TEST(CalibrationScale, ScalesWhoseDarkAddsNothing)
@@ -600,8 +614,8 @@ TEST(CalibrationScale, ScalesWhoseDarkAddsNothing)
 // Every scale an exposure can give (exposures over darks of the usual lengths, and the scales
 // of the table the paths are compared at) has a form in integers or none at all, and the table
 // takes the paths through every kind of integer form: with and without a whole part, with no
-// products rounded up, all those just under a whole number or those a rounding key picks, added
-// to and taken from the bias.
+// products rounded up, all those just under a whole number or those a ratio picks, added to and
+// taken from the bias.
 TEST(CalibrationScale, EveryScaleHasAFormWithoutDoublePrecision)
 {
     std::vector<double> scales = darkScales();
@@ -615,10 +629,7 @@ TEST(CalibrationScale, EveryScaleHasAFormWithoutDoublePrecision)
         const calib::ScalePlan plan = calib::planScale(scales[i]);
         EXPECT_NE(plan.form, calib::ScaleForm::Double) << scales[i];
         if (i < fromTable && plan.form == calib::ScaleForm::Integer)
-            kinds[plan.integer.whole > 0][plan.integer.bumpKeyLimit < 0               ? 0
-                                          : plan.integer.bumpKeyLimit >= 0x800000 ? 1
-                                                                                   : 2]
-                 [plan.integer.negative] = true;
+            kinds[plan.integer.whole > 0][int(plan.integer.roundUp)][plan.integer.negative] = true;
     }
     for (int whole = 0; whole < 2; ++whole)
         for (int up = 0; up < 3; ++up)
