@@ -83,7 +83,8 @@ void BM_Correction(benchmark::State& state)
                    paths[int(plain ? calib::CorrectionPath::Plain : calib::processorCorrectionPath())] +
                    (plain ? "" : std::string(" ") + forms[int(calib::correctionScaleForm(scale))]) +
                    (!plain && integer && form.whole ? " whole" : "") +
-                   (!plain && integer && form.bumpKeyLimit >= 0 ? " rounding up" : ""));
+                   (!plain && integer && form.roundUp == calib::RoundUp::All ? " rounding up" : "") +
+                   (!plain && integer && form.roundUp == calib::RoundUp::ByRatio ? " rounding up by ratio" : ""));
 }
 BENCHMARK(BM_Correction)
     ->ArgNames({"width", "height", "noisy", "scale", "plain"})

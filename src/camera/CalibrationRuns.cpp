@@ -44,6 +44,9 @@ double vectorScaleOf(double scale)
 
 bool holdsProducts(double vectorScale) { return !(std::fabs(vectorScale) <= kUnheldScale); }
 
+// The integer form's whole part: none, 1 (d itself), or more (a product held to 65535).
+enum class Whole { None, One, More };
+
 
 }  // namespace
 
@@ -118,7 +121,7 @@ struct IntegerConstantsSse2 {
 };
 
 // The integer form's scaled counts of eight dark counts (see IntegerScale).
-template <bool whole, RoundUp roundUp>
+template <Whole whole, RoundUp roundUp>
 inline __m128i integerScaledSse2(__m128i d, const IntegerConstantsSse2& c)
 {
     const __m128i one = _mm_set1_epi16(1);
@@ -132,7 +135,9 @@ inline __m128i integerScaledSse2(__m128i d, const IntegerConstantsSse2& c)
     const __m128i cross = _mm_add_epi16(middle, carried);
     const __m128i noCarry = _mm_cmpeq_epi16(_mm_adds_epu16(middle, carried), cross);
     __m128i v = _mm_sub_epi16(high, _mm_xor_si128(noCarry, all));
-    if constexpr (whole) {
+    if constexpr (whole == Whole::One) {
+        v = _mm_adds_epu16(d, v);
+    } else if constexpr (whole == Whole::More) {
         const __m128i over = _mm_xor_si128(_mm_cmpeq_epi16(_mm_mulhi_epu16(d, c.whole), zero), all);
         v = _mm_or_si128(_mm_adds_epu16(_mm_mullo_epi16(d, c.whole), v), over);
     }
@@ -148,7 +153,7 @@ inline __m128i integerScaledSse2(__m128i d, const IntegerConstantsSse2& c)
     return v;
 }
 
-template <bool whole, RoundUp roundUp, bool negative>
+template <Whole whole, RoundUp roundUp, bool negative>
 void integerSse2With(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
     const IntegerConstantsSse2 c(s);
@@ -170,7 +175,7 @@ void integerSse2With(const Run& run, const IntegerScale& s, double scale, int64_
     plainFrom(run, i, scale, top);
 }
 
-template <bool whole>
+template <Whole whole>
 void integerSse2Of(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
     switch (s.roundUp) {
@@ -214,10 +219,12 @@ void doubleSse2(const Run& run, double scale, int64_t top)
 
 void integerSse2(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
-    if (s.whole)
-        integerSse2Of<true>(run, s, scale, top);
+    if (s.whole == 0)
+        integerSse2Of<Whole::None>(run, s, scale, top);
+    else if (s.whole == 1)
+        integerSse2Of<Whole::One>(run, s, scale, top);
     else
-        integerSse2Of<false>(run, s, scale, top);
+        integerSse2Of<Whole::More>(run, s, scale, top);
 }
 
 #else
@@ -290,7 +297,7 @@ struct IntegerConstantsAvx2 {
 };
 
 // The integer form's scaled counts of sixteen dark counts, as integerScaledSse2.
-template <bool whole, RoundUp roundUp>
+template <Whole whole, RoundUp roundUp>
 __attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(
     __m256i d, const IntegerConstantsAvx2& c)
 {
@@ -303,7 +310,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(
     const __m256i cross = _mm256_add_epi16(middle, carried);
     const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_adds_epu16(middle, carried), cross);
     __m256i v = _mm256_sub_epi16(high, _mm256_xor_si256(noCarry, all));
-    if constexpr (whole) {
+    if constexpr (whole == Whole::One) {
+        v = _mm256_adds_epu16(d, v);
+    } else if constexpr (whole == Whole::More) {
         const __m256i over = _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_mulhi_epu16(d, c.whole), zero), all);
         v = _mm256_or_si256(_mm256_adds_epu16(_mm256_mullo_epi16(d, c.whole), v), over);
     }
@@ -319,7 +328,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(
     return v;
 }
 
-template <bool whole, RoundUp roundUp, bool negative>
+template <Whole whole, RoundUp roundUp, bool negative>
 __attribute__((target("avx2"))) void integerAvx2With(const Run& run, const IntegerScale& s,
                                                      double scale, int64_t top)
 {
@@ -342,7 +351,7 @@ __attribute__((target("avx2"))) void integerAvx2With(const Run& run, const Integ
     plainFrom(run, i, scale, top);
 }
 
-template <bool whole>
+template <Whole whole>
 void integerAvx2Of(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
     switch (s.roundUp) {
@@ -386,10 +395,12 @@ void doubleAvx2(const Run& run, double scale, int64_t top)
 
 void integerAvx2(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
-    if (s.whole)
-        integerAvx2Of<true>(run, s, scale, top);
+    if (s.whole == 0)
+        integerAvx2Of<Whole::None>(run, s, scale, top);
+    else if (s.whole == 1)
+        integerAvx2Of<Whole::One>(run, s, scale, top);
     else
-        integerAvx2Of<false>(run, s, scale, top);
+        integerAvx2Of<Whole::More>(run, s, scale, top);
 }
 
 #else

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -300,6 +301,7 @@ std::vector<double> darkScales()
                                1.5,
                                1.6,
                                4.0 / 3.0,
+                               2.8,
                                3.0,
                                10.0 / 3.0,
                                1000.1,
@@ -316,6 +318,8 @@ std::vector<double> darkScales()
                                -0.7,
                                -1.0,
                                -2.75,
+                               -2.8,
+                               -3.3,
                                -1.4,
                                -1.6,
                                -4.0 / 3.0,
@@ -613,7 +617,7 @@ TEST(CalibrationScale, ScalesWhoseDarkAddsNothing)
 
 // Every scale an exposure can give (exposures over darks of the usual lengths, and the scales
 // of the table the paths are compared at) has a form in integers or none at all, and the table
-// takes the paths through every kind of integer form: with and without a whole part, with no
+// takes the paths through every kind of integer form: with no whole part, 1 or more, with no
 // products rounded up, all those just under a whole number or those a ratio picks, added to and
 // taken from the bias.
 TEST(CalibrationScale, EveryScaleHasAFormWithoutDoublePrecision)
@@ -624,18 +628,19 @@ TEST(CalibrationScale, EveryScaleHasAFormWithoutDoublePrecision)
                             1.5, 2.0, 3.0, 5.0, 7.0, 14.0, 20.0, 30.0, 60.0, 120.0, 300.0, 3600.0})
         for (double darkExposure : {10.0, 5.0, 2.5, 1.0, 30.0, 60.0, 0.1})
             scales.push_back(exposure / darkExposure);
-    bool kinds[2][3][2] = {};
+    bool kinds[3][3][2] = {};
     for (size_t i = 0; i < scales.size(); ++i) {
         const calib::ScalePlan plan = calib::planScale(scales[i]);
         EXPECT_NE(plan.form, calib::ScaleForm::Double) << scales[i];
         if (i < fromTable && plan.form == calib::ScaleForm::Integer)
-            kinds[plan.integer.whole > 0][int(plan.integer.roundUp)][plan.integer.negative] = true;
+            kinds[std::min<int>(plan.integer.whole, 2)][int(plan.integer.roundUp)][plan.integer.negative] = true;
     }
-    for (int whole = 0; whole < 2; ++whole)
+    for (int whole = 0; whole < 3; ++whole)
         for (int up = 0; up < 3; ++up)
             for (int negative = 0; negative < 2; ++negative)
                 EXPECT_TRUE(kinds[whole][up][negative])
-                    << "no scale of the table with" << (whole ? "" : "out") << " a whole part, "
+                    << "no scale of the table with a whole part of "
+                    << (whole == 0 ? "0" : whole == 1 ? "1" : "more than 1") << ", "
                     << (up == 0 ? "no" : up == 1 ? "all" : "some") << " products rounded up, "
                     << (negative ? "negative" : "positive");
 }
