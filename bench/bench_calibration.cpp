@@ -5,6 +5,7 @@
 // fractions (0.7 and 1.4 with products that double precision rounds up to whole numbers), a
 // negative one and one whose products pass 2^30. Each frame is laid afresh, untimed,
 // before every timed call. With plain:1 the plain path is timed instead of the processor's own.
+// Beside them, the once-per-scale search for the scale's form.
 #include "camera/Calibration.h"
 
 #include "Floor.h"
@@ -95,6 +96,16 @@ BENCHMARK(BM_Correction)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The search for a dark scale's form, made once per scale (the correction keeps the last one).
+void BM_ScalePlan(benchmark::State& state)
+{
+    const double scale = kScales[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calib::planScale(scale));
+    state.SetLabel("dark scale " + std::to_string(scale));
+}
+BENCHMARK(BM_ScalePlan)->ArgName("scale")->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
