@@ -285,12 +285,14 @@ __attribute__((target("avx2"))) void doubleAvx2With(const Run& run, double scale
 }
 
 // As IntegerConstantsSse2.
+// firstOver: the smallest count whose product with the whole part passes 65535.
 struct IntegerConstantsAvx2 {
-    __m256i fractionHigh, fractionLow, whole, ratio;
+    __m256i fractionHigh, fractionLow, whole, firstOver, ratio;
     __attribute__((target("avx2"))) explicit IntegerConstantsAvx2(const IntegerScale& s)
         : fractionHigh(_mm256_set1_epi16(int16_t(s.fraction >> 16))),
           fractionLow(_mm256_set1_epi16(int16_t(s.fraction & 0xFFFF))),
           whole(_mm256_set1_epi16(int16_t(s.whole))),
+          firstOver(_mm256_set1_epi16(int16_t(s.whole > 1 ? 0xFFFF / s.whole + 1 : 0xFFFF))),
           ratio(_mm256_set1_epi16(int16_t(s.ratio)))
     {
     }
@@ -303,27 +305,27 @@ __attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(
 {
     const __m256i one = _mm256_set1_epi16(1);
     const __m256i all = _mm256_set1_epi16(-1);
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i high = _mm256_mulhi_epu16(d, c.fractionHigh);
     const __m256i middle = _mm256_mullo_epi16(d, c.fractionHigh);
     const __m256i carried = _mm256_mulhi_epu16(d, c.fractionLow);
     const __m256i cross = _mm256_add_epi16(middle, carried);
-    const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_adds_epu16(middle, carried), cross);
-    __m256i v = _mm256_sub_epi16(high, _mm256_xor_si256(noCarry, all));
+    // The cross sum carried where it wrapped below its first term.
+    __m256i v = _mm256_add_epi16(high, _mm256_min_epu16(_mm256_subs_epu16(middle, cross), one));
     if constexpr (whole == Whole::One) {
         v = _mm256_adds_epu16(d, v);
     } else if constexpr (whole == Whole::More) {
-        const __m256i over = _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_mulhi_epu16(d, c.whole), zero), all);
+        const __m256i over = _mm256_cmpeq_epi16(_mm256_max_epu16(d, c.firstOver), d);
         v = _mm256_or_si256(_mm256_adds_epu16(_mm256_mullo_epi16(d, c.whole), v), over);
     }
     if constexpr (roundUp == RoundUp::All) {
         v = _mm256_adds_epu16(v, _mm256_and_si256(_mm256_cmpeq_epi16(cross, all), one));
     } else if constexpr (roundUp == RoundUp::ByRatio) {
+        // y ^ v kept only where the product is just under a whole number, so that y is below it
+        // nowhere else; the difference, at most 1, is the step up.
         const __m256i justUnder = _mm256_cmpeq_epi16(cross, all);
         const __m256i y = _mm256_mulhi_epu16(_mm256_add_epi16(v, one), c.ratio);
-        const __m256i t = _mm256_xor_si256(y, v);
-        const __m256i notBelow = _mm256_cmpeq_epi16(_mm256_max_epu16(y, t), y);
-        v = _mm256_adds_epu16(v, _mm256_and_si256(_mm256_andnot_si256(notBelow, justUnder), one));
+        const __m256i t = _mm256_and_si256(_mm256_xor_si256(y, v), justUnder);
+        v = _mm256_adds_epu16(v, _mm256_min_epu16(_mm256_subs_epu16(t, y), one));
     }
     return v;
 }
