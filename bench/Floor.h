@@ -7,6 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -216,6 +220,96 @@ inline Interleaved runInterleaved(benchmark::State& state, const std::function<v
     Interleaved r;
     for (auto _ : state) {
         r = interleave(floor, task, benchRounds());
+        state.SetIterationTime(r.taskSeconds.median);
+    }
+    state.counters["floor_ms"] = r.floorSeconds.median * 1e3;
+    state.counters["xFloor"] = r.ratio.median;
+    state.counters["xFloor_lo"] = r.ratio.low;
+    state.counters["xFloor_hi"] = r.ratio.high;
+    return r;
+}
+
+// The least work of a bias and dark correction of n pixels, in place: each frame pixel less the
+// sum of its bias and dark pixel, going to 0 rather than below. One streaming pass over the frame
+// and both calibration frames, an add and a saturating subtract per vector, in the widest
+// vectors the processor has.
+#if defined(__x86_64__)
+[[gnu::noinline, gnu::aligned(64)]] __attribute__((target("avx2"))) inline void
+subtractAndClampAvx2(uint16_t* p, const uint16_t* bias, const uint16_t* dark, int64_t n)
+{
+    int64_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dark + i));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i),
+                            _mm256_subs_epu16(v, _mm256_add_epi16(b, d)));
+    }
+    for (; i < n; ++i) {
+        const uint16_t amount = uint16_t(bias[i] + dark[i]);
+        p[i] = p[i] > amount ? uint16_t(p[i] - amount) : uint16_t(0);
+    }
+}
+#endif
+
+[[gnu::noinline, gnu::aligned(64)]] inline void subtractAndClampPlain(uint16_t* p, const uint16_t* bias,
+                                                                     const uint16_t* dark, int64_t n)
+{
+    for (int64_t i = 0; i < n; ++i) {
+        const uint16_t amount = uint16_t(bias[i] + dark[i]);
+        p[i] = p[i] > amount ? uint16_t(p[i] - amount) : uint16_t(0);
+    }
+}
+
+inline void subtractAndClampPass(uint16_t* p, const uint16_t* bias, const uint16_t* dark, int64_t n)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        subtractAndClampAvx2(p, bias, dark, n);
+    else
+#endif
+        subtractAndClampPlain(p, bias, dark, n);
+    benchmark::DoNotOptimize(p);
+}
+
+// As interleave, for a floor and a task that change their data in place: `prepare` lays the
+// data afresh, untimed, before every timed call of either.
+inline Interleaved interleaveFresh(const std::function<void()>& prepare,
+                                   const std::function<void()>& floor,
+                                   const std::function<void()>& task, int rounds)
+{
+    auto fresh = [&](const std::function<void()>& f) {
+        prepare();
+        return threadSecondsOf(f);
+    };
+    fresh(floor);
+    fresh(task);
+    std::vector<double> ratios, taskTimes, floorTimes;
+    for (int k = 0; k < rounds; ++k) {
+        double f, t;
+        if (k % 2 == 0) {
+            f = fresh(floor);
+            t = fresh(task);
+        } else {
+            t = fresh(task);
+            f = fresh(floor);
+        }
+        taskTimes.push_back(t);
+        floorTimes.push_back(f);
+        ratios.push_back(f > 0.0 ? t / f : 0.0);
+    }
+    return Interleaved{spreadOf(ratios), spreadOf(taskTimes), spreadOf(floorTimes)};
+}
+
+// runInterleaved over interleaveFresh.
+inline Interleaved runInterleavedFresh(benchmark::State& state, const std::function<void()>& prepare,
+                                       const std::function<void()>& floor,
+                                       const std::function<void()>& task)
+{
+    Interleaved r;
+    for (auto _ : state) {
+        r = interleaveFresh(prepare, floor, task, benchRounds());
         state.SetIterationTime(r.taskSeconds.median);
     }
     state.counters["floor_ms"] = r.floorSeconds.median * 1e3;
