@@ -248,6 +248,10 @@ TEST_F(ImageFiles, TheProbeRefinesTheTypeFromTheFileAndTheFilter)
     writeRaw(path("r.img"), 30, 20);
     writeBmp(path("b.bmp"), 30, 20);
     writeJpeg(path("j.jpg"), 30, 20);
+    // Under All Files the file's own bytes say what it is, whatever its name.
+    writeBmp(path("bitmap"), 30, 20);
+    writeJpeg(path("photo"), 30, 20);
+    std::ofstream(path("nothing"), std::ios::binary) << std::string(300, 'x');
     struct Case {
         const char* name;
         int filter;
@@ -257,7 +261,10 @@ TEST_F(ImageFiles, TheProbeRefinesTheTypeFromTheFileAndTheFilter)
     for (const Case& c : {Case{"g16.tif", 5, FileTypeTiff16, 0}, Case{"g8.tif", 5, FileTypeTiff8, 0},
                           Case{"c24.tif", 5, FileTypeTiff24, 1}, Case{"c48.tif", 1, FileTypeTiff48, 1},
                           Case{"r.img", 1, FileTypeImg, 0}, Case{"r.img", 4, FileTypeImg, 0},
-                          Case{"b.bmp", 3, FileTypeBmp, 1}, Case{"j.jpg", 2, FileTypeJpeg, 1}}) {
+                          Case{"r.img", 5, FileTypeImg, 0}, Case{"b.bmp", 3, FileTypeBmp, 1},
+                          Case{"j.jpg", 2, FileTypeJpeg, 1}, Case{"b.bmp", 5, FileTypeBmp, 1},
+                          Case{"j.jpg", 5, FileTypeJpeg, 1}, Case{"bitmap", 5, FileTypeBmp, 1},
+                          Case{"photo", 5, FileTypeJpeg, 1}}) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.filter));
         CVantorDoc* doc = open(path(c.name), c.filter);
         ASSERT_NE(doc, nullptr);
@@ -271,12 +278,16 @@ TEST_F(ImageFiles, TheProbeRefinesTheTypeFromTheFileAndTheFilter)
         doc->onCloseDocument();
         fw::runPendingDestruction();
     }
-    // All Files knows only TIFF and raw files; a JPEG is no bitmap.
+    // A file of no type the program reads is refused under All Files; a JPEG is no bitmap, a
+    // bitmap no JPEG, and neither is a TIFF or a raw image file.
     app()->m_nOpenFileType = FileTypeTiff16;
-    openRefused(path("b.bmp"), 5);
-    openRefused(path("j.jpg"), 5);
+    openRefused(path("nothing"), 5);
+    EXPECT_EQ(app()->m_nOpenFileType, FileTypeAny);   // from the filter; the probe kept it
     openRefused(path("j.jpg"), 3);
-    EXPECT_EQ(app()->m_nOpenFileType, FileTypeBmp);   // from the filter; the probe kept it
+    EXPECT_EQ(app()->m_nOpenFileType, FileTypeBmp);
+    openRefused(path("b.bmp"), 2);
+    openRefused(path("j.jpg"), 1);
+    openRefused(path("b.bmp"), 4);
 }
 
 TEST_F(ImageFiles, OpeningAFileAlreadyOpenActivatesItsWindow)
@@ -1167,7 +1178,7 @@ HeldPixels heldPixels(const CVantorDoc& doc)
     if (doc.HasMonoPixels())
         h.mono.assign(doc.m_pPixels.begin(), doc.m_pPixels.begin() + std::ptrdiff_t(n * doc.m_nFrames));
     else if (doc.m_nFrames > 1)
-        h.rgb = doc.m_pRgbPages;
+        h.rgb.assign(doc.m_pRgbPages.begin(), doc.m_pRgbPages.end());
     else
         h.rgb.assign(doc.m_pRgb.begin(), doc.m_pRgb.end());
     return h;
