@@ -19,6 +19,7 @@
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
 #include "document/ZeroedBuffer.h"
+#include "framework/DocTemplate.h"
 #include "framework/Profile.h"
 #include "framework/Pump.h"
 #include "resources/Strings.h"
@@ -428,6 +429,19 @@ struct JpegMade {
     std::vector<jpeg_scan_info> scans;   // a script of its own; empty: none
 };
 
+JpegMade made(int width, int height, bool colour, bool noisy, bool arithmetic = false,
+              bool progressive = false)
+{
+    JpegMade how;
+    how.width = width;
+    how.height = height;
+    how.colour = colour;
+    how.noisy = noisy;
+    how.arithmetic = arithmetic;
+    how.progressive = progressive;
+    return how;
+}
+
 std::string encodeJpeg(const JpegMade& how)
 {
     jpeg_compress_struct info{};
@@ -580,14 +594,14 @@ void printJpegReads()
 {
     const int rounds = floorbench::benchRounds();
     const std::vector<std::pair<const char*, JpegMade>> cases = {
-        {"16 MP colour smooth 4096 x 4096", {4096, 4096, true, false}},
-        {"16 MP colour noisy 4096 x 4096", {4096, 4096, true, true}},
-        {"16 MP grey noisy 4096 x 4096", {4096, 4096, false, true}},
-        {"16 MP colour noisy 4095 x 4097", {4095, 4097, true, true}},
-        {"64 MP colour smooth 8192 x 8192", {8192, 8192, true, false}},
-        {"64 MP colour noisy 8192 x 8192", {8192, 8192, true, true}},
-        {"64 MP grey noisy 8192 x 8192", {8192, 8192, false, true}},
-        {"64 MP colour noisy 8191 x 8193", {8191, 8193, true, true}},
+        {"16 MP colour smooth 4096 x 4096", made(4096, 4096, true, false)},
+        {"16 MP colour noisy 4096 x 4096", made(4096, 4096, true, true)},
+        {"16 MP grey noisy 4096 x 4096", made(4096, 4096, false, true)},
+        {"16 MP colour noisy 4095 x 4097", made(4095, 4097, true, true)},
+        {"64 MP colour smooth 8192 x 8192", made(8192, 8192, true, false)},
+        {"64 MP colour noisy 8192 x 8192", made(8192, 8192, true, true)},
+        {"64 MP grey noisy 8192 x 8192", made(8192, 8192, false, true)},
+        {"64 MP colour noisy 8191 x 8193", made(8191, 8193, true, true)},
     };
     std::printf("\nJPEG read into a colour buffer against the library's decode to one row, %d "
                 "rounds interleaved, thread CPU time\n", rounds);
@@ -622,14 +636,14 @@ void printLargestJpegOpens(benchprogram::Program& program)
         int scans;   // a progressive script of this many scans; 0: the library's own
     };
     const std::vector<Case> cases = {
-        {"baseline colour noisy 16384 x 16384 (the largest image)", {16384, 16384, true, true}, 0},
-        {"progressive colour noisy 8192 x 4096, 10 scans", {8192, 4096, true, true, false, true}, 0},
-        {"progressive grey noisy 8192 x 4096, 32 scans", {8192, 4096, false, true}, 32},
-        {"progressive colour noisy 8192 x 4096, 32 scans", {8192, 4096, true, true}, 32},
-        {"arithmetic colour noisy 2048 x 2048, 128 scans", {2048, 2048, true, true, true}, 128},
-        {"progressive colour noisy 4000 x 3000, 89 scans", {4000, 3000, true, true}, 89},
-        {"progressive colour noisy 4000 x 3000, 100 scans", {4000, 3000, true, true}, 100},
-        {"progressive grey noisy 4000 x 3000, 100 scans", {4000, 3000, false, true}, 100},
+        {"baseline colour noisy 16384 x 16384 (the largest image)", made(16384, 16384, true, true), 0},
+        {"progressive colour noisy 8192 x 4096, 10 scans", made(8192, 4096, true, true, false, true), 0},
+        {"progressive grey noisy 8192 x 4096, 32 scans", made(8192, 4096, false, true), 32},
+        {"progressive colour noisy 8192 x 4096, 32 scans", made(8192, 4096, true, true), 32},
+        {"arithmetic colour noisy 2048 x 2048, 128 scans", made(2048, 2048, true, true, true), 128},
+        {"progressive colour noisy 4000 x 3000, 89 scans", made(4000, 3000, true, true), 89},
+        {"progressive colour noisy 4000 x 3000, 100 scans", made(4000, 3000, true, true), 100},
+        {"progressive grey noisy 4000 x 3000, 100 scans", made(4000, 3000, false, true), 100},
     };
     std::printf("\nFile Open of the largest JPEGs the bounds admit, medians of %d rounds, thread "
                 "CPU time in ms\n", kRounds);

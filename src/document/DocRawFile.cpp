@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 bool CVantorDoc::OnOpenDocument(const std::string& path)
 {
@@ -51,7 +52,14 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
     }
     RawImageContent content;
     std::string error;
-    if (!readRawImage(path, content, error)) {
+    bool read = false;
+    try {
+        read = readRawImage(path, content, error);
+    } catch (const std::bad_alloc&) {
+        fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
+        return false;
+    }
+    if (!read) {
         // A TIFF that was refused says why rather than that it is no raw file.
         fw::messageBox(tiffCode != TiffNotTiff && !m_strReadError.empty() ? m_strReadError
                                                                              : error);
