@@ -38,6 +38,7 @@ extern "C" {
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <filesystem>
@@ -581,9 +582,11 @@ long residentKb(const char* field)
     return -1;
 }
 
-// The peak resident memory `work` adds (kB), from the kernel's high-water mark, reset first.
+// The peak resident memory `work` adds (kB), from the kernel's high-water mark, reset first,
+// with the heap's free memory given back before, so that what the work takes from it counts.
 long peakAddedKb(const std::function<void()>& work)
 {
+    malloc_trim(0);
     { std::ofstream("/proc/self/clear_refs") << "5"; }
     const long before = residentKb("VmRSS");
     work();
@@ -631,17 +634,22 @@ void printLargestJpegOpens(benchprogram::Program& program)
     constexpr int kRounds = 3;
     CVantorApp* app = program.app();
     struct Case {
-        const char* what;
+        std::string what;
         JpegMade how;
         int scans;   // a progressive script of this many scans; 0: the library's own
     };
+    // The most scans the bounds allow at the progressive limit, and one more.
+    const int most = int(jpegScansAllowed(kJpegMaxProgressivePixels));
+    const std::string mostText = std::to_string(most) + " scans";
+    const std::string pastText = std::to_string(most + 1) + " scans";
     const std::vector<Case> cases = {
         {"baseline colour noisy 16384 x 16384 (the largest image)", made(16384, 16384, true, true), 0},
-        {"progressive colour noisy 8192 x 4096, 10 scans", made(8192, 4096, true, true, false, true), 0},
-        {"progressive grey noisy 8192 x 4096, 32 scans", made(8192, 4096, false, true), 32},
-        {"progressive colour noisy 8192 x 4096, 32 scans", made(8192, 4096, true, true), 32},
+        {"progressive colour noisy 8192 x 4096, the library's 10 scans",
+         made(8192, 4096, true, true, false, true), 0},
+        {"progressive grey noisy 8192 x 4096, " + mostText, made(8192, 4096, false, true), most},
+        {"progressive colour noisy 8192 x 4096, " + mostText, made(8192, 4096, true, true), most},
+        {"progressive grey noisy 8192 x 4096, " + pastText, made(8192, 4096, false, true), most + 1},
         {"arithmetic colour noisy 2048 x 2048, 128 scans", made(2048, 2048, true, true, true), 128},
-        {"progressive colour noisy 4000 x 3000, 89 scans", made(4000, 3000, true, true), 89},
         {"progressive colour noisy 4000 x 3000, 100 scans", made(4000, 3000, true, true), 100},
         {"progressive grey noisy 4000 x 3000, 100 scans", made(4000, 3000, false, true), 100},
     };
@@ -658,22 +666,21 @@ void printLargestJpegOpens(benchprogram::Program& program)
         const std::vector<uint8_t> bytes(made.begin(), made.end());
         const uint64_t scans = jpegScanCount(bytes);
         std::vector<double> times;
+        bool opened = true;
         for (int i = 0; i < kRounds; ++i) {
             times.push_back(floorbench::threadSecondsOf([&] {
                 app->OpenDroppedFile(path);
                 fw::pumpAll();
             }));
-            const bool opened = !app->docTemplate()->documents().empty();
+            opened = opened && !app->docTemplate()->documents().empty();
             app->closeAllDocuments();
             fw::pumpAll();
             fw::runPendingDestruction();
-            if (!opened && i == 0)
-                std::printf("  (refused)\n");
         }
-        std::printf("%-58s %4llu scans %7.1f MB  open %8.1f  (%.1f to %.1f)\n", c.what,
+        const floorbench::Spread t = floorbench::spreadOf(times);
+        std::printf("%-66s %4llu scans %7.1f MB  %s %8.1f  (%.1f to %.1f)\n", c.what.c_str(),
                     static_cast<unsigned long long>(scans), double(bytes.size()) / 1048576.0,
-                    floorbench::spreadOf(times).median * 1e3, floorbench::spreadOf(times).low * 1e3,
-                    floorbench::spreadOf(times).high * 1e3);
+                    opened ? "opened" : "refused", t.median * 1e3, t.low * 1e3, t.high * 1e3);
         std::remove(path.c_str());
     }
 }

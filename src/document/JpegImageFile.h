@@ -23,10 +23,10 @@
 inline constexpr uint64_t kJpegMaxProgressivePixels = uint64_t(1) << 25;
 inline constexpr uint64_t kJpegMaxArithmeticPixels = uint64_t(1) << 22;
 // The decoder visits every block of every scan, however little data a scan holds: at most 128
-// scans are read, and no more than 2^30 pixels over all scans (32 scans of the largest
-// progressive image, 4 of the largest sequential one).
+// scans are read, and no more than 5 x 2^28 pixels over all scans (40 scans of the largest
+// progressive image, 111 of 12 megapixels, 5 of the largest sequential one).
 inline constexpr uint64_t kJpegMaxScans = 128;
-inline constexpr uint64_t kJpegMaxScanPixels = uint64_t(1) << 30;
+inline constexpr uint64_t kJpegMaxScanPixels = uint64_t(5) << 28;
 
 // The most scans read for an image of `pixels` pixels.
 constexpr uint64_t jpegScansAllowed(uint64_t pixels)

@@ -729,8 +729,8 @@ std::vector<ManyScans> manyScanFiles()
         encodeJpeg(2048, 2048, {.arithmetic = true, .flat = true, .scanPerComponent = true});
     const std::string huffman = encodeJpeg(1024, 1024, {.progressive = true, .flat = true});
     return {
-        {"Huffman, 5792 x 5792, 1000 scans", flatGreyProgressive(5792, 5792, 1000), 1000, 32},
-        {"Huffman, 5792 x 5792, 10000 scans", flatGreyProgressive(5792, 5792, 10000), 10000, 32},
+        {"Huffman, 5792 x 5792, 1000 scans", flatGreyProgressive(5792, 5792, 1000), 1000, 40},
+        {"Huffman, 5792 x 5792, 10000 scans", flatGreyProgressive(5792, 5792, 10000), 10000, 40},
         {"Huffman, 2048 x 2048, 100000 scans", flatGreyProgressive(2048, 2048, 100000), 100000, 128},
         {"Huffman colour, 1024 x 1024, 10000 scans", withLastScanRepeated(huffman, 9990), 10000, 128},
         {"arithmetic, 2048 x 2048, 1000 scans", withLastScanRepeated(arithmetic, 990), 1000, 128},
@@ -926,12 +926,21 @@ TEST_F(ImageRefusals, JpegScansAreReadUpToTheBoundOfTheirSize)
         size_t scans;
         size_t allowed;
     };
-    // 128 scans up to 2^23 pixels, fewer above: 2^30 pixels over all scans.
-    for (const Refused& c : {Refused{1024, 129, 128}, Refused{4096, 65, 64}, Refused{5792, 33, 32}}) {
+    // 128 scans up to 10 megapixels, fewer above: 5 x 2^28 pixels over all scans.
+    for (const Refused& c : {Refused{1024, 129, 128}, Refused{4096, 81, 80}, Refused{5792, 41, 40}}) {
         SCOPED_TRACE(c.side);
         EXPECT_FALSE(readJpegImage(bytesOf(flatGreyProgressive(c.side, c.side, c.scans)), image, error));
         EXPECT_EQ(error, manyScansMessage("The file", c.scans, c.allowed));
     }
+
+    // A file of 100 scans at 12 megapixels is read (4000 x 3000 allows 111).
+    ASSERT_TRUE(readJpegImage(bytesOf(flatGreyProgressive(4000, 3000, 100)), image, error)) << error;
+    ASSERT_EQ(image.rgb.size(), size_t(4000) * 3000);
+    EXPECT_TRUE(std::all_of(image.rgb.begin(), image.rgb.end(), [](const Rgb48Pixel& p) {
+        return p.red == 128 && p.green == 128 && p.blue == 128;
+    }));
+    EXPECT_FALSE(readJpegImage(bytesOf(flatGreyProgressive(4000, 3000, 112)), image, error));
+    EXPECT_EQ(error, manyScansMessage("The file", 112, 111));
 
     // A progressive file of ten scans, alone and behind a comment holding a thousand scan markers.
     const std::string genuine = encodeJpeg(64, 48, {.progressive = true});
