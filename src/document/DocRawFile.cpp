@@ -6,6 +6,7 @@
 #include "camera/CameraState.h"
 #include "document/ImageFileBytes.h"
 #include "document/RawImageFile.h"
+#include "document/TiffImageFile.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "resources/DocumentStringIds.h"
@@ -13,10 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-
-namespace {
-constexpr int TiffNotTiffCode = -2;   // ReadTiff: the library cannot open it as a TIFF
-}  // namespace
+#include <new>
 
 bool CVantorDoc::OnOpenDocument(const std::string& path)
 {
@@ -30,7 +28,7 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     const ImageFileType type = m_pApp->m_nOpenFileType;
-    int tiffCode = TiffNotTiffCode;
+    int tiffCode = TiffNotTiff;
     switch (type) {
     case FileTypeJpeg:
     case FileTypeBmp:
@@ -45,15 +43,25 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
         // Any other file that is not a TIFF this reader takes is tried as a raw image file.
         tiffCode = ReadTiff(path);
         m_nState = DocLoaded;
-        if (tiffCode == 0)
+        if (tiffCode == TiffRead)
             return true;
+        // A TIFF with no room for its pages has said so; it is no raw file either.
+        if (tiffCode == TiffNoRoom)
+            return false;
         break;
     }
     RawImageContent content;
     std::string error;
-    if (!readRawImage(path, content, error)) {
+    bool read = false;
+    try {
+        read = readRawImage(path, content, error);
+    } catch (const std::bad_alloc&) {
+        fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
+        return false;
+    }
+    if (!read) {
         // A TIFF that was refused says why rather than that it is no raw file.
-        fw::messageBox(tiffCode != TiffNotTiffCode && !m_strReadError.empty() ? m_strReadError
+        fw::messageBox(tiffCode != TiffNotTiff && !m_strReadError.empty() ? m_strReadError
                                                                              : error);
         return false;
     }

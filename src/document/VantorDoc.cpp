@@ -191,7 +191,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
     m_bColourOnly = 0;
     m_bEightBitCounts = 0;
     m_bFileRgb8 = 0;
-    std::vector<Rgb48Pixel>().swap(m_pRgbPages);
+    decltype(m_pRgbPages)().swap(m_pRgbPages);
     m_bSaturated = 0;
     m_nPeak = 0;
     m_nHighLevel = 0;

@@ -189,7 +189,7 @@ public:
     int32_t m_bFileRgb8 = 0;
     // Every page of a colour file of several pages, frame after frame (m_pRgb holds the current
     // one); empty for every other image.
-    std::vector<Rgb48Pixel> m_pRgbPages;
+    cpu::FillVector<Rgb48Pixel> m_pRgbPages;
 
     // Makes frame n (0 to m_nFrames - 1) the current one: the frame pointer and number, and for
     // a colour file of several pages its page in the colour buffer; the state becomes the one
