@@ -106,6 +106,13 @@ __attribute__((target("avx2"), always_inline)) inline void transpose8x16(const u
 }
 #endif
 
+// Bitmaps of 1 MB and more are written past the caches where the processor can.
+inline bool streamsBitmap(const uint32_t* bits, int64_t W, int64_t H)
+{
+    return display::vectorPathAtLeast(display::VectorPath::Sse2) &&
+           W * H * 4 >= (int64_t(1) << 20) && reinterpret_cast<uintptr_t>(bits) % 4 == 0;
+}
+
 // Even codes: display row R shows camera row R (or H - 1 - R), read forward or backward. Where
 // the rows are read against the order they are written in, the next row is asked for early, a
 // line each 32 pixels. A row read backward is turned a line at a time into a small buffer first
@@ -166,6 +173,57 @@ template <bool FlipRows, bool FlipCols>
         }
     }
 }
+
+#if defined(__SSE2__)
+// The display values of four counts, each loaded straight into a vector register.
+[[gnu::always_inline]] inline __m128i fourDisplayValues(const uint32_t* table, uint32_t c0,
+                                                        uint32_t c1, uint32_t c2, uint32_t c3)
+{
+    const __m128i a = _mm_cvtsi32_si128(int(table[c0]));
+    const __m128i b = _mm_cvtsi32_si128(int(table[c1]));
+    const __m128i c = _mm_cvtsi32_si128(int(table[c2]));
+    const __m128i d = _mm_cvtsi32_si128(int(table[c3]));
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+
+// Even codes on bitmaps of 1 MB and more: each row written past the caches in whole 64-byte
+// lines, four display values to a store; the pixels before the row's first line boundary and
+// after its last (lines shared with the rows above and below) are stored plainly. Rows read
+// against the order they are written are asked for early, as in renderRows.
+template <bool FlipRows, bool FlipCols>
+[[gnu::noinline]] void streamRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
+                                  const uint32_t* table)
+{
+    constexpr bool ahead = FlipRows != FlipCols;
+    constexpr int64_t kLine = 16;
+    for (int64_t R = 0; R < H; ++R) {
+        const uint16_t* src = frame + W * (FlipRows ? H - 1 - R : R);
+        const uint16_t* next = R + 1 < H ? frame + W * (FlipRows ? H - 2 - R : R + 1) : nullptr;
+        uint32_t* dst = bits + W * R;
+        // Display column c shows count at(c).
+        auto at = [src, W](int64_t c) -> uint32_t { return FlipCols ? src[W - 1 - c] : src[c]; };
+        const int64_t shift = int64_t(reinterpret_cast<uintptr_t>(dst) % 64 / 4);
+        const int64_t first = std::min(W, (kLine - shift) % kLine);
+        int64_t c = 0;
+        for (; c < first; ++c)
+            dst[c] = table[at(c)];
+        for (; c + kLine <= W; c += kLine) {
+            // A line of counts each second line of display values.
+            if (ahead && next && ((c - first) & 31) == 0)
+                _mm_prefetch(reinterpret_cast<const char*>(next + c), _MM_HINT_T0);
+            if (FlipCols && c + 16 * kLine < W)
+                _mm_prefetch(reinterpret_cast<const char*>(src + W - 1 - c - 16 * kLine), _MM_HINT_T0);
+#pragma GCC unroll 4
+            for (int64_t q = c; q < c + kLine; q += 4)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(dst + q),
+                                 fourDisplayValues(table, at(q), at(q + 1), at(q + 2), at(q + 3)));
+        }
+        for (; c < W; ++c)
+            dst[c] = table[at(c)];
+    }
+    _mm_sfence();
+}
+#endif
 
 // Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
 // camera frame has W rows of H. Walked in tiles of 128 display rows by 32 display columns: each
@@ -354,8 +412,7 @@ private:
     const uint32_t* table_;
     const bool shuffles_ = display::vectorPathAtLeast(display::VectorPath::Sse2);
     const bool wide_ = display::vectorPathAtLeast(display::VectorPath::Avx2);
-    const bool streaming_ = shuffles_ && W_ * H_ * 4 >= (int64_t(1) << 20) &&
-                            reinterpret_cast<uintptr_t>(bits_) % 4 == 0;
+    const bool streaming_ = streamsBitmap(bits_, W_, H_);
     // Lines straddle the tiles only where rows start off the lines.
     const bool keeping_ = streaming_ && (W_ % kLinePixels != 0 ||
                                          reinterpret_cast<uintptr_t>(bits_) % 64 != 0);
@@ -557,6 +614,18 @@ void renderMonoWithTable(const uint16_t* frame, uint32_t* bits, int64_t W, int64
     if (!frame || !bits || !table || W <= 0 || H <= 0)
         return;
     cpu::clearUpperVectorState();
+#if defined(__SSE2__)
+    if (streamsBitmap(bits, W, H) && (code & 1) == 0) {
+        switch (code & 7) {
+        default:
+        case 0: streamRows<false, false>(frame, bits, W, H, table); break;
+        case 2: streamRows<true, false>(frame, bits, W, H, table); break;
+        case 4: streamRows<false, true>(frame, bits, W, H, table); break;
+        case 6: streamRows<true, true>(frame, bits, W, H, table); break;
+        }
+        return;
+    }
+#endif
     switch (code & 7) {
     default:
     case 0: renderRows<false, false>(frame, bits, W, H, table); break;
