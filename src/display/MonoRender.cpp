@@ -239,7 +239,7 @@ template <bool FlipRows, bool FlipCols>
 template <bool FlipCameraRows, bool FlipCameraCols>
 class TurnedRender {
 public:
-    static constexpr int64_t kTileRows = 128, kTileColumns = 32, kAhead = 2;
+    static constexpr int64_t kTileRows = 128, kTileColumns = 128, kAhead = 1;
     // Display pixels in a 64-byte line, and the columns of the tile before kept for it.
     static constexpr int64_t kLinePixels = 16, kKept = 16;
 

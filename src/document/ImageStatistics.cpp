@@ -12,10 +12,10 @@
 
 namespace {
 
-// Four counts for every 16-bit value, the pixels in turn counted in each (a line apart beyond the
-// first 65536, so that the counts of one value do not share their place in a page): the per-pixel
-// work is that of a plain histogram, and neighbours of the same value (the common case in a
-// camera image) do not wait on each other's increment. The sum and the levels at or above the
+// Up to four counts for every 16-bit value, the pixels in turn counted in each (a line apart
+// beyond the first 65536, so that the counts of one value do not share their place in a page):
+// the per-pixel work is that of a plain histogram, and neighbours of the same value (the common
+// case in a camera image) do not wait on each other's increment. The sum and the levels at or above the
 // histogram size come from the counts afterwards. All zero between measurements: a measurement
 // clears the counts it read, so none is filled beforehand.
 constexpr size_t kSetStride = 65536 + 16;
@@ -32,13 +32,15 @@ struct CountRange {
     uint32_t lo = 65535, hi = 0;
 };
 
-// Counts the n pixels into the four sets; returns the smallest and largest count.
-CountRange countIntoFourSets(const uint16_t* frame, int64_t n, uint32_t* sets)
+// Counts the n pixels into `Sets` of the sets in turn; returns the smallest and largest count.
+template <int Sets>
+CountRange countIntoSets(const uint16_t* frame, int64_t n, uint32_t* sets)
 {
+    static_assert(Sets == 2 || Sets == 4);
     uint32_t* const a = sets;
     uint32_t* const b = sets + kSetStride;
-    uint32_t* const c = sets + 2 * kSetStride;
-    uint32_t* const d = sets + 3 * kSetStride;
+    uint32_t* const c = sets + (Sets - 2) * kSetStride;
+    uint32_t* const d = sets + (Sets - 1) * kSetStride;
     CountRange range;
     int64_t i = 0;
 #if defined(__SSE2__)
@@ -51,6 +53,7 @@ CountRange countIntoFourSets(const uint16_t* frame, int64_t n, uint32_t* sets)
             _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(frame + i)), flip);
         most = _mm_max_epi16(most, v);
         least = _mm_min_epi16(least, v);
+        // With two sets c is a and d is b.
         ++a[frame[i]];
         ++b[frame[i + 1]];
         ++c[frame[i + 2]];
@@ -227,9 +230,9 @@ FrameStatistics levelsFromHistogram(std::span<const int32_t> histogram, int64_t 
 
 HistogramWays histogramWaysFor(const uint16_t* frame, int64_t n, int32_t levels)
 {
-    if (levels < 65536)
+    if (valuesRepeatOften(frame, n))
         return HistogramWays::Four;
-    return valuesRepeatOften(frame, n) ? HistogramWays::Four : HistogramWays::One;
+    return levels < 65536 ? HistogramWays::Two : HistogramWays::One;
 }
 
 FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t height,
@@ -298,8 +301,10 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
             range.hi = std::max(range.hi, v);
             ++sets[v];
         }
+    } else if (ways == HistogramWays::Two) {
+        range = countIntoSets<2>(frame, n, sets);
     } else {
-        range = countIntoFourSets(frame, n, sets);
+        range = countIntoSets<4>(frame, n, sets);
     }
     const uint32_t lo = range.lo, hi = range.hi;
     // Only the values from the smallest count to the largest are read, and cleared for the next

@@ -350,7 +350,8 @@ TEST(ComputeHistogram, EveryWayOfCountingGivesThePlainResults)
              return i % 997 == 5 ? uint16_t(4096 + r() % 60000) : uint16_t(800 + r() % 40);
          }},
     };
-    const HistogramWays ways[] = {HistogramWays::Automatic, HistogramWays::One, HistogramWays::Four};
+    const HistogramWays ways[] = {HistogramWays::Automatic, HistogramWays::One, HistogramWays::Two,
+                                  HistogramWays::Four};
     for (const Frame& f : frames)
         for (const int32_t levels : {4096, 16384, 65536}) {
             std::mt19937 random(99);
@@ -374,8 +375,8 @@ TEST(ComputeHistogram, EveryWayOfCountingGivesThePlainResults)
         }
 }
 
-// Four sets for every histogram of fewer than 65536 levels; over 65536 levels four where the
-// pixels repeat the value of one or two before them, one where they are widely spread.
+// Four sets where the pixels repeat the value of one or two before them, at any number of
+// levels; otherwise two below 65536 levels and one at 65536.
 TEST(HistogramWays, FourSetsWherePixelsRepeatTheirNeighbours)
 {
     struct Case {
@@ -396,9 +397,14 @@ TEST(HistogramWays, FourSetsWherePixelsRepeatTheirNeighbours)
         {"a gradient of distinct counts", [](int64_t i, std::mt19937&) { return uint16_t(i); },
          65536, HistogramWays::One},
         {"spread over 12 bits", [](int64_t, std::mt19937& r) { return uint16_t(r() % 4096); }, 4096,
-         HistogramWays::Four},
+         HistogramWays::Two},
         {"spread, 14-bit histogram", [](int64_t, std::mt19937& r) { return uint16_t(r()); }, 16384,
+         HistogramWays::Two},
+        {"flat, 12-bit histogram", [](int64_t, std::mt19937&) { return uint16_t(600); }, 4096,
          HistogramWays::Four},
+        {"camera noise of a few counts over 12 bits",
+         [](int64_t i, std::mt19937& r) { return uint16_t(1000 + i / 5000 + r() % 24); }, 4096,
+         HistogramWays::Two},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
