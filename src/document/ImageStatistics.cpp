@@ -80,6 +80,63 @@ CountRange countIntoSets(const uint16_t* frame, int64_t n, uint32_t* sets)
     return range;
 }
 
+// Four sets as countIntoSets, for frames whose pixels often repeat their neighbours: a group of
+// eight that all repeat the value before them is only counted, and its pixels are added to that
+// value's count when the run ends.
+CountRange countRunsIntoFourSets(const uint16_t* frame, int64_t n, uint32_t* sets)
+{
+#if defined(__SSE2__)
+    uint32_t* const a = sets;
+    uint32_t* const b = sets + kSetStride;
+    uint32_t* const c = sets + 2 * kSetStride;
+    uint32_t* const d = sets + 3 * kSetStride;
+    CountRange range;
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    __m128i most = _mm_set1_epi16(int16_t(0x8000)), least = _mm_set1_epi16(0x7fff);
+    uint32_t runValue = frame[0], run = 0;
+    __m128i runs = _mm_set1_epi16(int16_t(runValue));
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frame + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(raw, runs)) == 0xFFFF) {
+            run += 8;
+            continue;
+        }
+        const __m128i v = _mm_xor_si128(raw, flip);
+        most = _mm_max_epi16(most, v);
+        least = _mm_min_epi16(least, v);
+        a[runValue] += run;
+        run = 0;
+        ++a[frame[i]];
+        ++b[frame[i + 1]];
+        ++c[frame[i + 2]];
+        ++d[frame[i + 3]];
+        ++a[frame[i + 4]];
+        ++b[frame[i + 5]];
+        ++c[frame[i + 6]];
+        ++d[frame[i + 7]];
+        runValue = frame[i + 7];
+        runs = _mm_set1_epi16(int16_t(runValue));
+    }
+    a[runValue] += run;
+    alignas(16) uint16_t high[8], low[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(high), _mm_xor_si128(most, flip));
+    _mm_store_si128(reinterpret_cast<__m128i*>(low), _mm_xor_si128(least, flip));
+    // The groups only counted hold the first pixel's value or that of a group seen.
+    range.hi = std::max<uint32_t>(*std::max_element(high, high + 8), i > 0 ? frame[0] : 0);
+    range.lo = std::min<uint32_t>(*std::min_element(low, low + 8), i > 0 ? frame[0] : 65535);
+    for (; i < n; ++i) {
+        const uint32_t v = frame[i];
+        range.lo = std::min(range.lo, v);
+        range.hi = std::max(range.hi, v);
+        ++a[v];
+    }
+    return range;
+#else
+    return countIntoSets<4>(frame, n, sets);
+#endif
+}
+
 // Whether pixels of the frame often repeat the value of one or two before them, in 64 runs of
 // 16 pixels spread over it: in a single set of counts each such pixel waits on the increment of
 // the one before.
@@ -304,7 +361,7 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
     } else if (ways == HistogramWays::Two) {
         range = countIntoSets<2>(frame, n, sets);
     } else {
-        range = countIntoSets<4>(frame, n, sets);
+        range = countRunsIntoFourSets(frame, n, sets);
     }
     const uint32_t lo = range.lo, hi = range.hi;
     // Only the values from the smallest count to the largest are read, and cleared for the next

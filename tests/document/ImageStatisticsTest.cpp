@@ -325,7 +325,8 @@ TEST_F(RegionMinMax, StaysInsideTheFrame)
 }
 
 // Frames of 65536 pixels and more counted each way, against the plain measurement: one value,
-// two alternating, widely spread counts, a flat half beside a spread one, the ends of the range,
+// two alternating, widely spread counts, a flat half beside a spread one, runs of one value
+// ending anywhere in the groups of eight, the ends of the range,
 // counts above the histogram, and pixel counts that leave a tail after the groups of eight. Each
 // way runs after the others on the same thread, so that counts one leaves behind would show.
 TEST(ComputeHistogram, EveryWayOfCountingGivesThePlainResults)
@@ -343,6 +344,16 @@ TEST(ComputeHistogram, EveryWayOfCountingGivesThePlainResults)
          [](int64_t, std::mt19937& r) { return uint16_t(r() & 0xFFFF); }},
         {"flat half, spread half", 1001, 77,
          [](int64_t i, std::mt19937& r) { return i < 1001 * 38 ? uint16_t(65535) : uint16_t(r() % 5000); }},
+        {"runs of one value, 1 to 40 pixels long", 700, 100,
+         [run = int64_t(0), value = uint16_t(0)](int64_t, std::mt19937& r) mutable {
+             if (run-- <= 0) {
+                 run = int64_t(r() % 40);
+                 value = uint16_t(r() % 3 == 0 ? r() : 1000 + r() % 8);
+             }
+             return value;
+         }},
+        {"a run of the smallest count first, then runs of larger ones", 400, 200,
+         [](int64_t i, std::mt19937&) { return uint16_t(i < 1000 ? 3 : 2000 + i / 333 % 5); }},
         {"the ends of the range", 257, 255,
          [](int64_t i, std::mt19937&) { return uint16_t(i % 3 == 0 ? 0 : 65535); }},
         {"camera counts with a few above 12 bits", 640, 103,
