@@ -226,20 +226,21 @@ template <bool FlipRows, bool FlipCols>
 #endif
 
 // Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
-// camera frame has W rows of H. Walked in tiles of 128 display rows by 32 display columns: each
-// tile is first turned into a small buffer, taking four cache lines (128 counts) of each of its
-// 32 camera rows (8 x 8 counts at a time with vector shuffles where the processor has them, two
+// camera frame has W rows of H. Walked in tiles of 128 display rows by 128 display columns: each
+// tile is first turned into a buffer, taking four cache lines (128 counts) of each of its 128
+// camera rows (8 x 8 counts at a time with vector shuffles where the processor has them, two
 // such blocks at once on the AVX2 path), then each display row of the tile is looked up from
-// that buffer and written. Bitmaps of 1 MB and more are written past the caches where the
-// processor can, in whole 64-byte lines (streamRow): no line of the bitmap is read first, and
+// that buffer and written, eight whole lines of it (rows visited for two lines at a time were
+// written 1.5 to 2.5 times slower). Bitmaps of 1 MB and more are written past the caches where
+// the processor can, in whole 64-byte lines (streamRow): no line of the bitmap is read first, and
 // none is left part written. Tiles go across a band of 128 display rows, so that the band's
-// bitmap rows are written on from tile to tile, and then down to the next band; each tile asks
-// early for the camera lines of the tile two further on (into the second-level cache: camera
-// rows a power of two apart share the first level's sets).
+// bitmap rows are written on from tile to tile, and then down to the next band. While a tile's
+// rows are written, the camera lines of the next tile are asked for into the second-level cache,
+// a share with each row (asked for all at once before the tile, they came late at 16 MP).
 template <bool FlipCameraRows, bool FlipCameraCols>
 class TurnedRender {
 public:
-    static constexpr int64_t kTileRows = 128, kTileColumns = 128, kAhead = 1;
+    static constexpr int64_t kTileRows = 128, kTileColumns = 128;
     // Display pixels in a 64-byte line, and the columns of the tile before kept for it.
     static constexpr int64_t kLinePixels = 16, kKept = 16;
 
@@ -256,10 +257,14 @@ public:
             const int64_t R0 = t / across * kTileRows, C0 = t % across * kTileColumns;
             const int64_t nR = std::min(kTileRows, H_ - R0), nC = std::min(kTileColumns, W_ - C0);
 #if defined(__SSE2__)
-            if (t + kAhead < tiles) {
-                const int64_t u = t + kAhead;
-                const int64_t pR = u / across * kTileRows, pC = u % across * kTileColumns;
-                prefetchTile(pR, pC, std::min(kTileRows, H_ - pR), std::min(kTileColumns, W_ - pC));
+            next_ = Lines{};
+            if (t + 1 < tiles) {
+                const int64_t u = t + 1;
+                next_.C0 = u % across * kTileColumns;
+                const int64_t R1 = u / across * kTileRows, n1 = std::min(kTileRows, H_ - R1);
+                next_.perRow = (n1 + 31) / 32;
+                next_.count = next_.perRow * std::min(kTileColumns, W_ - next_.C0);
+                next_.first = FlipCameraCols ? H_ - R1 - n1 : R1;
             }
 #endif
             // Whole tiles with their sizes known to the compiler.
@@ -280,17 +285,6 @@ private:
         return frame_ + H_ * (FlipCameraRows ? W_ - 1 - C : C);
     }
     int64_t cameraColumn(int64_t R) const { return FlipCameraCols ? H_ - 1 - R : R; }
-
-#if defined(__SSE2__)
-    void prefetchTile(int64_t R0, int64_t C0, int64_t nR, int64_t nC) const
-    {
-        const int64_t first = FlipCameraCols ? H_ - R0 - nR : R0;
-        for (int64_t j = 0; j < nC; ++j)
-            for (int64_t k = 0; k < nR; k += 32)
-                _mm_prefetch(reinterpret_cast<const char*>(cameraRow(C0 + j) + first + k),
-                             _MM_HINT_T1);
-    }
-#endif
 
 #if defined(__SSE2__)
     // Display rows R0 .. R0 + i of display columns C0 + j .. C0 + j + 7 (the 8 camera rows),
@@ -347,8 +341,24 @@ private:
             for (int64_t i = 0; i < nR; ++i)
                 turned_[i][kKept + j] = row[cameraColumn(R0 + i)];
         }
+#if defined(__SSE2__)
+        // The camera lines of the next tile, a share with each display row written: line `line`
+        // of its camera row `row` next.
+        const int64_t share = (next_.count + nR - 1) / nR;
+        int64_t left = next_.count, row = 0, line = 0;
+#endif
         for (int64_t i = 0; i < nR; ++i) {
 #if defined(__SSE2__)
+            for (int64_t q = std::min(share, left); q > 0; --q) {
+                _mm_prefetch(reinterpret_cast<const char*>(cameraRow(next_.C0 + row) + next_.first +
+                                                           32 * line),
+                             _MM_HINT_T1);
+                if (++line == next_.perRow) {
+                    line = 0;
+                    ++row;
+                }
+            }
+            left -= std::min(share, left);
             if (streaming_) {
                 streamRow(R0 + i, turned_[i] + kKept, C0, nC);
                 continue;
@@ -406,6 +416,12 @@ private:
     }
 #endif
 
+    // The camera lines of the tile after this one: `count` lines, `perRow` to each of its camera
+    // rows from camera column `first` on.
+    struct Lines {
+        int64_t C0 = 0, first = 0, perRow = 1, count = 0;
+    };
+    Lines next_;
     const uint16_t* frame_;
     uint32_t* bits_;
     int64_t W_, H_;
