@@ -119,8 +119,8 @@ inline bool streamsBitmap(const uint32_t* bits, int64_t W, int64_t H)
 // (with vector shuffles where the processor has them), so that every lookup runs forward.
 // Each render is a function of its own, so that the loops of one do not move with the others.
 template <bool FlipRows, bool FlipCols>
-[[gnu::noinline]] void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
-                                  const uint32_t* table)
+[[gnu::noinline, gnu::aligned(64)]] void renderRows(const uint16_t* frame, uint32_t* bits,
+                                                    int64_t W, int64_t H, const uint32_t* table)
 {
     constexpr bool ahead = FlipRows != FlipCols;
     constexpr int64_t kLine = 32;
@@ -191,8 +191,8 @@ template <bool FlipRows, bool FlipCols>
 // after its last (lines shared with the rows above and below) are stored plainly. Rows read
 // against the order they are written are asked for early, as in renderRows.
 template <bool FlipRows, bool FlipCols>
-[[gnu::noinline]] void streamRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
-                                  const uint32_t* table)
+[[gnu::noinline, gnu::aligned(64)]] void streamRows(const uint16_t* frame, uint32_t* bits,
+                                                    int64_t W, int64_t H, const uint32_t* table)
 {
     constexpr bool ahead = FlipRows != FlipCols;
     constexpr int64_t kLine = 16;
@@ -289,8 +289,8 @@ private:
 #if defined(__SSE2__)
     // Display rows R0 .. R0 + i of display columns C0 + j .. C0 + j + 7 (the 8 camera rows),
     // 16 rows at a time; returns i.
-    __attribute__((target("avx2"))) int64_t turnSixteens(int64_t R0, int64_t j, int64_t nR,
-                                                         const uint16_t* const (&rows)[8])
+    __attribute__((target("avx2"), noinline, aligned(64))) int64_t
+    turnSixteens(int64_t R0, int64_t j, int64_t nR, const uint16_t* const (&rows)[8])
     {
         int64_t i = 0;
         for (; i + 16 <= nR; i += 16) {
@@ -441,8 +441,9 @@ alignas(64) thread_local uint16_t
     TurnedRender<FlipCameraRows, FlipCameraCols>::turned_[kTileRows][kKept + kTileColumns];
 
 template <bool FlipCameraRows, bool FlipCameraCols>
-[[gnu::noinline]] void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W,
-                                        int64_t H, const uint32_t* table)
+[[gnu::noinline, gnu::aligned(64)]] void renderTransposed(const uint16_t* frame, uint32_t* bits,
+                                                          int64_t W, int64_t H,
+                                                          const uint32_t* table)
 {
     TurnedRender<FlipCameraRows, FlipCameraCols>(frame, bits, W, H, table).run();
 }

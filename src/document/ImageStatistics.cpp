@@ -15,9 +15,9 @@ namespace {
 // Up to four counts for every 16-bit value, the pixels in turn counted in each (a line apart
 // beyond the first 65536, so that the counts of one value do not share their place in a page):
 // the per-pixel work is that of a plain histogram, and neighbours of the same value (the common
-// case in a camera image) do not wait on each other's increment. The sum and the levels at or above the
-// histogram size come from the counts afterwards. All zero between measurements: a measurement
-// clears the counts it read, so none is filled beforehand.
+// case in a camera image) do not wait on each other's increment. The sum and the levels at or
+// above the histogram size come from the counts afterwards. All zero between measurements: a
+// measurement clears the counts it read, so none is filled beforehand.
 constexpr size_t kSetStride = 65536 + 16;
 constexpr int kSets = 4;
 
@@ -32,9 +32,19 @@ struct CountRange {
     uint32_t lo = 65535, hi = 0;
 };
 
+// One increment per pixel into `counts`. A function of its own from a 64-byte boundary, so that
+// the speed of so short a loop does not hang on where it falls in the code.
+[[gnu::noinline, gnu::aligned(64)]] void countIntoOneSet(const uint16_t* frame, int64_t n,
+                                                         uint32_t* counts)
+{
+    for (int64_t i = 0; i < n; ++i)
+        ++counts[frame[i]];
+}
+
 // Counts the n pixels into `Sets` of the sets in turn; returns the smallest and largest count.
 template <int Sets>
-CountRange countIntoSets(const uint16_t* frame, int64_t n, uint32_t* sets)
+[[gnu::noinline, gnu::aligned(64)]] CountRange countIntoSets(const uint16_t* frame, int64_t n,
+                                                             uint32_t* sets)
 {
     static_assert(Sets == 2 || Sets == 4);
     uint32_t* const a = sets;
@@ -83,7 +93,8 @@ CountRange countIntoSets(const uint16_t* frame, int64_t n, uint32_t* sets)
 // Four sets as countIntoSets, for frames whose pixels often repeat their neighbours: a group of
 // eight that all repeat the value before them is only counted, and its pixels are added to that
 // value's count when the run ends.
-CountRange countRunsIntoFourSets(const uint16_t* frame, int64_t n, uint32_t* sets)
+[[gnu::noinline, gnu::aligned(64)]] CountRange countRunsIntoFourSets(const uint16_t* frame,
+                                                                     int64_t n, uint32_t* sets)
 {
 #if defined(__SSE2__)
     uint32_t* const a = sets;
@@ -343,8 +354,7 @@ FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t h
     if (ways == HistogramWays::One && levels >= 65536) {
         std::fill(histogram.begin(), histogram.end(), 0);
         uint32_t* h = reinterpret_cast<uint32_t*>(histogram.data());
-        for (int64_t i = 0; i < n; ++i)
-            ++h[frame[i]];
+        countIntoOneSet(frame, n, h);
         const uint32_t lo = firstCounted(h), hi = lastCounted(h);
         return measured(lo, hi, weightedSum(h, lo, hi));
     }

@@ -343,7 +343,9 @@ TEST(ComputeHistogram, EveryWayOfCountingGivesThePlainResults)
         {"spread over 16 bits", 300, 301,
          [](int64_t, std::mt19937& r) { return uint16_t(r() & 0xFFFF); }},
         {"flat half, spread half", 1001, 77,
-         [](int64_t i, std::mt19937& r) { return i < 1001 * 38 ? uint16_t(65535) : uint16_t(r() % 5000); }},
+         [](int64_t i, std::mt19937& r) {
+             return i < 1001 * 38 ? uint16_t(65535) : uint16_t(r() % 5000);
+         }},
         {"runs of one value, 1 to 40 pixels long", 700, 100,
          [run = int64_t(0), value = uint16_t(0)](int64_t, std::mt19937& r) mutable {
              if (run-- <= 0) {
@@ -378,8 +380,9 @@ TEST(ComputeHistogram, EveryWayOfCountingGivesThePlainResults)
                     SCOPED_TRACE(testing::Message() << f.name << ", " << levels << " levels, way "
                                                     << int(way) << ", scaling " << scaling);
                     std::vector<int32_t> counted(static_cast<size_t>(levels), -1);
-                    expectSame(computeHistogram(frame.data(), f.width, f.height, counted, params, way),
-                               expected);
+                    expectSame(
+                        computeHistogram(frame.data(), f.width, f.height, counted, params, way),
+                        expected);
                     EXPECT_EQ(counted, plain);
                 }
             }
@@ -398,8 +401,9 @@ TEST(HistogramWays, FourSetsWherePixelsRepeatTheirNeighbours)
     };
     const Case cases[] = {
         {"flat", [](int64_t, std::mt19937&) { return uint16_t(1000); }, 65536, HistogramWays::Four},
-        {"two values alternating", [](int64_t i, std::mt19937&) { return uint16_t(100 + 3 * (i % 2)); },
-         65536, HistogramWays::Four},
+        {"two values alternating",
+         [](int64_t i, std::mt19937&) { return uint16_t(100 + 3 * (i % 2)); }, 65536,
+         HistogramWays::Four},
         {"every third pixel another value",
          [](int64_t i, std::mt19937&) { return uint16_t(i % 3 ? 500 : 900); }, 65536,
          HistogramWays::Four},
