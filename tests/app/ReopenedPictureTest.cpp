@@ -1,9 +1,12 @@
 // Every image the program shows, saved in every type it offers and opened again under the same
 // experiment, shows the same picture in a window of the same shape, at each of the eight turns
-// of the Acquire half: acquired mono and colour images, merged images, Focus images and images
-// read from each file type. A 24-bit file holds the picture as shown; the 8-, 16- and 48-bit
-// TIFFs and the raw file hold camera rows, which the Acquire half turns when they are read (so a
-// Focus image whose half turns otherwise comes back from them as an acquisition of its rows).
+// of the Acquire half: acquired mono and colour images, merged images, Focus images (whichever
+// way the Focus half turns), images turned otherwise since they were taken and images read from
+// each file type. A 24-bit file holds the picture as shown; the 8-, 16- and 48-bit TIFFs and the
+// raw file hold camera rows, which the Acquire half turns when they are read: an image turned
+// otherwise is stored in the rows the Acquire half turns into its picture. A colour camera's
+// mosaic counts stay in the rows they were taken in (each count under its own colour filter), so
+// its grey TIFFs and raw file come back as the Acquire half turns those rows.
 #include "support/LoopRuns.h"
 #include "support/ProgramFixture.h"
 #include "support/ScopedModalHook.h"
@@ -90,9 +93,24 @@ TypeFacts facts(Type t)
     return {};
 }
 
-// Images of each kind; a Focus image under a Focus half that turns otherwise than the Acquire
-// half too, whose camera-row files open turned by the Acquire half.
-enum class Kind { MonoAcquired, ColourAcquired, Merged, Focus, FocusOtherTurn, ReadFrom };
+// Images of each kind. Focus images: both halves alike; the Focus half turning otherwise than the
+// Acquire half (at the table's turn, the Acquire half three codes on); the Focus half unturned
+// while the Acquire half takes the table's turn (the usual case), on the mono and the colour
+// camera, uncorrected (grey counts) and corrected (shown in colour from the mosaic); the Focus
+// half at a quarter turn with a mirror of its own. An acquisition whose Acquire half turned
+// three codes on after it was taken.
+enum class Kind {
+    MonoAcquired,
+    ColourAcquired,
+    Merged,
+    Focus,
+    FocusOtherTurn,
+    FocusUnturned,
+    FocusOwnTurn,
+    CorrectedFocusUnturned,
+    TurnedSinceTaken,
+    ReadFrom
+};
 
 struct Case {
     const char* name;
@@ -147,7 +165,7 @@ enum class Match {
     SameTones,      // a 24-bit picture whose levels are scaled again: a rising tone of each value
     Near,           // lossy (JPEG) or counts cut to 8 bits: close to a tone of each value
     CameraCounts,   // a colour camera's mosaic counts, kept as grey counts in the same layout
-    AcquireTurn,    // camera rows of a Focus image, shown as the Acquire half turns them
+    AcquireTurn,    // a colour camera's mosaic counts in the rows taken, turned by the Acquire half
 };
 
 const char* matchName(Match m)
@@ -367,6 +385,33 @@ protected:
                 Type::Img};
     }
 
+    // The turn the image of the case is shown by at turn t of the table.
+    static int imageCode(const Case& c, const Turn& t)
+    {
+        switch (c.kind) {
+        case Kind::FocusUnturned:
+        case Kind::CorrectedFocusUnturned:
+            return 0;
+        case Kind::FocusOwnTurn:
+            return kTurns[5].code;
+        default:
+            return t.code;
+        }
+    }
+
+    // Bias and dark frames of the region, so that a Focus run of the colour camera is corrected
+    // and shown in colour.
+    bool calibrated()
+    {
+        if (app()->IsBiasValid() && app()->IsDarkValid())
+            return true;
+        if (!acquire(0.5) || !calibrateAnsweringOk())
+            return false;
+        app()->closeAllDocuments();
+        pump();
+        return documentCount() == 0;
+    }
+
     // The image of the case under turn t, in its window.
     CVantorView* makeImage(const Case& c, const Turn& t)
     {
@@ -383,6 +428,29 @@ protected:
         case Kind::FocusOtherTurn:
             turnHalf(SettingsAcquire, kTurns[(t.code + 3) % 8]);
             return focus();
+        case Kind::FocusUnturned:
+            turnHalf(SettingsFocus, kTurns[0]);
+            // Uncorrected: grey counts on either camera.
+            if (CVantorView* view = focus(); view && !view->m_bColor && !view->m_pDoc->m_bColor)
+                return view;
+            return nullptr;
+        case Kind::FocusOwnTurn:
+            turnHalf(SettingsFocus, kTurns[5]);
+            return focus();
+        case Kind::CorrectedFocusUnturned:
+            if (!calibrated())
+                return nullptr;
+            app()->m_activeExperiment.imageType[SettingsFocus] = ImageNormal;
+            turnHalf(SettingsFocus, kTurns[0]);
+            // Corrected, so shown in colour from its mosaic.
+            if (CVantorView* view = focus(); view && view->m_bColor && view->m_pDoc->m_bColor)
+                return view;
+            return nullptr;
+        case Kind::TurnedSinceTaken: {
+            CVantorView* taken = acquire(0.5);
+            turnHalf(SettingsAcquire, kTurns[(t.code + 3) % 8]);
+            return taken;
+        }
         case Kind::ReadFrom: {
             // An acquisition saved in the type and read: the window of the file read (whose
             // picture is the acquisition's), saved again below.
@@ -395,7 +463,7 @@ protected:
                 return nullptr;
             CVantorView* read = open(copyOf(file), c.readFrom);
             if (read)
-                expectSameWindow(acquired, windowOf(*read), matchFor(c, *taken->m_pDoc, c.readFrom),
+                expectSameWindow(acquired, windowOf(*read), matchFor(*taken->m_pDoc, c.readFrom),
                                  *taken->m_pDoc, *read->m_pDoc, c.readFrom);
             return read;
         }
@@ -419,11 +487,13 @@ protected:
     }
 
     // How the picture of a document saved in the type comes back.
-    static Match matchFor(const Case& c, const CVantorDoc& saved, Type type)
+    static Match matchFor(const CVantorDoc& saved, Type type)
     {
-        const bool cameraRows = type == Type::Tiff8 || type == Type::Tiff16 ||
-                                type == Type::Tiff48 || type == Type::Img;
-        if (c.kind == Kind::FocusOtherTurn && cameraRows)
+        const bool mosaicCounts = saved.m_bColor && saved.HasMonoPixels() &&
+                                  (type == Type::Tiff8 || type == Type::Tiff16 || type == Type::Img);
+        if (mosaicCounts &&
+            saved.m_nOrientation !=
+                orient::halfOrientationCode(saved.m_pApp->m_activeExperiment, SettingsAcquire))
             return Match::AcquireTurn;
         switch (type) {
         case Type::Tiff48:
@@ -454,9 +524,9 @@ protected:
         SCOPED_TRACE(matchName(match));
         ASSERT_EQ(back.screen.size(), saved.screen.size());
         if (match == Match::CameraCounts || match == Match::AcquireTurn) {
-            // The same counts in the same camera rows.
+            // The same counts in the same camera rows; a raw file keeps them a colour mosaic.
             ASSERT_TRUE(savedDoc.HasMonoPixels() && backDoc.HasMonoPixels());
-            EXPECT_FALSE(backDoc.m_bColor);
+            EXPECT_EQ(backDoc.m_bColor != 0, type == Type::Img);
             EXPECT_EQ(backDoc.CameraRowLength(), savedDoc.CameraRowLength());
             const bool cut = type == Type::Tiff8 && !savedDoc.m_bEightBitCounts;
             const size_t n = saved.screen.size();
@@ -467,6 +537,16 @@ protected:
                 wrong += backDoc.m_pFrame[i] != kept ? 1 : 0;
             }
             EXPECT_EQ(wrong, 0u) << "of " << n << " counts";
+            if (type == Type::Img) {
+                // Every count under its own colour filter: the same colours in camera order.
+                ASSERT_EQ(backDoc.m_pRgb.size(), savedDoc.m_pRgb.size());
+                size_t unlike = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const Rgb48Pixel a = savedDoc.m_pRgb[i], b = backDoc.m_pRgb[i];
+                    unlike += a.red != b.red || a.green != b.green || a.blue != b.blue ? 1 : 0;
+                }
+                EXPECT_EQ(unlike, 0u) << "of " << n << " colours";
+            }
             if (match == Match::AcquireTurn) {
                 // Turned by the Acquire half, in a window of that shape.
                 const int code = orient::halfOrientationCode(app()->m_activeExperiment, SettingsAcquire);
@@ -501,13 +581,19 @@ protected:
             EXPECT_LE(fit.largestResidue, 1);
             EXPECT_LE(fit.meanResidue, 0.25);
         } else {
-            EXPECT_LE(fit.meanResidue, kNearResidue);
+            // A colour camera's counts shown grey are a fine check of its filters, which a JPEG
+            // blurs more.
+            const bool greyMosaic = !savedDoc.m_bColor && savedDoc.HasMonoPixels() &&
+                                    savedDoc.m_pApp->HasColorCamera();
+            EXPECT_LE(fit.meanResidue, greyMosaic ? kGreyMosaicResidue : kNearResidue);
         }
     }
 
     // The mean residue a JPEG or an 8-bit TIFF of camera counts stays within (they give about
-    // 0.3 to 1.2 here); a picture turned wrongly lies near 10 and above.
+    // 0.3 to 1.2 here); a picture turned wrongly lies near 10 and above. The JPEG of a colour
+    // camera's counts shown grey gives 3.5, turned wrongly or moved by a pixel 12 and above.
     static constexpr double kNearResidue = 3.0;
+    static constexpr double kGreyMosaicResidue = 5.0;
 };
 
 class ReopenedPicture : public PictureFixture, public ::testing::WithParamInterface<Case> {
@@ -524,7 +610,7 @@ TEST_P(ReopenedPicture, SavedInEveryTypeAndOpenedAgain)
         SCOPED_TRACE("code " + std::to_string(t.code));
         CVantorView* view = makeImage(c, t);
         ASSERT_NE(view, nullptr);
-        ASSERT_EQ(view->m_nOrientation, t.code);
+        ASSERT_EQ(view->m_nOrientation, imageCode(c, t));
         const Window saved = windowOf(*view);
         ASSERT_FALSE(saved.screen.empty());
         ASSERT_EQ(saved.width * saved.height, kSerial * kParallel);
@@ -538,7 +624,7 @@ TEST_P(ReopenedPicture, SavedInEveryTypeAndOpenedAgain)
             ASSERT_TRUE(saveAs(view->m_pDoc, file, type));
             CVantorView* back = open(copyOf(file), type);
             ASSERT_NE(back, nullptr);
-            expectSameWindow(saved, windowOf(*back), matchFor(c, *view->m_pDoc, type),
+            expectSameWindow(saved, windowOf(*back), matchFor(*view->m_pDoc, type),
                              *view->m_pDoc, *back->m_pDoc, type);
             back->m_pDoc->onCloseDocument();
             fw::runPendingDestruction();
@@ -556,6 +642,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Merged", Kind::Merged, false, Type::Tiff16},
                       Case{"Focus", Kind::Focus, false, Type::Tiff16},
                       Case{"FocusOtherTurn", Kind::FocusOtherTurn, false, Type::Tiff16},
+                      Case{"FocusUnturned", Kind::FocusUnturned, false, Type::Tiff16},
+                      Case{"FocusOwnTurn", Kind::FocusOwnTurn, false, Type::Tiff16},
+                      Case{"ColourCameraFocusUnturned", Kind::FocusUnturned, true, Type::Tiff16},
+                      Case{"CorrectedColourFocusUnturned", Kind::CorrectedFocusUnturned, true,
+                           Type::Tiff16},
+                      Case{"TurnedSinceTaken", Kind::TurnedSinceTaken, false, Type::Tiff16},
                       Case{"ReadFromTiff8", Kind::ReadFrom, false, Type::Tiff8},
                       Case{"ReadFromTiff16", Kind::ReadFrom, false, Type::Tiff16},
                       Case{"ReadFromImg", Kind::ReadFrom, false, Type::Img},
