@@ -874,3 +874,213 @@ TEST_F(PictureFiles, TurnedFilesHoldTheLayoutTheirTypeGivesThem)
         " " + qvtest::q(again) + " " + qvtest::q(againTif) + " " + qvtest::q(tif16));
     EXPECT_EQ(out, "True True True True True True\n");
 }
+
+namespace {
+
+// Checks files of camera rows with independent readers: tifffile for the TIFFs, the raw file's
+// bytes at their offsets (width and height at 264, the pixels from 316). Each check is
+// "kind:code:frame:path": kind u8, u16, rgb (the TIFFs) or img; the file's rows turned by the
+// code (numpy's turns, as the codes are described) must show the picture of frame `frame` of
+// the frames given (every frame, page by page, for -1), in rows as its width and height say.
+// Prints True or False per check.
+const char* const kRowsCheck = R"(import sys, numpy, tifffile
+
+def show(a, c):
+    return [a, numpy.rot90(a, -1), a[::-1], a.swapaxes(0, 1), a[:, ::-1],
+            a[::-1, ::-1].swapaxes(0, 1), a[::-1, ::-1], numpy.rot90(a, 1)][c]
+
+frames, code, length, rows, samples = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+held = numpy.fromfile(frames, dtype='<u2').reshape((-1, rows, length) + ((samples,) if samples > 1 else ()))
+pictures = [show(f, code) for f in held]
+out = []
+for spec in sys.argv[6:]:
+    kind, turn, frame, path = spec.split(':', 3)
+    turn, frame = int(turn), int(frame)
+    if kind == 'img':
+        b = open(path, 'rb').read()
+        w, h = (int(v) for v in numpy.frombuffer(b[264:272], '<i4'))
+        pages = numpy.frombuffer(b[316:316 + 2 * w * h], '<u2').reshape(1, h, w)
+        sizes = [(w, h)]
+    else:
+        with tifffile.TiffFile(path) as t:
+            sizes = [(p.tags['ImageWidth'].value, p.tags['ImageLength'].value) for p in t.pages]
+            pages = numpy.stack([p.asarray() for p in t.pages])
+    want = pictures if frame < 0 else [pictures[frame]]
+    if kind == 'u8':
+        want = [(p >> 4) & 0xFF for p in want]
+    good = len(pages) == len(want)
+    for page, size, p in zip(pages, sizes, want):
+        good = good and page.shape[:2] == (size[1], size[0]) and show(page, turn).shape == p.shape
+        good = good and bool((show(page, turn) == p).all())
+    out.append(str(good))
+print(*out)
+)";
+
+class FocusFiles : public PictureFixture {
+protected:
+    // Frames that differ, so that each page must hold its own.
+    bool noise() const override { return true; }
+
+    // Independent readers' verdict on files of the document's frames or colour buffer.
+    std::string checkRows(const CVantorDoc& doc, bool colours, std::vector<std::string> checks)
+    {
+        const std::string script = programDir() + "/rows.py", held = programDir() + "/held.u16";
+        std::ofstream(script) << kRowsCheck;
+        const size_t pixels = size_t(doc.m_nWidth) * size_t(doc.m_nHeight);
+        std::ofstream out(held, std::ios::binary);
+        if (colours)
+            out.write(reinterpret_cast<const char*>(doc.m_pRgb.data()),
+                      std::streamsize(pixels * sizeof(Rgb48Pixel)));
+        else
+            out.write(reinterpret_cast<const char*>(doc.m_pPixels.data()),
+                      std::streamsize(pixels * size_t(doc.m_nFrames) * 2));
+        out.close();
+        std::string command = std::string(kPython) + " " + qvtest::q(script) + " " +
+                              qvtest::q(held) + " " + std::to_string(doc.m_nOrientation) + " " +
+                              std::to_string(doc.CameraRowLength()) + " " +
+                              std::to_string(doc.CameraRows()) + " " + (colours ? "3" : "1");
+        for (const std::string& c : checks)
+            command += " " + qvtest::q(c);
+        return qvtest::run(command);
+    }
+
+    static std::string check(const char* kind, int code, int frame, const std::string& path)
+    {
+        return std::string(kind) + ":" + std::to_string(code) + ":" + std::to_string(frame) + ":" +
+               path;
+    }
+
+    static void showFrame(CVantorDoc& doc, int f)
+    {
+        doc.m_pSequenceDlg->m_nFrameNumber = f;
+        doc.m_pSequenceDlg->ShowFrame();
+    }
+};
+
+class ColourFocusFiles : public FocusFiles {
+protected:
+    bool colourCamera() const override { return true; }
+    bool noise() const override { return false; }
+};
+
+}  // namespace
+
+// The three frames of a circular-buffer Focus image whose Focus half turns otherwise than the
+// Acquire half, saved while Sequence Control shows them: each page of its 8- and 16-bit TIFFs
+// holds its frame, and its raw file the frame shown, in the rows the Acquire half turns into the
+// picture the frame showed, as independent readers find them; opened again, every page shows
+// as its frame did, in a window of the same shape.
+TEST_F(FocusFiles, EveryFrameOfAFocusImageIsStoredInTheRowsTheAcquireHalfTurns)
+{
+    struct Halves {
+        int acquire, focus;
+    };
+    for (const Halves& h : {Halves{5, 0}, Halves{2, 7}, Halves{1, 1}}) {
+        SCOPED_TRACE("Acquire " + std::to_string(h.acquire) + " Focus " + std::to_string(h.focus));
+        app()->m_activeExperiment.circularBuffer[SettingsFocus] = 1;
+        turnHalf(SettingsAcquire, kTurns[h.acquire]);
+        turnHalf(SettingsFocus, kTurns[h.focus]);
+        CVantorView* view = focus();
+        ASSERT_NE(view, nullptr);
+        CVantorDoc* doc = view->m_pDoc;
+        ASSERT_EQ(doc->m_nFrames, 3);
+        ASSERT_EQ(doc->m_nOrientation, h.focus);
+        ASSERT_TRUE(runCommand(cmd::SequenceControl));
+        ASSERT_TRUE(doc->m_bSequenceShown);
+        std::vector<Window> frames;
+        for (int f = 0; f < 3; ++f) {
+            showFrame(*doc, f);
+            frames.push_back(windowOf(*view));
+        }
+        ASSERT_NE(frames[0].screen, frames[1].screen);
+        ASSERT_NE(frames[1].screen, frames[2].screen);
+        showFrame(*doc, 1);
+
+        const std::string tif8 = fileName("focus8", kTurns[h.acquire], Type::Tiff8),
+                          tif16 = fileName("focus16", kTurns[h.acquire], Type::Tiff16),
+                          img = fileName("focus", kTurns[h.acquire], Type::Img);
+        ASSERT_TRUE(saveAs(doc, tif8, Type::Tiff8));
+        ASSERT_TRUE(saveAs(doc, tif16, Type::Tiff16));
+        ASSERT_TRUE(saveAs(doc, img, Type::Img));
+        EXPECT_EQ(doc->m_nCurrentFrame, 1);
+        EXPECT_EQ(checkRows(*doc, false,
+                            {check("u8", h.acquire, -1, tif8), check("u16", h.acquire, -1, tif16),
+                             check("img", h.acquire, 1, img)}),
+                  "True True True\n");
+
+        CVantorView* back = open(copyOf(tif16), Type::Tiff16);
+        ASSERT_NE(back, nullptr);
+        CVantorDoc* read = back->m_pDoc;
+        ASSERT_EQ(read->m_nFrames, 3);
+        ASSERT_EQ(read->m_nOrientation, h.acquire);
+        ASSERT_TRUE(read->m_bSequenceShown && read->m_pSequenceDlg);
+        for (int f : {2, 0, 1}) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            showFrame(*read, f);
+            expectSameWindow(frames[size_t(f)], windowOf(*back), Match::Identical, *doc, *read,
+                             Type::Tiff16);
+        }
+        app()->closeAllDocuments();
+        pump();
+    }
+}
+
+// A corrected colour Focus image, shown in colour from its mosaic, under an unturned Focus half
+// and a quarter-turned mirrored Acquire half: its 48-bit TIFF holds the colours in the rows the
+// Acquire half turns into the picture shown; its 16-bit TIFF and raw file keep the counts in the
+// rows they were taken in, where each lies under its own colour filter.
+TEST_F(ColourFocusFiles, TheColoursAreTurnedTheMosaicKeepsItsRows)
+{
+    ASSERT_TRUE(acquire(0.5));
+    ASSERT_TRUE(calibrateAnsweringOk());
+    app()->closeAllDocuments();
+    pump();
+    app()->m_activeExperiment.imageType[SettingsFocus] = ImageNormal;
+    turnHalf(SettingsAcquire, kTurns[5]);
+    turnHalf(SettingsFocus, kTurns[0]);
+    CVantorView* view = focus();
+    ASSERT_NE(view, nullptr);
+    CVantorDoc* doc = view->m_pDoc;
+    ASSERT_TRUE(view->m_bColor && doc->m_bColor);
+    ASSERT_EQ(doc->m_nOrientation, 0);
+    const std::string tif48 = fileName("colour48", kTurns[5], Type::Tiff48),
+                      tif16 = fileName("colour16", kTurns[5], Type::Tiff16),
+                      img = fileName("colour", kTurns[5], Type::Img);
+    ASSERT_TRUE(saveAs(doc, tif48, Type::Tiff48));
+    ASSERT_TRUE(saveAs(doc, tif16, Type::Tiff16));
+    ASSERT_TRUE(saveAs(doc, img, Type::Img));
+    EXPECT_EQ(checkRows(*doc, true, {check("rgb", 5, 0, tif48)}), "True\n");
+    EXPECT_EQ(checkRows(*doc, false, {check("u16", 0, 0, tif16), check("img", 0, 0, img)}),
+              "True True\n");
+    // Still marked as a colour camera's mosaic.
+    const std::string bytes = qvtest::readAll(img);
+    ASSERT_EQ(bytes.size(), 329u + 2u * kSerial * kParallel);
+    EXPECT_EQ(bytes.back(), 1);
+}
+
+// A dark file is the camera's rows as taken, which the correction reads, also when the Acquire
+// half has turned since; a raw file saved of the same image holds the rows that turn shows as
+// the image was shown.
+TEST_F(FocusFiles, ADarkFileKeepsTheRowsTheCameraTook)
+{
+    CVantorView* view = acquire(0.5);
+    ASSERT_NE(view, nullptr);
+    CVantorDoc* doc = view->m_pDoc;
+    ASSERT_EQ(doc->m_nOrientation, 0);
+    turnHalf(SettingsAcquire, kTurns[3]);
+    const auto darkFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(programDir()))
+            if (entry.path().filename().string().rfind("zDrk", 0) == 0)
+                names.push_back(entry.path().string());
+        return names;
+    };
+    ASSERT_TRUE(darkFiles().empty());
+    ASSERT_TRUE(doc->SaveDarkFile());
+    const std::vector<std::string> written = darkFiles();
+    ASSERT_EQ(written.size(), 1u);
+    const std::string img = fileName("turned", kTurns[3], Type::Img);
+    ASSERT_TRUE(saveAs(doc, img, Type::Img));
+    EXPECT_EQ(checkRows(*doc, false, {check("img", 0, 0, written[0]), check("img", 3, 0, img)}),
+              "True True\n");
+}
