@@ -97,8 +97,8 @@ TypeFacts facts(Type t)
 // Acquire half (at the table's turn, the Acquire half three codes on); the Focus half unturned
 // while the Acquire half takes the table's turn (the usual case), on the mono and the colour
 // camera, uncorrected (grey counts) and corrected (shown in colour from the mosaic); the Focus
-// half at a quarter turn with a mirror of its own. An acquisition whose Acquire half turned
-// three codes on after it was taken.
+// half at a quarter turn with a mirror of its own. An acquisition, or an image read from a file,
+// whose Acquire half turned three codes on after it was made.
 enum class Kind {
     MonoAcquired,
     ColourAcquired,
@@ -109,7 +109,8 @@ enum class Kind {
     FocusOwnTurn,
     CorrectedFocusUnturned,
     TurnedSinceTaken,
-    ReadFrom
+    ReadFrom,
+    ReadFromTurnedSince
 };
 
 struct Case {
@@ -451,7 +452,8 @@ protected:
             turnHalf(SettingsAcquire, kTurns[(t.code + 3) % 8]);
             return taken;
         }
-        case Kind::ReadFrom: {
+        case Kind::ReadFrom:
+        case Kind::ReadFromTurnedSince: {
             // An acquisition saved in the type and read: the window of the file read (whose
             // picture is the acquisition's), saved again below.
             CVantorView* taken = acquire(0.5);
@@ -465,6 +467,8 @@ protected:
             if (read)
                 expectSameWindow(acquired, windowOf(*read), matchFor(*taken->m_pDoc, c.readFrom),
                                  *taken->m_pDoc, *read->m_pDoc, c.readFrom);
+            if (c.kind == Kind::ReadFromTurnedSince)
+                turnHalf(SettingsAcquire, kTurns[(t.code + 3) % 8]);
             return read;
         }
         }
@@ -654,7 +658,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ReadFromTiff24", Kind::ReadFrom, true, Type::Tiff24},
                       Case{"ReadFromTiff48", Kind::ReadFrom, true, Type::Tiff48},
                       Case{"ReadFromJpeg", Kind::ReadFrom, true, Type::Jpeg},
-                      Case{"ReadFromBmp", Kind::ReadFrom, true, Type::Bmp}),
+                      Case{"ReadFromBmp", Kind::ReadFrom, true, Type::Bmp},
+                      // Its own 8-bit values, and colours of a 48-bit file, turned since read.
+                      Case{"ReadFromTiff8TurnedSince", Kind::ReadFromTurnedSince, false,
+                           Type::Tiff8},
+                      Case{"ReadFromTiff48TurnedSince", Kind::ReadFromTurnedSince, true,
+                           Type::Tiff48}),
     caseName);
 
 namespace {
