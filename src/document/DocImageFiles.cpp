@@ -312,13 +312,16 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
     std::vector<uint32_t> shown;
     std::vector<uint8_t> rgb8;
     bool pageFailed = false;
+    FileRows rows;
     switch (job.kind) {
     case TiffMono8:
     case TiffMono16:
     case TiffRgb48:
-        // The rows as the buffers hold them, like the raw file.
-        job.width = CameraRowLength();
-        job.height = CameraRows();
+        // Camera rows, like the raw file: the counts of a colour camera's mosaic as taken, the
+        // colour buffer as a file read now opens into the picture shown.
+        rows = FileRowsFor(job.kind != TiffRgb48);
+        job.width = rows.width;
+        job.height = rows.height;
         if (job.kind != TiffRgb48 ? !HasMonoPixels()
                                   : int64_t(m_pRgb.size()) < int64_t(std::max(job.width, 0)) *
                                                                  std::max(job.height, 0)) {
@@ -341,6 +344,20 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
         fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
         return false;
     }
+    // Each page turned into the file's rows goes through one page of scratch.
+    std::vector<uint16_t> turnedCounts;
+    std::vector<Rgb48Pixel> turnedColours;
+    if (rows.turned) {
+        try {
+            if (job.kind == TiffRgb48)
+                turnedColours.resize(pixels);
+            else
+                turnedCounts.resize(pixels);
+        } catch (const std::bad_alloc&) {
+            fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
+            return false;
+        }
+    }
     // Every page takes its own frame; the current frame is the same afterwards.
     FrameWalk walk(*this);
     job.page = [&](int32_t page) {
@@ -352,8 +369,15 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
         switch (job.kind) {
         case TiffMono8:
         case TiffMono16:
-            if (m_pFrame && uint64_t(m_pFrame - m_pPixels.data()) + pixels <= m_pPixels.size())
+            if (!m_pFrame || uint64_t(m_pFrame - m_pPixels.data()) + pixels > m_pPixels.size())
+                break;
+            if (rows.turned) {
+                picture::toOtherCameraOrder(m_nOrientation, rows.code, m_nWidth, m_nHeight,
+                                            m_pFrame, turnedCounts.data());
+                p.mono = turnedCounts;
+            } else {
                 p.mono = std::span<const uint16_t>(m_pFrame, pixels);
+            }
             break;
         case TiffRgb24:
             if (filePixels) {
@@ -370,7 +394,13 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
             p.rgb8 = rgb8;
             break;
         case TiffRgb48:
-            p.rgb48 = std::span<const Rgb48Pixel>(m_pRgb.data(), pixels);
+            if (rows.turned) {
+                picture::toOtherCameraOrder(m_nOrientation, rows.code, m_nWidth, m_nHeight,
+                                            m_pRgb.data(), turnedColours.data());
+                p.rgb48 = turnedColours;
+            } else {
+                p.rgb48 = std::span<const Rgb48Pixel>(m_pRgb.data(), pixels);
+            }
             break;
         }
         return p;

@@ -5,6 +5,7 @@
 #include "app/VantorApp.h"
 #include "camera/CameraState.h"
 #include "document/ImageFileBytes.h"
+#include "document/PictureOrder.h"
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
 #include "framework/MessageBox.h"
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <span>
+#include <vector>
 
 bool CVantorDoc::OnOpenDocument(const std::string& path)
 {
@@ -133,7 +136,7 @@ bool CVantorDoc::SaveDarkFile()
         const std::string path =
             darkFileName(m_pApp->m_strProgramDir, cameraNumber(*m_pCamera), number);
         bool taken = false;
-        if (WriteRaw(path, true, &taken)) {
+        if (WriteRaw(path, true, &taken, RawRows::AsTaken)) {
             m_pApp->m_nLastDarkNumber = nextDarkNumber(number);
             NoteSaved(path);
             return true;
@@ -147,16 +150,20 @@ bool CVantorDoc::SaveDarkFile()
     return false;
 }
 
-bool CVantorDoc::WriteRaw(const std::string& path, bool keepExisting, bool* nameTaken)
+bool CVantorDoc::WriteRaw(const std::string& path, bool keepExisting, bool* nameTaken,
+                          RawRows layout)
 {
     RawImageContent content;
     content.description = m_strDescription;
     content.user = m_strUser;
     content.dateTime = m_strDateTime;
-    // The rows as the buffer holds them: a document turned by an odd rotation is stored with
-    // the camera's row length, so that it reads back into the same picture.
-    content.width = CameraRowLength();
-    content.height = CameraRows();
+    // Camera rows, their length the width: the buffer's own, or those the Acquire half turns into
+    // the picture shown when the document's own turn is another.
+    const FileRows rows = layout == RawRows::AsTaken
+                              ? FileRows{m_nOrientation & 7, CameraRowLength(), CameraRows(), false}
+                              : FileRowsFor(true);
+    content.width = rows.width;
+    content.height = rows.height;
     content.region = toStoredRegion(m_pCamera->region);
     content.highLevel = m_nHighLevel;
     content.lowLevel = m_nLowLevel;
@@ -175,7 +182,19 @@ bool CVantorDoc::WriteRaw(const std::string& path, bool keepExisting, bool* name
         fw::messageBox(imageFileMessage(res::IDS_RAW_NO_MONO, path));
         return false;
     }
-    const std::span<const uint16_t> pixels(m_pFrame, size_t(count));
+    std::span<const uint16_t> pixels(m_pFrame, size_t(count));
+    std::vector<uint16_t> turned;
+    if (rows.turned) {
+        try {
+            turned.resize(size_t(count));
+        } catch (const std::bad_alloc&) {
+            fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
+            return false;
+        }
+        picture::toOtherCameraOrder(m_nOrientation, rows.code, m_nWidth, m_nHeight, m_pFrame,
+                                    turned.data());
+        pixels = turned;
+    }
     std::string error;
     if (!writeRawImage(path, content, pixels, error, keepExisting, nameTaken)) {
         if (!error.empty())

@@ -15,4 +15,12 @@ void toCameraOrder(int code, int32_t W, int32_t H, const Rgb48Pixel* shown, Rgb4
 // Camera order into the picture as shown.
 void toShownOrder(int code, int32_t W, int32_t H, const Rgb48Pixel* camera, Rgb48Pixel* shown);
 
+// Pixels in the camera order of code `from` rearranged into the camera order of code `to`, so
+// that `to` shows the picture `from` showed. Their rows are as long as `to` gives a W x H
+// picture (H for odd codes, W for even ones).
+void toOtherCameraOrder(int from, int to, int32_t W, int32_t H, const uint16_t* camera,
+                        uint16_t* out);
+void toOtherCameraOrder(int from, int to, int32_t W, int32_t H, const Rgb48Pixel* camera,
+                        Rgb48Pixel* out);
+
 }  // namespace picture

@@ -206,6 +206,21 @@ void CVantorDoc::KeepShownSize()
     m_pApp->SetImageSize(m_nWidth, m_nHeight);
 }
 
+CVantorDoc::FileRows CVantorDoc::FileRowsFor(bool counts) const
+{
+    FileRows rows{m_nOrientation & 7, CameraRowLength(), CameraRows(), false};
+    if (!m_pApp || (counts && m_bColor))
+        return rows;
+    const int readCode = orient::halfOrientationCode(m_pApp->m_activeExperiment, SettingsAcquire);
+    if (readCode == rows.code)
+        return rows;
+    rows.code = readCode;
+    rows.width = orient::swapsAxes(readCode) ? m_nHeight : m_nWidth;
+    rows.height = orient::swapsAxes(readCode) ? m_nWidth : m_nHeight;
+    rows.turned = true;
+    return rows;
+}
+
 void CVantorDoc::FreeImage()
 {
     if (!m_bAllocated)

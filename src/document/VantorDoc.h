@@ -105,8 +105,12 @@ public:
     bool WriteTiff(const std::string& path, ImageFileType type);  // false: not written
     bool WriteJpeg(const std::string& path, int quality);         // false: not written
     bool WriteBmp(const std::string& path);                       // false: not written
+    // The rows of a raw file: as a file read now opens into the picture shown (FileRowsFor), or
+    // as the camera took them (a dark file, which the correction takes as camera rows).
+    enum class RawRows { AsShown, AsTaken };
     // False: not written (reported, except a name taken with keepExisting, said in nameTaken).
-    bool WriteRaw(const std::string& path, bool keepExisting = false, bool* nameTaken = nullptr);
+    bool WriteRaw(const std::string& path, bool keepExisting = false, bool* nameTaken = nullptr,
+                  RawRows rows = RawRows::AsShown);
     // The dark frame as the next dark file whose name is free; false: not written (reported).
     bool SaveDarkFile();
 
@@ -208,6 +212,17 @@ public:
     // Rows and row length of the frames as the camera delivers them (the exchange undone).
     int32_t CameraRowLength() const { return m_bAxesExchanged ? m_nHeight : m_nWidth; }
     int32_t CameraRows() const { return m_bAxesExchanged ? m_nWidth : m_nHeight; }
+
+    // The rows a file of camera rows (8-, 16- and 48-bit TIFF, raw file) holds the pixels in:
+    // those a file read now is turned from (the Acquire half's code), so that it opens as the
+    // picture this document shows. Counts of a colour camera's mosaic (`counts` and a colour
+    // image) stay in the rows they were taken in, each under its own colour filter.
+    struct FileRows {
+        int code = 0;                    // the orientation code the file's rows are in
+        int32_t width = 0, height = 0;   // row length and rows
+        bool turned = false;             // other rows than the document's own
+    };
+    FileRows FileRowsFor(bool counts) const;
 
 private:
     // What the BMP and JPEG writers store, 0x00RRGGBB from the top row: a file's own 8-bit

@@ -1,9 +1,12 @@
 // Every image the program shows, saved in every type it offers and opened again under the same
 // experiment, shows the same picture in a window of the same shape, at each of the eight turns
-// of the Acquire half: acquired mono and colour images, merged images, Focus images and images
-// read from each file type. A 24-bit file holds the picture as shown; the 8-, 16- and 48-bit
-// TIFFs and the raw file hold camera rows, which the Acquire half turns when they are read (so a
-// Focus image whose half turns otherwise comes back from them as an acquisition of its rows).
+// of the Acquire half: acquired mono and colour images, merged images, Focus images (whichever
+// way the Focus half turns), images turned otherwise since they were taken and images read from
+// each file type. A 24-bit file holds the picture as shown; the 8-, 16- and 48-bit TIFFs and the
+// raw file hold camera rows, which the Acquire half turns when they are read: an image turned
+// otherwise is stored in the rows the Acquire half turns into its picture. A colour camera's
+// mosaic counts stay in the rows they were taken in (each count under its own colour filter), so
+// its grey TIFFs and raw file come back as the Acquire half turns those rows.
 #include "support/LoopRuns.h"
 #include "support/ProgramFixture.h"
 #include "support/ScopedModalHook.h"
@@ -90,9 +93,25 @@ TypeFacts facts(Type t)
     return {};
 }
 
-// Images of each kind; a Focus image under a Focus half that turns otherwise than the Acquire
-// half too, whose camera-row files open turned by the Acquire half.
-enum class Kind { MonoAcquired, ColourAcquired, Merged, Focus, FocusOtherTurn, ReadFrom };
+// Images of each kind. Focus images: both halves alike; the Focus half turning otherwise than the
+// Acquire half (at the table's turn, the Acquire half three codes on); the Focus half unturned
+// while the Acquire half takes the table's turn (the usual case), on the mono and the colour
+// camera, uncorrected (grey counts) and corrected (shown in colour from the mosaic); the Focus
+// half at a quarter turn with a mirror of its own. An acquisition, or an image read from a file,
+// whose Acquire half turned three codes on after it was made.
+enum class Kind {
+    MonoAcquired,
+    ColourAcquired,
+    Merged,
+    Focus,
+    FocusOtherTurn,
+    FocusUnturned,
+    FocusOwnTurn,
+    CorrectedFocusUnturned,
+    TurnedSinceTaken,
+    ReadFrom,
+    ReadFromTurnedSince
+};
 
 struct Case {
     const char* name;
@@ -147,7 +166,7 @@ enum class Match {
     SameTones,      // a 24-bit picture whose levels are scaled again: a rising tone of each value
     Near,           // lossy (JPEG) or counts cut to 8 bits: close to a tone of each value
     CameraCounts,   // a colour camera's mosaic counts, kept as grey counts in the same layout
-    AcquireTurn,    // camera rows of a Focus image, shown as the Acquire half turns them
+    AcquireTurn,    // a colour camera's mosaic counts in the rows taken, turned by the Acquire half
 };
 
 const char* matchName(Match m)
@@ -367,6 +386,33 @@ protected:
                 Type::Img};
     }
 
+    // The turn the image of the case is shown by at turn t of the table.
+    static int imageCode(const Case& c, const Turn& t)
+    {
+        switch (c.kind) {
+        case Kind::FocusUnturned:
+        case Kind::CorrectedFocusUnturned:
+            return 0;
+        case Kind::FocusOwnTurn:
+            return kTurns[5].code;
+        default:
+            return t.code;
+        }
+    }
+
+    // Bias and dark frames of the region, so that a Focus run of the colour camera is corrected
+    // and shown in colour.
+    bool calibrated()
+    {
+        if (app()->IsBiasValid() && app()->IsDarkValid())
+            return true;
+        if (!acquire(0.5) || !calibrateAnsweringOk())
+            return false;
+        app()->closeAllDocuments();
+        pump();
+        return documentCount() == 0;
+    }
+
     // The image of the case under turn t, in its window.
     CVantorView* makeImage(const Case& c, const Turn& t)
     {
@@ -383,7 +429,31 @@ protected:
         case Kind::FocusOtherTurn:
             turnHalf(SettingsAcquire, kTurns[(t.code + 3) % 8]);
             return focus();
-        case Kind::ReadFrom: {
+        case Kind::FocusUnturned:
+            turnHalf(SettingsFocus, kTurns[0]);
+            // Uncorrected: grey counts on either camera.
+            if (CVantorView* view = focus(); view && !view->m_bColor && !view->m_pDoc->m_bColor)
+                return view;
+            return nullptr;
+        case Kind::FocusOwnTurn:
+            turnHalf(SettingsFocus, kTurns[5]);
+            return focus();
+        case Kind::CorrectedFocusUnturned:
+            if (!calibrated())
+                return nullptr;
+            app()->m_activeExperiment.imageType[SettingsFocus] = ImageNormal;
+            turnHalf(SettingsFocus, kTurns[0]);
+            // Corrected, so shown in colour from its mosaic.
+            if (CVantorView* view = focus(); view && view->m_bColor && view->m_pDoc->m_bColor)
+                return view;
+            return nullptr;
+        case Kind::TurnedSinceTaken: {
+            CVantorView* taken = acquire(0.5);
+            turnHalf(SettingsAcquire, kTurns[(t.code + 3) % 8]);
+            return taken;
+        }
+        case Kind::ReadFrom:
+        case Kind::ReadFromTurnedSince: {
             // An acquisition saved in the type and read: the window of the file read (whose
             // picture is the acquisition's), saved again below.
             CVantorView* taken = acquire(0.5);
@@ -395,8 +465,10 @@ protected:
                 return nullptr;
             CVantorView* read = open(copyOf(file), c.readFrom);
             if (read)
-                expectSameWindow(acquired, windowOf(*read), matchFor(c, *taken->m_pDoc, c.readFrom),
+                expectSameWindow(acquired, windowOf(*read), matchFor(*taken->m_pDoc, c.readFrom),
                                  *taken->m_pDoc, *read->m_pDoc, c.readFrom);
+            if (c.kind == Kind::ReadFromTurnedSince)
+                turnHalf(SettingsAcquire, kTurns[(t.code + 3) % 8]);
             return read;
         }
         }
@@ -419,11 +491,13 @@ protected:
     }
 
     // How the picture of a document saved in the type comes back.
-    static Match matchFor(const Case& c, const CVantorDoc& saved, Type type)
+    static Match matchFor(const CVantorDoc& saved, Type type)
     {
-        const bool cameraRows = type == Type::Tiff8 || type == Type::Tiff16 ||
-                                type == Type::Tiff48 || type == Type::Img;
-        if (c.kind == Kind::FocusOtherTurn && cameraRows)
+        const bool mosaicCounts = saved.m_bColor && saved.HasMonoPixels() &&
+                                  (type == Type::Tiff8 || type == Type::Tiff16 || type == Type::Img);
+        if (mosaicCounts &&
+            saved.m_nOrientation !=
+                orient::halfOrientationCode(saved.m_pApp->m_activeExperiment, SettingsAcquire))
             return Match::AcquireTurn;
         switch (type) {
         case Type::Tiff48:
@@ -454,9 +528,9 @@ protected:
         SCOPED_TRACE(matchName(match));
         ASSERT_EQ(back.screen.size(), saved.screen.size());
         if (match == Match::CameraCounts || match == Match::AcquireTurn) {
-            // The same counts in the same camera rows.
+            // The same counts in the same camera rows; a raw file keeps them a colour mosaic.
             ASSERT_TRUE(savedDoc.HasMonoPixels() && backDoc.HasMonoPixels());
-            EXPECT_FALSE(backDoc.m_bColor);
+            EXPECT_EQ(backDoc.m_bColor != 0, type == Type::Img);
             EXPECT_EQ(backDoc.CameraRowLength(), savedDoc.CameraRowLength());
             const bool cut = type == Type::Tiff8 && !savedDoc.m_bEightBitCounts;
             const size_t n = saved.screen.size();
@@ -467,6 +541,16 @@ protected:
                 wrong += backDoc.m_pFrame[i] != kept ? 1 : 0;
             }
             EXPECT_EQ(wrong, 0u) << "of " << n << " counts";
+            if (type == Type::Img) {
+                // Every count under its own colour filter: the same colours in camera order.
+                ASSERT_EQ(backDoc.m_pRgb.size(), savedDoc.m_pRgb.size());
+                size_t unlike = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const Rgb48Pixel a = savedDoc.m_pRgb[i], b = backDoc.m_pRgb[i];
+                    unlike += a.red != b.red || a.green != b.green || a.blue != b.blue ? 1 : 0;
+                }
+                EXPECT_EQ(unlike, 0u) << "of " << n << " colours";
+            }
             if (match == Match::AcquireTurn) {
                 // Turned by the Acquire half, in a window of that shape.
                 const int code = orient::halfOrientationCode(app()->m_activeExperiment, SettingsAcquire);
@@ -501,13 +585,19 @@ protected:
             EXPECT_LE(fit.largestResidue, 1);
             EXPECT_LE(fit.meanResidue, 0.25);
         } else {
-            EXPECT_LE(fit.meanResidue, kNearResidue);
+            // A colour camera's counts shown grey are a fine check of its filters, which a JPEG
+            // blurs more.
+            const bool greyMosaic = !savedDoc.m_bColor && savedDoc.HasMonoPixels() &&
+                                    savedDoc.m_pApp->HasColorCamera();
+            EXPECT_LE(fit.meanResidue, greyMosaic ? kGreyMosaicResidue : kNearResidue);
         }
     }
 
     // The mean residue a JPEG or an 8-bit TIFF of camera counts stays within (they give about
-    // 0.3 to 1.2 here); a picture turned wrongly lies near 10 and above.
+    // 0.3 to 1.2 here); a picture turned wrongly lies near 10 and above. The JPEG of a colour
+    // camera's counts shown grey gives 3.5, turned wrongly or moved by a pixel 12 and above.
     static constexpr double kNearResidue = 3.0;
+    static constexpr double kGreyMosaicResidue = 5.0;
 };
 
 class ReopenedPicture : public PictureFixture, public ::testing::WithParamInterface<Case> {
@@ -524,7 +614,7 @@ TEST_P(ReopenedPicture, SavedInEveryTypeAndOpenedAgain)
         SCOPED_TRACE("code " + std::to_string(t.code));
         CVantorView* view = makeImage(c, t);
         ASSERT_NE(view, nullptr);
-        ASSERT_EQ(view->m_nOrientation, t.code);
+        ASSERT_EQ(view->m_nOrientation, imageCode(c, t));
         const Window saved = windowOf(*view);
         ASSERT_FALSE(saved.screen.empty());
         ASSERT_EQ(saved.width * saved.height, kSerial * kParallel);
@@ -538,7 +628,7 @@ TEST_P(ReopenedPicture, SavedInEveryTypeAndOpenedAgain)
             ASSERT_TRUE(saveAs(view->m_pDoc, file, type));
             CVantorView* back = open(copyOf(file), type);
             ASSERT_NE(back, nullptr);
-            expectSameWindow(saved, windowOf(*back), matchFor(c, *view->m_pDoc, type),
+            expectSameWindow(saved, windowOf(*back), matchFor(*view->m_pDoc, type),
                              *view->m_pDoc, *back->m_pDoc, type);
             back->m_pDoc->onCloseDocument();
             fw::runPendingDestruction();
@@ -556,13 +646,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Merged", Kind::Merged, false, Type::Tiff16},
                       Case{"Focus", Kind::Focus, false, Type::Tiff16},
                       Case{"FocusOtherTurn", Kind::FocusOtherTurn, false, Type::Tiff16},
+                      Case{"FocusUnturned", Kind::FocusUnturned, false, Type::Tiff16},
+                      Case{"FocusOwnTurn", Kind::FocusOwnTurn, false, Type::Tiff16},
+                      Case{"ColourCameraFocusUnturned", Kind::FocusUnturned, true, Type::Tiff16},
+                      Case{"CorrectedColourFocusUnturned", Kind::CorrectedFocusUnturned, true,
+                           Type::Tiff16},
+                      Case{"TurnedSinceTaken", Kind::TurnedSinceTaken, false, Type::Tiff16},
                       Case{"ReadFromTiff8", Kind::ReadFrom, false, Type::Tiff8},
                       Case{"ReadFromTiff16", Kind::ReadFrom, false, Type::Tiff16},
                       Case{"ReadFromImg", Kind::ReadFrom, false, Type::Img},
                       Case{"ReadFromTiff24", Kind::ReadFrom, true, Type::Tiff24},
                       Case{"ReadFromTiff48", Kind::ReadFrom, true, Type::Tiff48},
                       Case{"ReadFromJpeg", Kind::ReadFrom, true, Type::Jpeg},
-                      Case{"ReadFromBmp", Kind::ReadFrom, true, Type::Bmp}),
+                      Case{"ReadFromBmp", Kind::ReadFrom, true, Type::Bmp},
+                      // Its own 8-bit values, and colours of a 48-bit file, turned since read.
+                      Case{"ReadFromTiff8TurnedSince", Kind::ReadFromTurnedSince, false,
+                           Type::Tiff8},
+                      Case{"ReadFromTiff48TurnedSince", Kind::ReadFromTurnedSince, true,
+                           Type::Tiff48}),
     caseName);
 
 namespace {
@@ -781,4 +882,214 @@ TEST_F(PictureFiles, TurnedFilesHoldTheLayoutTheirTypeGivesThem)
         qvtest::q(picture) + " " + qvtest::q(counts) + " " + qvtest::q(bmp) + " " + qvtest::q(tif) +
         " " + qvtest::q(again) + " " + qvtest::q(againTif) + " " + qvtest::q(tif16));
     EXPECT_EQ(out, "True True True True True True\n");
+}
+
+namespace {
+
+// Checks files of camera rows with independent readers: tifffile for the TIFFs, the raw file's
+// bytes at their offsets (width and height at 264, the pixels from 316). Each check is
+// "kind:code:frame:path": kind u8, u16, rgb (the TIFFs) or img; the file's rows turned by the
+// code (numpy's turns, as the codes are described) must show the picture of frame `frame` of
+// the frames given (every frame, page by page, for -1), in rows as its width and height say.
+// Prints True or False per check.
+const char* const kRowsCheck = R"(import sys, numpy, tifffile
+
+def show(a, c):
+    return [a, numpy.rot90(a, -1), a[::-1], a.swapaxes(0, 1), a[:, ::-1],
+            a[::-1, ::-1].swapaxes(0, 1), a[::-1, ::-1], numpy.rot90(a, 1)][c]
+
+frames, code, length, rows, samples = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+held = numpy.fromfile(frames, dtype='<u2').reshape((-1, rows, length) + ((samples,) if samples > 1 else ()))
+pictures = [show(f, code) for f in held]
+out = []
+for spec in sys.argv[6:]:
+    kind, turn, frame, path = spec.split(':', 3)
+    turn, frame = int(turn), int(frame)
+    if kind == 'img':
+        b = open(path, 'rb').read()
+        w, h = (int(v) for v in numpy.frombuffer(b[264:272], '<i4'))
+        pages = numpy.frombuffer(b[316:316 + 2 * w * h], '<u2').reshape(1, h, w)
+        sizes = [(w, h)]
+    else:
+        with tifffile.TiffFile(path) as t:
+            sizes = [(p.tags['ImageWidth'].value, p.tags['ImageLength'].value) for p in t.pages]
+            pages = numpy.stack([p.asarray() for p in t.pages])
+    want = pictures if frame < 0 else [pictures[frame]]
+    if kind == 'u8':
+        want = [(p >> 4) & 0xFF for p in want]
+    good = len(pages) == len(want)
+    for page, size, p in zip(pages, sizes, want):
+        good = good and page.shape[:2] == (size[1], size[0]) and show(page, turn).shape == p.shape
+        good = good and bool((show(page, turn) == p).all())
+    out.append(str(good))
+print(*out)
+)";
+
+class FocusFiles : public PictureFixture {
+protected:
+    // Frames that differ, so that each page must hold its own.
+    bool noise() const override { return true; }
+
+    // Independent readers' verdict on files of the document's frames or colour buffer.
+    std::string checkRows(const CVantorDoc& doc, bool colours, std::vector<std::string> checks)
+    {
+        const std::string script = programDir() + "/rows.py", held = programDir() + "/held.u16";
+        std::ofstream(script) << kRowsCheck;
+        const size_t pixels = size_t(doc.m_nWidth) * size_t(doc.m_nHeight);
+        std::ofstream out(held, std::ios::binary);
+        if (colours)
+            out.write(reinterpret_cast<const char*>(doc.m_pRgb.data()),
+                      std::streamsize(pixels * sizeof(Rgb48Pixel)));
+        else
+            out.write(reinterpret_cast<const char*>(doc.m_pPixels.data()),
+                      std::streamsize(pixels * size_t(doc.m_nFrames) * 2));
+        out.close();
+        std::string command = std::string(kPython) + " " + qvtest::q(script) + " " +
+                              qvtest::q(held) + " " + std::to_string(doc.m_nOrientation) + " " +
+                              std::to_string(doc.CameraRowLength()) + " " +
+                              std::to_string(doc.CameraRows()) + " " + (colours ? "3" : "1");
+        for (const std::string& c : checks)
+            command += " " + qvtest::q(c);
+        return qvtest::run(command);
+    }
+
+    static std::string check(const char* kind, int code, int frame, const std::string& path)
+    {
+        return std::string(kind) + ":" + std::to_string(code) + ":" + std::to_string(frame) + ":" +
+               path;
+    }
+
+    static void showFrame(CVantorDoc& doc, int f)
+    {
+        doc.m_pSequenceDlg->m_nFrameNumber = f;
+        doc.m_pSequenceDlg->ShowFrame();
+    }
+};
+
+class ColourFocusFiles : public FocusFiles {
+protected:
+    bool colourCamera() const override { return true; }
+    bool noise() const override { return false; }
+};
+
+}  // namespace
+
+// The three frames of a circular-buffer Focus image whose Focus half turns otherwise than the
+// Acquire half, saved while Sequence Control shows them: each page of its 8- and 16-bit TIFFs
+// holds its frame, and its raw file the frame shown, in the rows the Acquire half turns into the
+// picture the frame showed, as independent readers find them; opened again, every page shows
+// as its frame did, in a window of the same shape.
+TEST_F(FocusFiles, EveryFrameOfAFocusImageIsStoredInTheRowsTheAcquireHalfTurns)
+{
+    struct Halves {
+        int acquire, focus;
+    };
+    for (const Halves& h : {Halves{5, 0}, Halves{2, 7}, Halves{1, 1}}) {
+        SCOPED_TRACE("Acquire " + std::to_string(h.acquire) + " Focus " + std::to_string(h.focus));
+        app()->m_activeExperiment.circularBuffer[SettingsFocus] = 1;
+        turnHalf(SettingsAcquire, kTurns[h.acquire]);
+        turnHalf(SettingsFocus, kTurns[h.focus]);
+        CVantorView* view = focus();
+        ASSERT_NE(view, nullptr);
+        CVantorDoc* doc = view->m_pDoc;
+        ASSERT_EQ(doc->m_nFrames, 3);
+        ASSERT_EQ(doc->m_nOrientation, h.focus);
+        ASSERT_TRUE(runCommand(cmd::SequenceControl));
+        ASSERT_TRUE(doc->m_bSequenceShown);
+        std::vector<Window> frames;
+        for (int f = 0; f < 3; ++f) {
+            showFrame(*doc, f);
+            frames.push_back(windowOf(*view));
+        }
+        ASSERT_NE(frames[0].screen, frames[1].screen);
+        ASSERT_NE(frames[1].screen, frames[2].screen);
+        showFrame(*doc, 1);
+
+        const std::string tif8 = fileName("focus8", kTurns[h.acquire], Type::Tiff8),
+                          tif16 = fileName("focus16", kTurns[h.acquire], Type::Tiff16),
+                          img = fileName("focus", kTurns[h.acquire], Type::Img);
+        ASSERT_TRUE(saveAs(doc, tif8, Type::Tiff8));
+        ASSERT_TRUE(saveAs(doc, tif16, Type::Tiff16));
+        ASSERT_TRUE(saveAs(doc, img, Type::Img));
+        EXPECT_EQ(doc->m_nCurrentFrame, 1);
+        EXPECT_EQ(checkRows(*doc, false,
+                            {check("u8", h.acquire, -1, tif8), check("u16", h.acquire, -1, tif16),
+                             check("img", h.acquire, 1, img)}),
+                  "True True True\n");
+
+        CVantorView* back = open(copyOf(tif16), Type::Tiff16);
+        ASSERT_NE(back, nullptr);
+        CVantorDoc* read = back->m_pDoc;
+        ASSERT_EQ(read->m_nFrames, 3);
+        ASSERT_EQ(read->m_nOrientation, h.acquire);
+        ASSERT_TRUE(read->m_bSequenceShown && read->m_pSequenceDlg);
+        for (int f : {2, 0, 1}) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            showFrame(*read, f);
+            expectSameWindow(frames[size_t(f)], windowOf(*back), Match::Identical, *doc, *read,
+                             Type::Tiff16);
+        }
+        app()->closeAllDocuments();
+        pump();
+    }
+}
+
+// A corrected colour Focus image, shown in colour from its mosaic, under an unturned Focus half
+// and a quarter-turned mirrored Acquire half: its 48-bit TIFF holds the colours in the rows the
+// Acquire half turns into the picture shown; its 16-bit TIFF and raw file keep the counts in the
+// rows they were taken in, where each lies under its own colour filter.
+TEST_F(ColourFocusFiles, TheColoursAreTurnedTheMosaicKeepsItsRows)
+{
+    ASSERT_TRUE(acquire(0.5));
+    ASSERT_TRUE(calibrateAnsweringOk());
+    app()->closeAllDocuments();
+    pump();
+    app()->m_activeExperiment.imageType[SettingsFocus] = ImageNormal;
+    turnHalf(SettingsAcquire, kTurns[5]);
+    turnHalf(SettingsFocus, kTurns[0]);
+    CVantorView* view = focus();
+    ASSERT_NE(view, nullptr);
+    CVantorDoc* doc = view->m_pDoc;
+    ASSERT_TRUE(view->m_bColor && doc->m_bColor);
+    ASSERT_EQ(doc->m_nOrientation, 0);
+    const std::string tif48 = fileName("colour48", kTurns[5], Type::Tiff48),
+                      tif16 = fileName("colour16", kTurns[5], Type::Tiff16),
+                      img = fileName("colour", kTurns[5], Type::Img);
+    ASSERT_TRUE(saveAs(doc, tif48, Type::Tiff48));
+    ASSERT_TRUE(saveAs(doc, tif16, Type::Tiff16));
+    ASSERT_TRUE(saveAs(doc, img, Type::Img));
+    EXPECT_EQ(checkRows(*doc, true, {check("rgb", 5, 0, tif48)}), "True\n");
+    EXPECT_EQ(checkRows(*doc, false, {check("u16", 0, 0, tif16), check("img", 0, 0, img)}),
+              "True True\n");
+    // Still marked as a colour camera's mosaic.
+    const std::string bytes = qvtest::readAll(img);
+    ASSERT_EQ(bytes.size(), 329u + 2u * kSerial * kParallel);
+    EXPECT_EQ(bytes.back(), 1);
+}
+
+// A dark file is the camera's rows as taken, which the correction reads, also when the Acquire
+// half has turned since; a raw file saved of the same image holds the rows that turn shows as
+// the image was shown.
+TEST_F(FocusFiles, ADarkFileKeepsTheRowsTheCameraTook)
+{
+    CVantorView* view = acquire(0.5);
+    ASSERT_NE(view, nullptr);
+    CVantorDoc* doc = view->m_pDoc;
+    ASSERT_EQ(doc->m_nOrientation, 0);
+    turnHalf(SettingsAcquire, kTurns[3]);
+    const auto darkFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(programDir()))
+            if (entry.path().filename().string().rfind("zDrk", 0) == 0)
+                names.push_back(entry.path().string());
+        return names;
+    };
+    ASSERT_TRUE(darkFiles().empty());
+    ASSERT_TRUE(doc->SaveDarkFile());
+    const std::vector<std::string> written = darkFiles();
+    ASSERT_EQ(written.size(), 1u);
+    const std::string img = fileName("turned", kTurns[3], Type::Img);
+    ASSERT_TRUE(saveAs(doc, img, Type::Img));
+    EXPECT_EQ(checkRows(*doc, false, {check("img", 0, 0, written[0]), check("img", 3, 0, img)}),
+              "True True\n");
 }

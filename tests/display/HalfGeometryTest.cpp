@@ -1,9 +1,11 @@
 // One half decides how an image is turned: the document's. A Focus run whose half turns
 // otherwise than the Acquire half shows the camera frame turned by the Focus half, mono and
 // colour, in a window sized for it, with the readout on the pixel shown; a file opened while the
-// recorded half is Focus is turned by the Acquire half it is read with.
+// recorded half is Focus is turned by the Acquire half it is read with (a Focus image's raw file
+// holds the rows that half turns into the picture the Focus image showed).
 #include "ViewRenderSetup.h"
 #include "MonoReference.h"
+#include "ScreenPicture.h"
 #include "app/RunTestSupport.h"
 #include "support/LoopRuns.h"
 #include "support/ProgramFixture.h"
@@ -238,7 +240,9 @@ TEST_F(MonoHalfGeometry, AFileOpenedWhileTheRecordedHalfIsFocusIsTurnedByTheAcqu
     CVantorView* focused = focus();
     ASSERT_NE(focused, nullptr);
     ASSERT_EQ(app()->SettingsMode(), SettingsFocus);
-    const std::vector<uint16_t> pixels = frameOf(*focused->m_pDoc);
+    const CVantorDoc& taken = *focused->m_pDoc;
+    const std::vector<uint16_t> shown = qvtest::screenPicture(
+        frameOf(taken).data(), codeOf(SettingsFocus), taken.m_nWidth, taken.m_nHeight);
     const std::string file = programDir() + "/focus.img";
     fileDialogs().choose(file, 4);
     ASSERT_TRUE(focused->m_pDoc->SaveImageAs());
@@ -252,8 +256,11 @@ TEST_F(MonoHalfGeometry, AFileOpenedWhileTheRecordedHalfIsFocusIsTurnedByTheAcqu
     CVantorView* view = activeView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->m_pDoc->m_nHalf, SettingsAcquire);
-    EXPECT_EQ(frameOf(*view->m_pDoc), pixels) << "the camera rows as they were";
-    expectGeometry(*view, codeOf(SettingsAcquire), kSerial, kParallel);
+    // The Focus image's picture, in rows as long as it is wide under the unturned Acquire half.
+    EXPECT_EQ(qvtest::screenPicture(frameOf(*view->m_pDoc).data(), codeOf(SettingsAcquire),
+                                    view->m_pDoc->m_nWidth, view->m_pDoc->m_nHeight),
+              shown);
+    expectGeometry(*view, codeOf(SettingsAcquire), kParallel, kSerial);
     expectMonoPicture(*view, codeOf(SettingsAcquire));
     expectReadout(*view, codeOf(SettingsAcquire));
 }
