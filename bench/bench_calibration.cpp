@@ -123,7 +123,7 @@ void BM_RunCorrection(benchmark::State& state)
     region.serialSize = width;
     region.parallelSize = height;
     calib::CorrectionAmounts amounts;
-    cpu::PixelVector<uint16_t> scratch(size_t(n));
+    cpu::PixelVector<uint16_t> scratch(static_cast<size_t>(n));
     auto correct = [&](uint16_t* frame) {
         return amounts.subtract(frame, width, height, region, bias, region, dark, region, scale, 4096);
     };
@@ -131,15 +131,13 @@ void BM_RunCorrection(benchmark::State& state)
     // Two frames before the first timed one, so that the buffer is there.
     correct(scratch.data());
     correct(scratch.data());
-    const Step want = calib::correctionScaleForm(scale) == calib::ScaleForm::NoDark ? Step::Direct
-                      : step == 0                                                    ? Step::Direct
-                      : step == 1                                                    ? Step::Kept
-                                                                                     : Step::FromAmounts;
+    const bool kept = calib::correctionScaleForm(scale) != calib::ScaleForm::NoDark;
+    const Step want = !kept || step == 0 ? Step::Direct : step == 1 ? Step::Kept : Step::FromAmounts;
     bool asWanted = true;
     floorbench::runInterleavedFresh(
         state,
         [&] {
-            if (step < 2 && want != Step::Direct) {
+            if (step < 2 && kept) {
                 bias.edit([](std::span<MonoPixel>) {});
                 if (step == 1)
                     correct(scratch.data());
@@ -156,7 +154,7 @@ void BM_RunCorrection(benchmark::State& state)
     const char* steps[] = {"first frame", "second frame, amounts kept", "steady frame"};
     state.SetLabel(std::string(noisy ? "zero exposure" : "flat") + ", dark scale " + std::to_string(scale) +
                    ", " + steps[step] +
-                   (want == Step::Direct && step > 0 ? " (bias alone, nothing kept)" : ""));
+                   (kept ? "" : " (bias alone, nothing kept)"));
 }
 BENCHMARK(BM_RunCorrection)
     ->ArgNames({"width", "height", "noisy", "scale", "step"})
