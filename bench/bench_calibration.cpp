@@ -5,8 +5,13 @@
 // fractions (0.7 and 1.4 with products that double precision rounds up to whole numbers), a
 // negative one and one whose products pass 2^30. Each frame is laid afresh, untimed,
 // before every timed call. With plain:1 the plain path is timed instead of the processor's own.
-// Beside them, the once-per-scale search for the scale's form.
+// The frames of a run (BM_RunCorrection), through the amounts the program keeps: the first
+// frame at a new key (corrected directly), the second (corrected, its amounts kept in the buffer
+// there is) and the steady ones (the amounts subtracted), against the same floor on the same
+// calibration pixels. Beside them, the once-per-scale search for the scale's form.
 #include "camera/Calibration.h"
+#include "camera/CalibrationPixels.h"
+#include "camera/CorrectionAmounts.h"
 
 #include "Floor.h"
 
@@ -16,6 +21,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <span>
+#include <string>
 
 namespace {
 
@@ -93,6 +100,67 @@ BENCHMARK(BM_Correction)
     ->ArgsProduct({{1392}, {1040}, {1, 0}, {0, 1, 2, 3, 4, 5, 6}, {0}})
     ->ArgsProduct({{4096}, {4096}, {1, 0}, {0, 1, 2, 3, 4, 5, 6}, {0}})
     ->ArgsProduct({{1392}, {1040}, {1, 0}, {0, 1}, {1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A frame of a run: step 0 the first at a new key, 1 the second (its amounts kept), 2 a steady
+// one. The key is renewed untimed before each first and second frame by a write that leaves
+// the bias pixels as they are; the second frame's buffer is there from the frame before.
+void BM_RunCorrection(benchmark::State& state)
+{
+    const int32_t width = int32_t(state.range(0)), height = int32_t(state.range(1));
+    const bool noisy = state.range(2) != 0;
+    const double scale = kScales[state.range(3)];
+    const int step = int(state.range(4));
+    const int64_t n = int64_t(width) * height;
+    Frames f = makeFrames(n, noisy);
+    calib::CalibrationPixels bias, dark;
+    bias.assign(f.bias.data(), f.bias.data() + n);
+    dark.assign(f.dark.data(), f.dark.data() + n);
+    StoredRegion region{};
+    region.parallelBinning = region.serialBinning = 1;
+    region.serialSize = width;
+    region.parallelSize = height;
+    calib::CorrectionAmounts amounts;
+    cpu::PixelVector<uint16_t> scratch(static_cast<size_t>(n));
+    auto correct = [&](uint16_t* frame) {
+        return amounts.subtract(frame, width, height, region, bias, region, dark, region, scale, 4096);
+    };
+    using Step = calib::CorrectionAmounts::Step;
+    // Two frames before the first timed one, so that the buffer is there.
+    correct(scratch.data());
+    correct(scratch.data());
+    const bool kept = calib::correctionScaleForm(scale) != calib::ScaleForm::NoDark;
+    const Step want = !kept || step == 0 ? Step::Direct : step == 1 ? Step::Kept : Step::FromAmounts;
+    bool asWanted = true;
+    floorbench::runInterleavedFresh(
+        state,
+        [&] {
+            if (step < 2 && kept) {
+                bias.edit([](std::span<MonoPixel>) {});
+                if (step == 1)
+                    correct(scratch.data());
+            }
+            std::memcpy(f.frame.data(), f.source.data(), size_t(n) * 2);
+        },
+        [&] { floorbench::subtractAndClampPass(f.frame.data(), bias.data(), dark.data(), n); },
+        [&] {
+            asWanted = correct(f.frame.data()) && amounts.lastStep() == want && asWanted;
+            benchmark::DoNotOptimize(f.frame.data());
+        });
+    if (!asWanted)
+        state.SkipWithError("the frames were not corrected as the step has it");
+    const char* steps[] = {"first frame", "second frame, amounts kept", "steady frame"};
+    state.SetLabel(std::string(noisy ? "zero exposure" : "flat") + ", dark scale " + std::to_string(scale) +
+                   ", " + steps[step] +
+                   (kept ? "" : " (bias alone, nothing kept)"));
+}
+BENCHMARK(BM_RunCorrection)
+    ->ArgNames({"width", "height", "noisy", "scale", "step"})
+    ->ArgsProduct({{696}, {520}, {1, 0}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2}})
+    ->ArgsProduct({{1392}, {1040}, {1, 0}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2}})
+    ->ArgsProduct({{4096}, {4096}, {1, 0}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -143,16 +143,32 @@ ScaleForm correctionScaleForm(double darkScale)
 
 void keepScalesInDouble(bool keep) { g_doubleForm.store(keep, std::memory_order_relaxed); }
 
+bool correctionApplies(const uint16_t* frame, int64_t rowLength, int64_t rows,
+                       const StoredRegion& frameRegion, const CalibrationFrame& bias,
+                       const CalibrationFrame& dark, int levels)
+{
+    if (!frame || levels < 1 || rowLength < 0 || rows < 0)
+        return false;
+    if (rowLength != regionColumns(frameRegion) || rows != regionRows(frameRegion))
+        return false;
+    return calibrationServes(bias, frameRegion) && calibrationServes(dark, frameRegion);
+}
+
 bool subtractCalibration(uint16_t* frame, int64_t rowLength, int64_t rows,
                          const StoredRegion& frameRegion, const CalibrationFrame& bias,
                          const CalibrationFrame& dark, double darkScale, int levels)
 {
-    if (!frame || levels < 1 || rowLength < 0 || rows < 0)
-        return false;
+    return subtractCalibration(frame, rowLength, rows, frameRegion, bias, dark, darkScale, levels,
+                               nullptr);
+}
+
+bool subtractCalibration(uint16_t* frame, int64_t rowLength, int64_t rows,
+                         const StoredRegion& frameRegion, const CalibrationFrame& bias,
+                         const CalibrationFrame& dark, double darkScale, int levels,
+                         uint16_t* amounts)
+{
     cpu::clearUpperVectorState();
-    if (rowLength != regionColumns(frameRegion) || rows != regionRows(frameRegion))
-        return false;
-    if (!calibrationServes(bias, frameRegion) || !calibrationServes(dark, frameRegion))
+    if (!correctionApplies(frame, rowLength, rows, frameRegion, bias, dark, levels))
         return false;
 
     const Placement b = place(bias, frameRegion);
@@ -163,15 +179,35 @@ bool subtractCalibration(uint16_t* frame, int64_t rowLength, int64_t rows,
     const ScalePlan& plan = path == CorrectionPath::Plain ? kUnplanned : planOf(darkScale);
     // Calibration frames of the frame's own width lie under it as one run.
     if (b.rowLength == rowLength && d.rowLength == rowLength) {
-        correctRun(path, runs::Run{frame, b.first, d.first, rowLength * rows}, darkScale, top, plan);
+        correctRun(path, runs::Run{frame, b.first, d.first, rowLength * rows, amounts}, darkScale,
+                   top, plan);
         return true;
     }
     for (int64_t r = 0; r < rows; ++r)
         correctRun(path,
                    runs::Run{frame + r * rowLength, b.first + r * b.rowLength,
-                             d.first + r * d.rowLength, rowLength},
+                             d.first + r * d.rowLength, rowLength,
+                             amounts ? amounts + r * rowLength : nullptr},
                    darkScale, top, plan);
     return true;
+}
+
+void subtractAmounts(uint16_t* frame, const uint16_t* amounts, int64_t count)
+{
+    cpu::clearUpperVectorState();
+    if (!frame || !amounts || count <= 0)
+        return;
+    switch (correctionPath()) {
+    case CorrectionPath::Plain:
+        runs::subtractAmountsPlain(frame, amounts, count);
+        return;
+    case CorrectionPath::Sse2:
+        runs::subtractAmountsSse2(frame, amounts, count);
+        return;
+    case CorrectionPath::Avx2:
+        runs::subtractAmountsAvx2(frame, amounts, count);
+        return;
+    }
 }
 
 }  // namespace calib

@@ -36,6 +36,21 @@ bool subtractCalibration(uint16_t* frame, int64_t rowLength, int64_t rows,
                          const StoredRegion& frameRegion, const CalibrationFrame& bias,
                          const CalibrationFrame& dark, double darkScale, int levels);
 
+// As subtractCalibration, keeping in `amounts` (rowLength x rows, laid out as the frame) the
+// amount each pixel lost; amounts are untouched when the frame is not corrected.
+bool subtractCalibration(uint16_t* frame, int64_t rowLength, int64_t rows,
+                         const StoredRegion& frameRegion, const CalibrationFrame& bias,
+                         const CalibrationFrame& dark, double darkScale, int levels,
+                         uint16_t* amounts);
+
+// True when subtractCalibration corrects the frame with these arguments.
+bool correctionApplies(const uint16_t* frame, int64_t rowLength, int64_t rows,
+                       const StoredRegion& frameRegion, const CalibrationFrame& bias,
+                       const CalibrationFrame& dark, int levels);
+
+// Each pixel of the frame less its amount kept by subtractCalibration, or 0 below it.
+void subtractAmounts(uint16_t* frame, const uint16_t* amounts, int64_t count);
+
 // The instructions the subtraction uses. Every path gives the bits of the plain one.
 enum class CorrectionPath { Plain = 0, Sse2 = 1, Avx2 = 2 };
 

@@ -13,18 +13,40 @@ namespace calib::runs {
 
 namespace {
 
-inline uint16_t correctedPixel(uint16_t pixel, uint16_t bias, uint16_t dark, double scale,
-                               int64_t top)
+inline uint16_t amountOf(uint16_t bias, uint16_t dark, double scale, int64_t top)
 {
-    const int64_t amount = std::clamp<int64_t>(bias + scaledDark(dark, scale), 0, top);
+    return static_cast<uint16_t>(std::clamp<int64_t>(bias + scaledDark(dark, scale), 0, top));
+}
+
+inline uint16_t lessAmount(uint16_t pixel, uint16_t amount)
+{
     return pixel > amount ? static_cast<uint16_t>(pixel - amount) : 0;
 }
 
 // The pixels from `first` on, in the plain way.
+template <bool keep>
+void plainFromKeeping(const Run& run, int64_t first, double scale, int64_t top)
+{
+    for (int64_t i = first; i < run.count; ++i) {
+        const uint16_t amount = amountOf(run.bias[i], run.dark[i], scale, top);
+        if constexpr (keep)
+            run.amounts[i] = amount;
+        run.pixels[i] = lessAmount(run.pixels[i], amount);
+    }
+}
+
 void plainFrom(const Run& run, int64_t first, double scale, int64_t top)
 {
-    for (int64_t i = first; i < run.count; ++i)
-        run.pixels[i] = correctedPixel(run.pixels[i], run.bias[i], run.dark[i], scale, top);
+    if (run.amounts)
+        plainFromKeeping<true>(run, first, scale, top);
+    else
+        plainFromKeeping<false>(run, first, scale, top);
+}
+
+void subtractAmountsFrom(uint16_t* pixels, const uint16_t* amounts, int64_t first, int64_t count)
+{
+    for (int64_t i = first; i < count; ++i)
+        pixels[i] = lessAmount(pixels[i], amounts[i]);
 }
 
 // Products of up to 2^30 in size are truncated exactly in 32-bit lanes, and their sum with a
@@ -52,6 +74,11 @@ enum class Whole { None, One, More };
 
 void plain(const Run& run, double scale, int64_t top) { plainFrom(run, 0, scale, top); }
 
+void subtractAmountsPlain(uint16_t* pixels, const uint16_t* amounts, int64_t count)
+{
+    subtractAmountsFrom(pixels, amounts, 0, count);
+}
+
 #if defined(__x86_64__) || defined(__SSE2__)
 
 namespace {
@@ -78,7 +105,7 @@ inline __m128i truncatedProductsSse2(__m128i d, __m128d scale)
     return _mm_unpacklo_epi64(_mm_cvttpd_epi32(x0), _mm_cvttpd_epi32(x1));
 }
 
-template <bool hold>
+template <bool hold, bool keep>
 void doubleSse2With(const Run& run, double scale, int64_t top)
 {
     const __m128d k = _mm_set1_pd(vectorScaleOf(scale));
@@ -102,6 +129,8 @@ void doubleSse2With(const Run& run, double scale, int64_t top)
         const __m128i packed =
             _mm_packs_epi32(_mm_sub_epi32(sumLow, half), _mm_sub_epi32(sumHigh, half));
         const __m128i amount = flipped(_mm_min_epi16(packed, topFlipped));
+        if constexpr (keep)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(run.amounts + i), amount);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_subs_epu16(p, amount));
     }
     plainFrom(run, i, scale, top);
@@ -153,7 +182,7 @@ inline __m128i integerScaledSse2(__m128i d, const IntegerConstantsSse2& c)
     return v;
 }
 
-template <Whole whole, RoundUp roundUp, bool negative>
+template <Whole whole, RoundUp roundUp, bool negative, bool keep>
 void integerSse2With(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
     const IntegerConstantsSse2 c(s);
@@ -169,31 +198,43 @@ void integerSse2With(const Run& run, const IntegerScale& s, double scale, int64_
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
         const __m128i scaled = integerScaledSse2<whole, roundUp>(d, c);
         const __m128i sum = negative ? _mm_subs_epu16(b, scaled) : _mm_adds_epu16(b, scaled);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i),
-                         _mm_subs_epu16(p, minUnsigned16(sum, topv)));
+        const __m128i amount = minUnsigned16(sum, topv);
+        if constexpr (keep)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(run.amounts + i), amount);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_subs_epu16(p, amount));
     }
     plainFrom(run, i, scale, top);
 }
 
-template <Whole whole>
+template <Whole whole, bool keep>
 void integerSse2Of(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
     switch (s.roundUp) {
     case RoundUp::None:
-        return s.negative ? integerSse2With<whole, RoundUp::None, true>(run, s, scale, top)
-                          : integerSse2With<whole, RoundUp::None, false>(run, s, scale, top);
+        return s.negative ? integerSse2With<whole, RoundUp::None, true, keep>(run, s, scale, top)
+                          : integerSse2With<whole, RoundUp::None, false, keep>(run, s, scale, top);
     case RoundUp::All:
-        return s.negative ? integerSse2With<whole, RoundUp::All, true>(run, s, scale, top)
-                          : integerSse2With<whole, RoundUp::All, false>(run, s, scale, top);
+        return s.negative ? integerSse2With<whole, RoundUp::All, true, keep>(run, s, scale, top)
+                          : integerSse2With<whole, RoundUp::All, false, keep>(run, s, scale, top);
     case RoundUp::ByRatio:
-        return s.negative ? integerSse2With<whole, RoundUp::ByRatio, true>(run, s, scale, top)
-                          : integerSse2With<whole, RoundUp::ByRatio, false>(run, s, scale, top);
+        return s.negative ? integerSse2With<whole, RoundUp::ByRatio, true, keep>(run, s, scale, top)
+                          : integerSse2With<whole, RoundUp::ByRatio, false, keep>(run, s, scale, top);
     }
 }
 
-}  // namespace
+template <bool keep>
+void integerSse2Keeping(const Run& run, const IntegerScale& s, double scale, int64_t top)
+{
+    if (s.whole == 0)
+        integerSse2Of<Whole::None, keep>(run, s, scale, top);
+    else if (s.whole == 1)
+        integerSse2Of<Whole::One, keep>(run, s, scale, top);
+    else
+        integerSse2Of<Whole::More, keep>(run, s, scale, top);
+}
 
-void biasOnlySse2(const Run& run, double scale, int64_t top)
+template <bool keep>
+void biasOnlySse2Keeping(const Run& run, double scale, int64_t top)
 {
     const __m128i topv = _mm_set1_epi16(int16_t(top));
     uint16_t* const pixels = run.pixels;
@@ -203,28 +244,50 @@ void biasOnlySse2(const Run& run, double scale, int64_t top)
     for (; i + 8 <= count; i += 8) {
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bias + i));
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i),
-                         _mm_subs_epu16(p, minUnsigned16(b, topv)));
+        const __m128i amount = minUnsigned16(b, topv);
+        if constexpr (keep)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(run.amounts + i), amount);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_subs_epu16(p, amount));
     }
     plainFrom(run, i, scale, top);
 }
 
+}  // namespace
+
+void biasOnlySse2(const Run& run, double scale, int64_t top)
+{
+    if (run.amounts)
+        biasOnlySse2Keeping<true>(run, scale, top);
+    else
+        biasOnlySse2Keeping<false>(run, scale, top);
+}
+
 void doubleSse2(const Run& run, double scale, int64_t top)
 {
-    if (holdsProducts(vectorScaleOf(scale)))
-        doubleSse2With<true>(run, scale, top);
+    const bool hold = holdsProducts(vectorScaleOf(scale));
+    if (run.amounts)
+        (hold ? doubleSse2With<true, true> : doubleSse2With<false, true>)(run, scale, top);
     else
-        doubleSse2With<false>(run, scale, top);
+        (hold ? doubleSse2With<true, false> : doubleSse2With<false, false>)(run, scale, top);
 }
 
 void integerSse2(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
-    if (s.whole == 0)
-        integerSse2Of<Whole::None>(run, s, scale, top);
-    else if (s.whole == 1)
-        integerSse2Of<Whole::One>(run, s, scale, top);
+    if (run.amounts)
+        integerSse2Keeping<true>(run, s, scale, top);
     else
-        integerSse2Of<Whole::More>(run, s, scale, top);
+        integerSse2Keeping<false>(run, s, scale, top);
+}
+
+void subtractAmountsSse2(uint16_t* pixels, const uint16_t* amounts, int64_t count)
+{
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_subs_epu16(p, a));
+    }
+    subtractAmountsFrom(pixels, amounts, i, count);
 }
 
 #else
@@ -234,6 +297,10 @@ void doubleSse2(const Run& run, double scale, int64_t top) { plain(run, scale, t
 void integerSse2(const Run& run, const IntegerScale&, double scale, int64_t top)
 {
     plain(run, scale, top);
+}
+void subtractAmountsSse2(uint16_t* pixels, const uint16_t* amounts, int64_t count)
+{
+    subtractAmountsPlain(pixels, amounts, count);
 }
 
 #endif
@@ -258,7 +325,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i truncatedProductsA
     return _mm256_set_m128i(_mm256_cvttpd_epi32(x1), _mm256_cvttpd_epi32(x0));
 }
 
-template <bool hold>
+template <bool hold, bool keep>
 __attribute__((target("avx2"))) void doubleAvx2With(const Run& run, double scale, int64_t top)
 {
     const __m256d k = _mm256_set1_pd(vectorScaleOf(scale));
@@ -279,6 +346,8 @@ __attribute__((target("avx2"))) void doubleAvx2With(const Run& run, double scale
         const __m256i sumHigh = _mm256_add_epi32(truncatedProductsAvx2<hold>(_mm256_unpackhi_epi16(d, zero), k),
                                                  _mm256_unpackhi_epi16(b, zero));
         const __m256i amount = _mm256_min_epu16(_mm256_packus_epi32(sumLow, sumHigh), topv);
+        if constexpr (keep)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.amounts + i), amount);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_subs_epu16(p, amount));
     }
     plainFrom(run, i, scale, top);
@@ -330,7 +399,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i integerScaledAvx2(
     return v;
 }
 
-template <Whole whole, RoundUp roundUp, bool negative>
+template <Whole whole, RoundUp roundUp, bool negative, bool keep>
 __attribute__((target("avx2"))) void integerAvx2With(const Run& run, const IntegerScale& s,
                                                      double scale, int64_t top)
 {
@@ -347,31 +416,43 @@ __attribute__((target("avx2"))) void integerAvx2With(const Run& run, const Integ
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
         const __m256i scaled = integerScaledAvx2<whole, roundUp>(d, c);
         const __m256i sum = negative ? _mm256_subs_epu16(b, scaled) : _mm256_adds_epu16(b, scaled);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i),
-                            _mm256_subs_epu16(p, _mm256_min_epu16(sum, topv)));
+        const __m256i amount = _mm256_min_epu16(sum, topv);
+        if constexpr (keep)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.amounts + i), amount);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_subs_epu16(p, amount));
     }
     plainFrom(run, i, scale, top);
 }
 
-template <Whole whole>
+template <Whole whole, bool keep>
 void integerAvx2Of(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
     switch (s.roundUp) {
     case RoundUp::None:
-        return s.negative ? integerAvx2With<whole, RoundUp::None, true>(run, s, scale, top)
-                          : integerAvx2With<whole, RoundUp::None, false>(run, s, scale, top);
+        return s.negative ? integerAvx2With<whole, RoundUp::None, true, keep>(run, s, scale, top)
+                          : integerAvx2With<whole, RoundUp::None, false, keep>(run, s, scale, top);
     case RoundUp::All:
-        return s.negative ? integerAvx2With<whole, RoundUp::All, true>(run, s, scale, top)
-                          : integerAvx2With<whole, RoundUp::All, false>(run, s, scale, top);
+        return s.negative ? integerAvx2With<whole, RoundUp::All, true, keep>(run, s, scale, top)
+                          : integerAvx2With<whole, RoundUp::All, false, keep>(run, s, scale, top);
     case RoundUp::ByRatio:
-        return s.negative ? integerAvx2With<whole, RoundUp::ByRatio, true>(run, s, scale, top)
-                          : integerAvx2With<whole, RoundUp::ByRatio, false>(run, s, scale, top);
+        return s.negative ? integerAvx2With<whole, RoundUp::ByRatio, true, keep>(run, s, scale, top)
+                          : integerAvx2With<whole, RoundUp::ByRatio, false, keep>(run, s, scale, top);
     }
 }
 
-}  // namespace
+template <bool keep>
+void integerAvx2Keeping(const Run& run, const IntegerScale& s, double scale, int64_t top)
+{
+    if (s.whole == 0)
+        integerAvx2Of<Whole::None, keep>(run, s, scale, top);
+    else if (s.whole == 1)
+        integerAvx2Of<Whole::One, keep>(run, s, scale, top);
+    else
+        integerAvx2Of<Whole::More, keep>(run, s, scale, top);
+}
 
-__attribute__((target("avx2"))) void biasOnlyAvx2(const Run& run, double scale, int64_t top)
+template <bool keep>
+__attribute__((target("avx2"))) void biasOnlyAvx2Keeping(const Run& run, double scale, int64_t top)
 {
     const __m256i topv = _mm256_set1_epi16(int16_t(top));
     uint16_t* const pixels = run.pixels;
@@ -381,28 +462,51 @@ __attribute__((target("avx2"))) void biasOnlyAvx2(const Run& run, double scale, 
     for (; i + 16 <= count; i += 16) {
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + i));
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i),
-                            _mm256_subs_epu16(p, _mm256_min_epu16(b, topv)));
+        const __m256i amount = _mm256_min_epu16(b, topv);
+        if constexpr (keep)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.amounts + i), amount);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_subs_epu16(p, amount));
     }
     plainFrom(run, i, scale, top);
 }
 
+}  // namespace
+
+void biasOnlyAvx2(const Run& run, double scale, int64_t top)
+{
+    if (run.amounts)
+        biasOnlyAvx2Keeping<true>(run, scale, top);
+    else
+        biasOnlyAvx2Keeping<false>(run, scale, top);
+}
+
 void doubleAvx2(const Run& run, double scale, int64_t top)
 {
-    if (holdsProducts(vectorScaleOf(scale)))
-        doubleAvx2With<true>(run, scale, top);
+    const bool hold = holdsProducts(vectorScaleOf(scale));
+    if (run.amounts)
+        (hold ? doubleAvx2With<true, true> : doubleAvx2With<false, true>)(run, scale, top);
     else
-        doubleAvx2With<false>(run, scale, top);
+        (hold ? doubleAvx2With<true, false> : doubleAvx2With<false, false>)(run, scale, top);
 }
 
 void integerAvx2(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
-    if (s.whole == 0)
-        integerAvx2Of<Whole::None>(run, s, scale, top);
-    else if (s.whole == 1)
-        integerAvx2Of<Whole::One>(run, s, scale, top);
+    if (run.amounts)
+        integerAvx2Keeping<true>(run, s, scale, top);
     else
-        integerAvx2Of<Whole::More>(run, s, scale, top);
+        integerAvx2Keeping<false>(run, s, scale, top);
+}
+
+__attribute__((target("avx2"))) void subtractAmountsAvx2(uint16_t* pixels, const uint16_t* amounts,
+                                                         int64_t count)
+{
+    int64_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amounts + i));
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_subs_epu16(p, a));
+    }
+    subtractAmountsFrom(pixels, amounts, i, count);
 }
 
 #else
@@ -412,6 +516,10 @@ void doubleAvx2(const Run& run, double scale, int64_t top) { doubleSse2(run, sca
 void integerAvx2(const Run& run, const IntegerScale& s, double scale, int64_t top)
 {
     integerSse2(run, s, scale, top);
+}
+void subtractAmountsAvx2(uint16_t* pixels, const uint16_t* amounts, int64_t count)
+{
+    subtractAmountsSse2(pixels, amounts, count);
 }
 
 #endif

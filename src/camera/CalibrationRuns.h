@@ -1,7 +1,8 @@
 #pragma once
 // The bias and dark subtraction over one run of pixels lying over their bias and dark pixels,
 // in each form. Every form gives the pixels of the plain one; each vector form does the pixels
-// after its last whole vector in the plain way.
+// after its last whole vector in the plain way. A run given an amounts buffer also stores there
+// the amount each pixel lost, clamp(bias + scaledDark(dark, scale), 0, top), in every form.
 #include "camera/CalibrationScale.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ struct Run {
     const uint16_t* bias;
     const uint16_t* dark;
     int64_t count;
+    uint16_t* amounts = nullptr;   // count amounts, or none kept
 };
 
 // Each pixel on its own: pixel - clamp(bias + scaledDark(dark, scale), 0, top), or 0 below.
@@ -29,5 +31,10 @@ void integerAvx2(const Run& run, const IntegerScale& form, double scale, int64_t
 // The products in double precision, as the plain form has them.
 void doubleSse2(const Run& run, double scale, int64_t top);
 void doubleAvx2(const Run& run, double scale, int64_t top);
+
+// Amounts kept from a run: pixel - amount, or 0 below.
+void subtractAmountsPlain(uint16_t* pixels, const uint16_t* amounts, int64_t count);
+void subtractAmountsSse2(uint16_t* pixels, const uint16_t* amounts, int64_t count);
+void subtractAmountsAvx2(uint16_t* pixels, const uint16_t* amounts, int64_t count);
 
 }  // namespace calib::runs

@@ -19,6 +19,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -260,8 +261,8 @@ int32_t nextDarkNumber(int32_t number);
 // rowLength x rows pixels was taken with darkRegion; the bias pixel is found at the same chip
 // position in the bias frame, taken with biasRegion. Returns false, leaving the dark frame as
 // it is, when the bias frame does not hold every pixel the mapping reads.
-bool subtractBiasFrame(std::vector<MonoPixel>& dark, int32_t rowLength, int32_t rows,
-                       const CameraRegion& darkRegion, const std::vector<MonoPixel>& bias,
+bool subtractBiasFrame(std::span<MonoPixel> dark, int32_t rowLength, int32_t rows,
+                       const CameraRegion& darkRegion, std::span<const MonoPixel> bias,
                        const StoredRegion& biasRegion);
 
 // The centred 660 x 500 video window of a chip, at binning 1; a chip narrower or lower than the

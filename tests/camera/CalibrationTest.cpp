@@ -579,6 +579,90 @@ TEST(CalibrationPaths, FramesInsideLargerCalibrationFramesAsThePlainPath)
     }
 }
 
+// The amounts kept while correcting: each pixel's amount, on every path and in every form, and
+// the frame as corrected without keeping them; the buffer is written in the run alone.
+TEST(CalibrationPaths, KeptAmountsAreEachPixelsAmount)
+{
+    std::vector<FastForm> forms{kPlain};
+    for (const FastForm& form : fastFormsOfThisProcessor())
+        forms.push_back(form);
+    const auto sets = frameSets();
+    constexpr uint16_t kGuard = 0xA5A5;
+    for (const auto& [setName, f] : sets)
+        for (double scale : darkScales())
+            for (int levels : {2, 4096, 65536}) {
+                // The set of every count is large: the smallest level count is left to the others.
+                if (levels == 2 && f.pixels.size() > 30000)
+                    continue;
+                const size_t n = f.pixels.size();
+                const int64_t top = std::min(levels - 1, 0xFFFF);
+                std::vector<uint16_t> want(n);
+                for (size_t i = 0; i < n; ++i)
+                    want[i] = uint16_t(std::clamp<int64_t>(f.bias[i] + calib::scaledDark(f.dark[i], scale), 0, top));
+                const auto corrected = correctedRun(kPlain, f, 0, n, scale, levels);
+                for (const FastForm& form : forms) {
+                    CorrectionPathLimit limit(form.path);
+                    DoubleScaleForm inDouble(form.inDouble);
+                    std::vector<uint16_t> out = f.pixels;
+                    std::vector<uint16_t> amounts(n + 2, kGuard);
+                    const StoredRegion r = region(0, int32_t(n), 0, 1);
+                    ASSERT_TRUE(calib::subtractCalibration(out.data(), int64_t(n), 1, r,
+                                                           {f.bias.data(), n, r}, {f.dark.data(), n, r},
+                                                           scale, levels, amounts.data() + 1));
+                    const std::string what = formName(form) + ", " + setName + ", scale " +
+                                             std::to_string(scale) + ", " + std::to_string(levels) + " levels";
+                    ASSERT_EQ(out, corrected) << what << ": " << firstDifference(corrected, out, f, 0);
+                    ASSERT_EQ(amounts.front(), kGuard) << what;
+                    ASSERT_EQ(amounts.back(), kGuard) << what;
+                    ASSERT_EQ(std::vector<uint16_t>(amounts.begin() + 1, amounts.end() - 1), want) << what;
+                    // The frame again from its amounts.
+                    std::vector<uint16_t> again = f.pixels;
+                    calib::subtractAmounts(again.data(), amounts.data() + 1, int64_t(n));
+                    ASSERT_EQ(again, corrected) << what;
+                }
+            }
+}
+
+// Subtracting kept amounts on every path: every short length from every position within a
+// vector, pixels at, above and below their amounts, 0 and the top; nothing past the run
+// changes.
+TEST(CalibrationPaths, SubtractingAmountsAsThePlainPath)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> any(0, 65535);
+    const uint16_t edges[] = {0, 1, 2, 99, 100, 101, 4095, 65534, 65535};
+    std::vector<uint16_t> pixels, amounts;
+    for (uint16_t p : edges)
+        for (uint16_t a : edges) {
+            pixels.push_back(p);
+            amounts.push_back(a);
+        }
+    while (pixels.size() < 1500) {
+        const int a = any(random);
+        amounts.push_back(uint16_t(a));
+        pixels.push_back(uint16_t(std::clamp(a + int(random() % 41) - 20, 0, 65535)));
+    }
+    std::vector<uint16_t> want(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        want[i] = pixels[i] > amounts[i] ? uint16_t(pixels[i] - amounts[i]) : uint16_t(0);
+    std::vector<calib::CorrectionPath> paths{calib::CorrectionPath::Plain};
+    for (calib::CorrectionPath p : vectorPathsOfThisProcessor())
+        paths.push_back(p);
+    for (calib::CorrectionPath path : paths) {
+        CorrectionPathLimit limit(path);
+        for (size_t first = 0; first < 17; ++first)
+            for (size_t n : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16),
+                             size_t(17), size_t(31), size_t(33), size_t(47), size_t(1391)}) {
+                std::vector<uint16_t> out = pixels;
+                calib::subtractAmounts(out.data() + first, amounts.data() + first, int64_t(n));
+                for (size_t i = 0; i < out.size(); ++i)
+                    ASSERT_EQ(out[i], i >= first && i < first + n ? want[i] : pixels[i])
+                        << pathName(path) << ", from " << first << ", " << n << " pixels, at " << i
+                        << ": pixel " << pixels[i] << " amount " << amounts[i];
+            }
+    }
+}
+
 // The forms of the dark scale.
 
 // The ratio test of products rounded up: the highest bit of (n x ratio) / 2^16 below that of
