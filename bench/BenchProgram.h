@@ -48,13 +48,14 @@ inline void prepareEnvironment(QTemporaryDir& programDir, QTemporaryDir& configD
 
 class Program {
 public:
-    explicit Program(camlib::SimCameraSet cameras)
+    // Brings up camera number `camera` of the set.
+    explicit Program(camlib::SimCameraSet cameras, int camera = 0)
         : sim_(std::make_unique<camlib::SimCameraLibrary>(std::move(cameras)))
     {
         QApplication::setApplicationName("QV Image");
         res::registerStrings();
         fw::Profile::setRegistryKey("QVImageV052");
-        fw::Profile::writeInt("QV IMAGE PARAMETERS", "LAST CAMERA", 0);
+        fw::Profile::writeInt("QV IMAGE PARAMETERS", "LAST CAMERA", camera);
         fw::setMessageService(&messages_);
         fw::Dialog::setModalRunner([](fw::Dialog& d) {
             std::fprintf(stderr, "dialog cancelled: %s\n", d.windowTitle().toLocal8Bit().constData());

@@ -7,8 +7,15 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -16,23 +23,6 @@
 #include <vector>
 
 namespace floorbench {
-
-// A 16-bit histogram pass: one increment per pixel.
-inline void histogramPass(const uint16_t* p, int64_t n, int32_t* hist65536)
-{
-    std::fill_n(hist65536, 65536, 0);
-    for (int64_t i = 0; i < n; ++i)
-        ++hist65536[p[i]];
-    benchmark::DoNotOptimize(hist65536);
-}
-
-// A 65536-entry table lookup pass: one 32-bit display value per pixel.
-inline void lookupPass(const uint16_t* p, int64_t n, const uint32_t* table, uint32_t* out)
-{
-    for (int64_t i = 0; i < n; ++i)
-        out[i] = table[p[i]];
-    benchmark::DoNotOptimize(out);
-}
 
 // The colour floors' loops are functions of their own, each from a 64-byte boundary, so that their
 // speed does not move with the code around them (it moved by a fifth from one build to another).
@@ -116,23 +106,6 @@ struct ColourUpdateFloor {
         }
         benchmark::DoNotOptimize(out);
         tables.lookups(out, n);
-    }
-};
-
-// The display values go to memory of the kind the view's display bitmap has.
-struct MonoFloor {
-    std::vector<int32_t> hist = std::vector<int32_t>(65536);
-    std::vector<uint32_t> table = std::vector<uint32_t>(65536);
-    cpu::PixelVector<uint32_t> out;
-    explicit MonoFloor(int64_t n) : out(size_t(n))
-    {
-        for (size_t v = 0; v < table.size(); ++v)
-            table[v] = uint32_t(v >> 4) * 0x010101u;
-    }
-    void histogramAndLookup(const uint16_t* p, int64_t n)
-    {
-        histogramPass(p, n, hist.data());
-        lookupPass(p, n, table.data(), out.data());
     }
 };
 
@@ -224,5 +197,297 @@ inline Interleaved runInterleaved(benchmark::State& state, const std::function<v
     state.counters["xFloor_hi"] = r.ratio.high;
     return r;
 }
+
+// The least work of a bias and dark correction of n pixels, in place: each frame pixel less the
+// sum of its bias and dark pixel, going to 0 rather than below. One streaming pass over the frame
+// and both calibration frames, an add and a saturating subtract per vector, in the widest
+// vectors the processor has.
+#if defined(__x86_64__)
+[[gnu::noinline, gnu::aligned(64)]] __attribute__((target("avx2"))) inline void
+subtractAndClampAvx2(uint16_t* p, const uint16_t* bias, const uint16_t* dark, int64_t n)
+{
+    int64_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dark + i));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i),
+                            _mm256_subs_epu16(v, _mm256_add_epi16(b, d)));
+    }
+    for (; i < n; ++i) {
+        const uint16_t amount = uint16_t(bias[i] + dark[i]);
+        p[i] = p[i] > amount ? uint16_t(p[i] - amount) : uint16_t(0);
+    }
+}
+#endif
+
+[[gnu::noinline, gnu::aligned(64)]] inline void subtractAndClampPlain(uint16_t* p, const uint16_t* bias,
+                                                                     const uint16_t* dark, int64_t n)
+{
+    for (int64_t i = 0; i < n; ++i) {
+        const uint16_t amount = uint16_t(bias[i] + dark[i]);
+        p[i] = p[i] > amount ? uint16_t(p[i] - amount) : uint16_t(0);
+    }
+}
+
+inline void subtractAndClampPass(uint16_t* p, const uint16_t* bias, const uint16_t* dark, int64_t n)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        subtractAndClampAvx2(p, bias, dark, n);
+    else
+#endif
+        subtractAndClampPlain(p, bias, dark, n);
+    benchmark::DoNotOptimize(p);
+}
+
+// As interleave, for a floor and a task that change their data in place: `prepare` lays the
+// data afresh, untimed, before every timed call of either.
+inline Interleaved interleaveFresh(const std::function<void()>& prepare,
+                                   const std::function<void()>& floor,
+                                   const std::function<void()>& task, int rounds)
+{
+    auto fresh = [&](const std::function<void()>& f) {
+        prepare();
+        return threadSecondsOf(f);
+    };
+    fresh(floor);
+    fresh(task);
+    std::vector<double> ratios, taskTimes, floorTimes;
+    for (int k = 0; k < rounds; ++k) {
+        double f, t;
+        if (k % 2 == 0) {
+            f = fresh(floor);
+            t = fresh(task);
+        } else {
+            t = fresh(task);
+            f = fresh(floor);
+        }
+        taskTimes.push_back(t);
+        floorTimes.push_back(f);
+        ratios.push_back(f > 0.0 ? t / f : 0.0);
+    }
+    return Interleaved{spreadOf(ratios), spreadOf(taskTimes), spreadOf(floorTimes)};
+}
+
+// runInterleaved over interleaveFresh.
+inline Interleaved runInterleavedFresh(benchmark::State& state, const std::function<void()>& prepare,
+                                       const std::function<void()>& floor,
+                                       const std::function<void()>& task)
+{
+    Interleaved r;
+    for (auto _ : state) {
+        r = interleaveFresh(prepare, floor, task, benchRounds());
+        state.SetIterationTime(r.taskSeconds.median);
+    }
+    state.counters["floor_ms"] = r.floorSeconds.median * 1e3;
+    state.counters["xFloor"] = r.ratio.median;
+    state.counters["xFloor_lo"] = r.ratio.low;
+    state.counters["xFloor_hi"] = r.ratio.high;
+    return r;
+}
+
+// The mono floor. Its loops are functions of their own from a 64-byte boundary, as the colour
+// floors' are.
+
+// One increment per pixel into `levels` counts, cleared first.
+[[gnu::noinline, gnu::aligned(64)]] inline void histogramPass(const uint16_t* p, int64_t n,
+                                                             int32_t* hist, int32_t levels)
+{
+    std::fill_n(hist, levels, 0);
+    for (int64_t i = 0; i < n; ++i)
+        ++hist[p[i]];
+}
+
+// One increment per pixel into two or four sets of counts `stride` apart, neighbouring pixels in
+// different sets, so that pixels of one value do not wait on each other's increment.
+[[gnu::noinline, gnu::aligned(64)]] inline void twoWayPass(const uint16_t* p, int64_t n,
+                                                          int32_t* sets, size_t stride)
+{
+    int32_t* a = sets;
+    int32_t* b = sets + stride;
+    int64_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        ++a[p[i]];
+        ++b[p[i + 1]];
+    }
+    if (i < n)
+        ++a[p[i]];
+}
+
+[[gnu::noinline, gnu::aligned(64)]] inline void fourWayPass(const uint16_t* p, int64_t n,
+                                                           int32_t* sets, size_t stride)
+{
+    int32_t* a = sets;
+    int32_t* b = sets + stride;
+    int32_t* c = sets + 2 * stride;
+    int32_t* d = sets + 3 * stride;
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++a[p[i]];
+        ++b[p[i + 1]];
+        ++c[p[i + 2]];
+        ++d[p[i + 3]];
+    }
+    for (; i < n; ++i)
+        ++a[p[i]];
+}
+
+// hist[v] := the sum of the sets' counts of v, and the sets cleared, for v below `levels`.
+template <int Ways>
+[[gnu::noinline, gnu::aligned(64)]] void sumSets(int32_t* hist, int32_t* sets, size_t stride,
+                                                 int32_t levels)
+{
+    for (int32_t v = 0; v < levels; ++v) {
+        int32_t sum = 0;
+        for (int k = 0; k < Ways; ++k) {
+            sum += sets[size_t(k) * stride + size_t(v)];
+            sets[size_t(k) * stride + size_t(v)] = 0;
+        }
+        hist[v] = sum;
+    }
+}
+
+// The histogram of a frame whose counts all lie below `levels`, in the leanest of three forms:
+// one set of counts, or two or four sets summed afterwards (kept all zero between passes: the
+// sum clears what it reads). Which is fastest hangs on the frame and the processor, so the first
+// pass times each in interleaved rounds and keeps the one of the least median.
+class LeanHistogram {
+public:
+    explicit LeanHistogram(int32_t levels)
+        : levels_(levels), stride_(size_t(levels) + 16), hist_(size_t(levels)), sets_(4 * stride_)
+    {
+    }
+
+    void run(const uint16_t* p, int64_t n)
+    {
+        if (ways_ == 0)
+            choose(p, n);
+        runWays(ways_, p, n);
+    }
+
+    // 0 until the first pass has chosen.
+    int ways() const { return ways_; }
+    const std::vector<int32_t>& histogram() const { return hist_; }
+
+private:
+    void runWays(int ways, const uint16_t* p, int64_t n)
+    {
+        switch (ways) {
+        case 1: histogramPass(p, n, hist_.data(), levels_); break;
+        case 2:
+            twoWayPass(p, n, sets_.data(), stride_);
+            sumSets<2>(hist_.data(), sets_.data(), stride_, levels_);
+            break;
+        default:
+            fourWayPass(p, n, sets_.data(), stride_);
+            sumSets<4>(hist_.data(), sets_.data(), stride_, levels_);
+            break;
+        }
+        benchmark::DoNotOptimize(hist_.data());
+        benchmark::ClobberMemory();
+    }
+
+    void choose(const uint16_t* p, int64_t n)
+    {
+        // The forms count only below `levels`, and must agree.
+        if (std::any_of(p, p + n, [this](uint16_t v) { return v >= levels_; })) {
+            std::fprintf(stderr, "a floor of %d levels was given a count above them\n", levels_);
+            std::abort();
+        }
+        constexpr int kForms[3] = {1, 2, 4};
+        runWays(1, p, n);
+        const std::vector<int32_t> oneWay = hist_;
+        for (int ways : {2, 4}) {
+            runWays(ways, p, n);
+            if (hist_ != oneWay) {
+                std::fprintf(stderr, "the %d-way histogram differs from the one-way one\n", ways);
+                std::abort();
+            }
+        }
+        std::vector<double> times[3];
+        for (int round = 0; round < 9; ++round)
+            for (int k = 0; k < 3; ++k) {
+                const int form = (k + round) % 3;
+                times[form].push_back(threadSecondsOf([&] { runWays(kForms[form], p, n); }));
+            }
+        int best = 0;
+        for (int form = 1; form < 3; ++form)
+            if (spreadOf(times[form]).median < spreadOf(times[best]).median)
+                best = form;
+        ways_ = kForms[best];
+    }
+
+    int32_t levels_;
+    size_t stride_;
+    std::vector<int32_t> hist_;
+    std::vector<int32_t> sets_;
+    int ways_ = 0;
+};
+
+// One display value per pixel from a 65536-entry table.
+[[gnu::noinline, gnu::aligned(64)]] inline void lookupPass(const uint16_t* p, int64_t n,
+                                                          const uint32_t* table, uint32_t* out)
+{
+    for (int64_t i = 0; i < n; ++i)
+        out[i] = table[p[i]];
+}
+
+// The same, written past the caches in whole 64-byte lines, four values to a store, each loaded
+// straight into a vector register (as the program writes a bitmap of 1 MB and more).
+[[gnu::noinline, gnu::aligned(64)]] inline void streamedLookupPass(const uint16_t* p, int64_t n,
+                                                                  const uint32_t* table,
+                                                                  uint32_t* out)
+{
+    int64_t i = 0;
+#if defined(__SSE2__)
+    for (; i < n && reinterpret_cast<uintptr_t>(out + i) % 16 != 0; ++i)
+        out[i] = table[p[i]];
+    for (; i + 4 <= n; i += 4) {
+        const __m128i a = _mm_cvtsi32_si128(int(table[p[i]]));
+        const __m128i b = _mm_cvtsi32_si128(int(table[p[i + 1]]));
+        const __m128i c = _mm_cvtsi32_si128(int(table[p[i + 2]]));
+        const __m128i d = _mm_cvtsi32_si128(int(table[p[i + 3]]));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d)));
+    }
+    _mm_sfence();
+#endif
+    for (; i < n; ++i)
+        out[i] = table[p[i]];
+}
+
+// The least work of a mono display update of n pixels: the histogram of `levels` levels in its
+// leanest form, then one display value per pixel from a 65536-entry table, stored as the program
+// stores a bitmap of that size. The display values go to memory of the kind the view's display
+// bitmap has.
+struct MonoFloor {
+    LeanHistogram histogram;
+    std::vector<uint32_t> table = std::vector<uint32_t>(65536);
+    cpu::PixelVector<uint32_t> out;
+    explicit MonoFloor(int64_t n, int32_t levels = 65536) : histogram(levels), out(size_t(n))
+    {
+        for (size_t v = 0; v < table.size(); ++v)
+            table[v] = uint32_t(v >> 4) * 0x010101u;
+    }
+    // Bitmaps of 1 MB and more are written past the caches.
+    static bool streams(int64_t n) { return n * 4 >= (int64_t(1) << 20); }
+    void lookup(const uint16_t* p, int64_t n)
+    {
+        if (streams(n))
+            streamedLookupPass(p, n, table.data(), out.data());
+        else
+            lookupPass(p, n, table.data(), out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    // The first call also chooses the histogram's form.
+    void histogramAndLookup(const uint16_t* p, int64_t n)
+    {
+        histogram.run(p, n);
+        lookup(p, n);
+    }
+};
 
 }  // namespace floorbench

@@ -1,7 +1,8 @@
 // The display update of an image window, from the document's frame to the display bitmap, for
 // every orientation code, mono and colour, at 1, 4 and 16 megapixels, with 12- and 16-bit data
-// (colour also with a tint), mono and colour at frame sizes whose turned display rows start off
-// the 64-byte lines, and colour at camera rows of odd lengths.
+// (colour also with a tint, mono also on flat frames of one count), mono and colour at frame
+// sizes whose turned display rows start off the 64-byte lines, and colour at camera rows of odd
+// lengths.
 // Each case is timed on the thread CPU clock in rounds interleaved with its floor, the least
 // memory traffic of the case (Floor.h), and reports the ratio of each round's pair with its
 // spread.
@@ -34,6 +35,7 @@ struct NextImage {
     int width = 0, height = 0;
     int32_t color = 0;
     int bits = 12;
+    bool flat = false;  // every pixel one count
 };
 NextImage g_next;
 
@@ -46,9 +48,14 @@ public:
             return;
         m_bColor = g_next.color;
         AllocImage(g_next.width, g_next.height, uint32_t(2u * g_next.width * g_next.height));
-        // Bias, a smooth scene over most of the data's range, and noise.
+        // Bias, a smooth scene over most of the data's range, and noise; or one count.
         const int w = g_next.width, h = g_next.height;
         const double top = g_next.bits == 16 ? 65535.0 : 4095.0;
+        if (g_next.flat) {
+            std::fill_n(m_pFrame, size_t(w) * size_t(h), uint16_t(0.45 * top));
+            m_acquiredRegion = CameraRegion{0, uint16_t(w), 1, 0, uint16_t(h), 1};
+            return;
+        }
         uint32_t seed = 12345;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -93,7 +100,8 @@ CVantorApp* g_app = nullptr;
 fw::MdiFrame* g_main = nullptr;
 
 // A document of a width x height camera frame, shown at orientation code.
-CVantorDoc* openImage(int width, int height, int code, bool color, int bits, int32_t tint = 0)
+CVantorDoc* openImage(int width, int height, int code, bool color, int bits, int32_t tint = 0,
+                      bool flat = false)
 {
     g_app->m_camera.levels[0] = bits == 16 ? 65536 : 4096;
     g_app->m_camera.ports[0].speeds[0].bitDepth = bits;
@@ -107,7 +115,7 @@ CVantorDoc* openImage(int width, int height, int code, bool color, int bits, int
         e.mirrorX[h] = (code >> 2) & 1;
         e.display[h].tint = tint;
     }
-    g_next = NextImage{width, height, color ? 1 : 0, bits};
+    g_next = NextImage{width, height, color ? 1 : 0, bits, flat};
     auto* doc = dynamic_cast<CVantorDoc*>(g_app->newDocument());
     g_next = NextImage{};
     if (doc) {
@@ -124,11 +132,15 @@ CVantorDoc* openImage(int width, int height, int code, bool color, int bits, int
 // Side of a square frame of 1, 4 or 16 megapixels.
 int sideFor(int64_t megapixels) { return megapixels == 1 ? 1024 : megapixels == 4 ? 2048 : 4096; }
 
+// Arguments from the second on: orientation code, data bits, flat.
 void monoDisplayUpdate(benchmark::State& state, int width, int height)
 {
-    CVantorDoc* doc = openImage(width, height, int(state.range(1)), false, int(state.range(2)));
+    const int bits = int(state.range(2));
+    CVantorDoc* doc = openImage(width, height, int(state.range(1)), false, bits, 0,
+                                state.range(3) != 0);
     const int64_t n = int64_t(width) * height;
-    floorbench::MonoFloor floor(n);
+    // The histogram of the document's levels.
+    floorbench::MonoFloor floor(n, bits == 16 ? 65536 : 4096);
     vectorOnHugePages(floor.out);
     floorbench::runInterleaved(
         state, [&] { floor.histogramAndLookup(doc->m_pFrame, n); },
@@ -137,18 +149,19 @@ void monoDisplayUpdate(benchmark::State& state, int width, int height)
             doc->UpdateDisplay();
             benchmark::DoNotOptimize(doc->m_nState);
         });
+    state.counters["floor_ways"] = floor.histogram.ways();
     state.SetBytesProcessed(int64_t(state.iterations()) * n * 2);
 }
 
-// Arguments: megapixels, orientation code, data bits.
+// Arguments: megapixels, orientation code, data bits, flat (every pixel one count).
 void BM_MonoDisplayUpdate(benchmark::State& state)
 {
     const int side = sideFor(state.range(0));
     monoDisplayUpdate(state, side, side);
 }
 BENCHMARK(BM_MonoDisplayUpdate)
-    ->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}})
-    ->ArgNames({"MP", "code", "bits"})
+    ->ArgsProduct({{1, 4, 16}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}, {0, 1}})
+    ->ArgNames({"MP", "code", "bits", "flat"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -158,7 +171,7 @@ BENCHMARK(BM_MonoDisplayUpdate)
 // and 2044 rows of 2048 shown 2044 x 2048.
 constexpr int kFrameSizes[][2] = {{696, 520}, {1392, 1038}, {2048, 2044}};
 
-// Arguments: frame (index into kFrameSizes), orientation code, data bits.
+// Arguments: frame (index into kFrameSizes), orientation code, data bits, flat.
 void BM_MonoDisplayUpdateFrame(benchmark::State& state)
 {
     const auto& size = kFrameSizes[state.range(0)];
@@ -166,8 +179,8 @@ void BM_MonoDisplayUpdateFrame(benchmark::State& state)
     monoDisplayUpdate(state, size[0], size[1]);
 }
 BENCHMARK(BM_MonoDisplayUpdateFrame)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}})
-    ->ArgNames({"frame", "code", "bits"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}, {0, 1}})
+    ->ArgNames({"frame", "code", "bits", "flat"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -5,7 +5,12 @@
 // with the simulated camera's clock running, so that every frame takes its read-out time.
 // Diagnostics (labelled): the loop without the circular buffer, and both with the camera's clock
 // stopped (every frame instant). Beside them: the waits of a long exposure and of a long
-// read-out, with the idle program's processor time and wake-ups for comparison.
+// read-out, with the idle program's processor time and wake-ups for comparison. The corrected
+// loop: the same headline settings with bias and dark correction on (the calibration frames
+// taken by the program itself on the first run), at binning 1 and 2 (1392 x 1040 and 696 x 520),
+// interleaved with the same loop with the correction's call skipped. With --colour the program
+// runs on the simulated colour camera (whose Focus image is colour only when corrected; raw it is
+// shown grey, so that the raw loop is not the same loop).
 #include "BenchProgram.h"
 
 #include "program/VantorApp.h"
@@ -61,14 +66,15 @@ CVantorDoc* activeDocument()
     return f ? dynamic_cast<CVantorDoc*>(f->activeDocument()) : nullptr;
 }
 
-// The Focus half: the whole chip at binning 1, no exposure, no correction, the zoom and buffer
-// as the program's default experiment has them (the buffer switched off for the diagnostics);
-// the window of the first run is reused by the next ones so that a run is the loop alone.
-void prepareFocusHalf(bool circular)
+// The Focus half: the whole chip at the binning given (1 unless said), no exposure, raw or
+// corrected, the zoom and buffer as the program's default experiment has them (the buffer
+// switched off for the diagnostics); the window of the first run is reused by the next ones so
+// that a run is the loop alone.
+void prepareFocusHalf(bool circular, int binning = 1, ImageType type = ImageRaw)
 {
     ExperimentRecord& e = g_app->m_activeExperiment;
     const SettingsHalf h = SettingsFocus;
-    half(e.imageType, h) = ImageRaw;
+    half(e.imageType, h) = type;
     half(e.autoExposure, h) = 0;
     half(e.exposureTime, h) = 0.0;
     half(e.exposureMode, h) = ExposureTimed;
@@ -77,7 +83,7 @@ void prepareFocusHalf(bool circular)
     half(e.reuseWindow, h) = 1;
     half(e.rotation, h) = 0;
     half(e.serialOrigin, h) = half(e.parallelOrigin, h) = 0;
-    half(e.serialBinning, h) = half(e.parallelBinning, h) = 1;
+    half(e.serialBinning, h) = half(e.parallelBinning, h) = binning;
     half(e.serialSize, h) = g_app->m_camera.ccdWidth;
     half(e.parallelSize, h) = g_app->m_camera.ccdHeight;
 }
@@ -154,13 +160,17 @@ void reportWindow(benchmark::State& state, const WaitSample& from, const WaitSam
 constexpr long kFirstFrameNumber = 1;
 
 // One Focus run of `frames` new frames, stopped by the Focus command given again; returns the
-// new frames the run showed.
-long focusRun(long frames)
+// new frames the run showed. With skipCorrection the correction's call is skipped from the
+// first dispatch of the run on (the run itself still asks for it, and keeps a colour image
+// colour).
+long focusRun(long frames, bool skipCorrection = false)
 {
     QTimer stop;
     const long target = kFirstFrameNumber + frames;
     bool given = false;
     QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (skipCorrection && g_app->Mode() == ModeFocus)
+            g_app->m_bApplyCorrection = 0;
         if (!given && g_app->Mode() == ModeFocus && g_app->m_nImageCounter >= target) {
             given = true;
             g_app->dispatchCommand(cmd::Focus);
@@ -173,15 +183,16 @@ long focusRun(long frames)
 }
 
 // A window of the loop's kind to run in (and to take the display update of).
-CVantorDoc* focusWindow(bool circular)
+CVantorDoc* focusWindow(bool circular, int binning = 1, ImageType type = ImageRaw)
 {
     g_app->closeAllDocuments();
     fw::pumpAll();
     fw::runPendingDestruction();
-    prepareFocusHalf(circular);
+    prepareFocusHalf(circular, binning, type);
     focusRun(2);
     CVantorDoc* doc = activeDocument();
-    if (!doc || doc->m_nFrames != (circular ? 3 : 1) || doc->m_nWidth != g_app->m_camera.ccdWidth)
+    if (!doc || doc->m_nFrames != (circular ? 3 : 1) ||
+        doc->m_nWidth != g_app->m_camera.ccdWidth / binning)
         return nullptr;
     return doc;
 }
@@ -225,6 +236,72 @@ void BM_FocusLoop(benchmark::State& state)
     state.counters["cameraFrames/shown"] = double(generated) / shown;
 }
 BENCHMARK(BM_FocusLoop)->ArgNames({"circular", "timed"})->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool g_colourCamera = false;
+
+// The headline loop (program defaults, camera clock running, zero exposure) with bias and dark
+// correction at binning 1 or 2, in runs of 100 frames interleaved with runs of the same loop in
+// the same window with the correction's call skipped (the run still asks for the correction, so
+// a colour image stays colour), the one going first alternating: frames shown a second and
+// processor time per frame shown of each (medians of the runs), and the corrected rate over the
+// other, run by run (median, least and greatest).
+void BM_CorrectedFocusLoop(benchmark::State& state)
+{
+    const int binning = int(state.range(0));
+    CVantorDoc* doc = focusWindow(true, binning, ImageNormal);
+    if (!doc) {
+        state.SkipWithError("no Focus window of the binned chip's size");
+        return;
+    }
+    if (g_app->m_pBias.empty() || g_app->m_pDark.empty() || !g_app->m_bApplyCorrection) {
+        state.SkipWithError("no correction: the calibration frames were not taken");
+        return;
+    }
+    if (doc->m_bColor != (g_colourCamera ? 1 : 0)) {
+        state.SkipWithError("the corrected Focus image is not of the camera's kind");
+        return;
+    }
+    struct RunTimes {
+        std::vector<double> rate, cpuMs;
+    } corrected, skipped;
+    std::vector<double> ratios;
+    auto timedRun = [](bool skip, RunTimes& into) {
+        const Usage before = Usage::now();
+        const auto start = std::chrono::steady_clock::now();
+        const long shown = focusRun(kFramesPerRun, skip);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const Usage after = Usage::now();
+        const double rate = double(shown) / wall;
+        into.rate.push_back(rate);
+        into.cpuMs.push_back((after.thread - before.thread) * 1e3 / double(std::max(shown, 1L)));
+        return rate;
+    };
+    g_sim->setTimeScale(1.0);
+    int round = 0;
+    for (auto _ : state) {
+        double on, off;
+        if (round++ % 2 == 0) {
+            on = timedRun(false, corrected);
+            off = timedRun(true, skipped);
+        } else {
+            off = timedRun(true, skipped);
+            on = timedRun(false, corrected);
+        }
+        ratios.push_back(off > 0.0 ? on / off : 0.0);
+    }
+    g_sim->setTimeScale(0.0);
+    state.SetLabel(std::string(g_colourCamera ? "colour " : "mono ") + std::to_string(doc->m_nWidth) +
+                   " x " + std::to_string(doc->m_nHeight));
+    const floorbench::Spread ratio = floorbench::spreadOf(ratios);
+    state.counters["framesShown/s"] = floorbench::spreadOf(corrected.rate).median;
+    state.counters["cpuMs/frame"] = floorbench::spreadOf(corrected.cpuMs).median;
+    state.counters["skipped_framesShown/s"] = floorbench::spreadOf(skipped.rate).median;
+    state.counters["skipped_cpuMs/frame"] = floorbench::spreadOf(skipped.cpuMs).median;
+    state.counters["xSkipped"] = ratio.median;
+    state.counters["xSkipped_lo"] = ratio.low;
+    state.counters["xSkipped_hi"] = ratio.high;
+}
+BENCHMARK(BM_CorrectedFocusLoop)->ArgName("binning")->Arg(1)->Arg(2)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The program's own idle timer runs in these cases, as it does when a user runs the program.
 struct IdleTimerRunning {
@@ -452,12 +529,21 @@ BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // --colour: the simulated colour camera (the second of the set) instead of the mono one.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--colour") == 0) {
+            g_colourCamera = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    const int camera = g_colourCamera ? 1 : 0;
     QTemporaryDir programDir, configDir;
     benchprogram::prepareEnvironment(programDir, configDir);
     QApplication qt(argc, argv);
     camlib::SimCameraSet cameras = camlib::builtInCameras();
-    cameras.cameras.at(0).ports.at(0).speeds.at(0).pixelTime = 1;   // a fast read-out
-    benchprogram::Program program(std::move(cameras));
+    cameras.cameras.at(size_t(camera)).ports.at(0).speeds.at(0).pixelTime = 1;   // a fast read-out
+    benchprogram::Program program(std::move(cameras), camera);
     g_sim = program.sim();
     g_app = program.app();
     if (!program.cameraOpen() || g_app->m_camera.ccdWidth != 1392 || g_app->m_camera.ccdHeight != 1040) {

@@ -7,10 +7,19 @@
 // 65535 one-pixel pages are read beside tifffile and a plain read, and a 60 MB profile is read
 // at start and written at exit beside a plain read of it. The files live in the temporary
 // folder.
+//
+// JPEG: a baseline file of 16 and of 64 megapixels (grey and colour, smooth and noisy, even and
+// odd sizes) read into a colour buffer of the document's kind, beside the library's own decode
+// of the same file to one row, interleaved, with the read's peak resident memory beside the
+// colour buffer's size; then File Open in the whole program of the largest files the JPEG
+// bounds admit (and of files just past them), from the name to the image shown.
 #include "app/ProfileSettings.h"
 #include "cpu/PixelMemory.h"
+#include "document/JpegImageFile.h"
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
+#include "document/ZeroedBuffer.h"
+#include "framework/DocTemplate.h"
 #include "framework/Profile.h"
 #include "framework/Pump.h"
 #include "resources/Strings.h"
@@ -20,15 +29,22 @@
 
 #include <benchmark/benchmark.h>
 
+extern "C" {
+#include <jpeglib.h>
+}
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -401,6 +417,274 @@ void printManyPagesAndProfile()
                 median(start) / median(profilePlain), median(exit) / median(profilePlain));
 }
 
+// A JPEG made by the library: width x height, grey or colour (4:2:0, the library's default),
+// smooth (a ramp) or noisy (the ramp and uniform noise of a quarter of the range), with the
+// library's scans or those of `scans`.
+struct JpegMade {
+    int width = 0;
+    int height = 0;
+    bool colour = true;
+    bool noisy = false;
+    bool arithmetic = false;
+    bool progressive = false;            // the library's own progressive script
+    std::vector<jpeg_scan_info> scans;   // a script of its own; empty: none
+};
+
+JpegMade made(int width, int height, bool colour, bool noisy, bool arithmetic = false,
+              bool progressive = false)
+{
+    JpegMade how;
+    how.width = width;
+    how.height = height;
+    how.colour = colour;
+    how.noisy = noisy;
+    how.arithmetic = arithmetic;
+    how.progressive = progressive;
+    return how;
+}
+
+std::string encodeJpeg(const JpegMade& how)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    const int components = how.colour ? 3 : 1;
+    info.image_width = JDIMENSION(how.width);
+    info.image_height = JDIMENSION(how.height);
+    info.input_components = components;
+    info.in_color_space = how.colour ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, how.noisy ? 95 : 85, TRUE);
+    info.arith_code = how.arithmetic ? TRUE : FALSE;
+    if (how.progressive)
+        jpeg_simple_progression(&info);
+    if (!how.scans.empty()) {
+        info.scan_info = how.scans.data();
+        info.num_scans = int(how.scans.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(how.width) * components);
+    std::mt19937 random(17);
+    while (info.next_scanline < info.image_height) {
+        const unsigned y = info.next_scanline;
+        for (size_t i = 0; i < row.size(); ++i) {
+            unsigned v = unsigned(i / components * 3 + y * 2 + (i % components) * 60);
+            if (how.noisy)
+                v += random() % 64;
+            row[i] = uint8_t(v);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+// A progressive script of `count` scans (at least 2 + components) that all carry data: the DC
+// coefficients first at reduced precision and then refined, then for each component bands of
+// AC coefficients, each sent at reduced precision and refined bit by bit.
+std::vector<jpeg_scan_info> progressiveScans(int components, int count)
+{
+    std::vector<jpeg_scan_info> s;
+    auto add = [&s](int comps, int first, int ss, int se, int ah, int al) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = comps;
+        for (int k = 0; k < comps; ++k)
+            scan.component_index[k] = first + k;
+        scan.Ss = ss;
+        scan.Se = se;
+        scan.Ah = ah;
+        scan.Al = al;
+        s.push_back(scan);
+    };
+    add(components, 0, 0, 0, 0, 1);
+    add(components, 0, 0, 0, 1, 0);
+    const int ac = std::max(count - 2, components);
+    for (int c = 0; c < components; ++c) {
+        const int mine = ac / components + (c < ac % components ? 1 : 0);
+        const int bands = std::clamp((mine + 2) / 3, 1, 63);
+        for (int b = 0; b < bands; ++b) {
+            const int passes = mine / bands + (b < mine % bands ? 1 : 0);
+            const int ss = 1 + b * 63 / bands, se = (b + 1) * 63 / bands;
+            for (int p = passes - 1; p >= 0; --p)
+                add(1, c, ss, se, p == passes - 1 ? 0 : p + 1, p);
+        }
+    }
+    return s;
+}
+
+std::string writeJpegMade(const JpegMade& how, const char* name)
+{
+    const std::string path = tempFile(name);
+    const std::string bytes = encodeJpeg(how);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    return path;
+}
+
+// The library's own decode of the file to one row, through its own file source: the floor of
+// the read.
+void libraryDecode(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return;
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, f);
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    std::vector<uint8_t> row(size_t(info.output_width) * size_t(info.output_components));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    benchmark::DoNotOptimize(row.data());
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(f);
+}
+
+// The program's read into a colour buffer of the document's kind, made when the reader asks.
+void programRead(const std::string& path)
+{
+    ZeroedBuffer<Rgb48Pixel> buffer;
+    std::string error;
+    const bool read = readJpegFile(
+        path,
+        [&buffer](int32_t w, int32_t h) {
+            ZeroedBuffer<Rgb48Pixel>(size_t(w) * size_t(h)).swap(buffer);
+            return buffer.data();
+        },
+        error);
+    if (!read)
+        std::fprintf(stderr, "JPEG read refused: %s\n", error.c_str());
+    benchmark::DoNotOptimize(buffer.data());
+}
+
+// Resident memory now and at its peak since the last reset (kB).
+long residentKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + key.size());
+    return -1;
+}
+
+// The peak resident memory `work` adds (kB), from the kernel's high-water mark, reset first,
+// with the heap's free memory given back before, so that what the work takes from it counts.
+long peakAddedKb(const std::function<void()>& work)
+{
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const long before = residentKb("VmRSS");
+    work();
+    return residentKb("VmHWM") - before;
+}
+
+void printJpegReads()
+{
+    const int rounds = floorbench::benchRounds();
+    const std::vector<std::pair<const char*, JpegMade>> cases = {
+        {"16 MP colour smooth 4096 x 4096", made(4096, 4096, true, false)},
+        {"16 MP colour noisy 4096 x 4096", made(4096, 4096, true, true)},
+        {"16 MP grey noisy 4096 x 4096", made(4096, 4096, false, true)},
+        {"16 MP colour noisy 4095 x 4097", made(4095, 4097, true, true)},
+        {"64 MP colour smooth 8192 x 8192", made(8192, 8192, true, false)},
+        {"64 MP colour noisy 8192 x 8192", made(8192, 8192, true, true)},
+        {"64 MP grey noisy 8192 x 8192", made(8192, 8192, false, true)},
+        {"64 MP colour noisy 8191 x 8193", made(8191, 8193, true, true)},
+    };
+    std::printf("\nJPEG read into a colour buffer against the library's decode to one row, %d "
+                "rounds interleaved, thread CPU time\n", rounds);
+    std::printf("%-34s %8s %9s %9s %7s %7s %7s %10s %10s %9s\n", "file", "MB", "read ms",
+                "decode ms", "x", "x lo", "x hi", "peak MB", "buffer MB", "rows over");
+    for (const auto& [what, how] : cases) {
+        const std::string path = writeJpegMade(how, "qv-bench-read.jpg");
+        const floorbench::Interleaved r =
+            floorbench::interleave([&] { libraryDecode(path); }, [&] { programRead(path); }, rounds);
+        const long peak = peakAddedKb([&] { programRead(path); });
+        const double bufferMb = 6.0 * how.width * how.height / 1048576.0;
+        const double peakMb = double(peak) / 1024.0;
+        const double rowMb = 6.0 * how.width / 1048576.0;
+        std::printf("%-34s %8.1f %9.1f %9.1f %7.3f %7.3f %7.3f %10.1f %10.1f %9.1f\n", what,
+                    double(std::filesystem::file_size(path)) / 1048576.0,
+                    r.taskSeconds.median * 1e3, r.floorSeconds.median * 1e3, r.ratio.median,
+                    r.ratio.low, r.ratio.high, peakMb, bufferMb, (peakMb - bufferMb) / rowMb);
+        std::remove(path.c_str());
+    }
+}
+
+// File Open of the largest files the JPEG bounds admit, and of a file just past the scan bound,
+// in the whole program: from the name to the image shown, thread CPU time, each window closed
+// before the next open. A refused file shows its message (printed) at once.
+void printLargestJpegOpens(benchprogram::Program& program)
+{
+    constexpr int kRounds = 3;
+    CVantorApp* app = program.app();
+    struct Case {
+        std::string what;
+        JpegMade how;
+        int scans;   // a progressive script of this many scans; 0: the library's own
+    };
+    // The most scans the bounds allow at the progressive limit, and one more.
+    const int most = int(jpegScansAllowed(kJpegMaxProgressivePixels));
+    const std::string mostText = std::to_string(most) + " scans";
+    const std::string pastText = std::to_string(most + 1) + " scans";
+    const std::vector<Case> cases = {
+        {"baseline colour noisy 16384 x 16384 (the largest image)", made(16384, 16384, true, true), 0},
+        {"progressive colour noisy 8192 x 4096, the library's 10 scans",
+         made(8192, 4096, true, true, false, true), 0},
+        {"progressive grey noisy 8192 x 4096, " + mostText, made(8192, 4096, false, true), most},
+        {"progressive colour noisy 8192 x 4096, " + mostText, made(8192, 4096, true, true), most},
+        {"progressive grey noisy 8192 x 4096, " + pastText, made(8192, 4096, false, true), most + 1},
+        {"arithmetic colour noisy 2048 x 2048, 128 scans", made(2048, 2048, true, true, true), 128},
+        {"progressive colour noisy 4000 x 3000, 100 scans", made(4000, 3000, true, true), 100},
+        {"progressive grey noisy 4000 x 3000, 100 scans", made(4000, 3000, false, true), 100},
+    };
+    std::printf("\nFile Open of the largest JPEGs the bounds admit, medians of %d rounds, thread "
+                "CPU time in ms\n", kRounds);
+    for (const Case& c : cases) {
+        JpegMade how = c.how;
+        if (c.scans > 0)
+            how.scans = progressiveScans(how.colour ? 3 : 1, c.scans);
+        const std::string path = tempFile("qv-bench-largest.jpg");
+        const std::string made = encodeJpeg(how);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(made.data(), std::streamsize(made.size()));
+        const std::vector<uint8_t> bytes(made.begin(), made.end());
+        const uint64_t scans = jpegScanCount(bytes);
+        std::vector<double> times;
+        bool opened = true;
+        for (int i = 0; i < kRounds; ++i) {
+            times.push_back(floorbench::threadSecondsOf([&] {
+                app->OpenDroppedFile(path);
+                fw::pumpAll();
+            }));
+            opened = opened && !app->docTemplate()->documents().empty();
+            app->closeAllDocuments();
+            fw::pumpAll();
+            fw::runPendingDestruction();
+        }
+        const floorbench::Spread t = floorbench::spreadOf(times);
+        std::printf("%-66s %4llu scans %7.1f MB  %s %8.1f  (%.1f to %.1f)\n", c.what.c_str(),
+                    static_cast<unsigned long long>(scans), double(bytes.size()) / 1048576.0,
+                    opened ? "opened" : "refused", t.median * 1e3, t.low * 1e3, t.high * 1e3);
+        std::remove(path.c_str());
+    }
+}
+
 // File Open in the whole program, from the name to the image shown, in turns with the plain
 // read of the same bytes; each window closed before the next open.
 void printFileOpen(benchprogram::Program& program)
@@ -465,10 +749,13 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     printRatios();
     printManyPagesAndProfile();
+    printJpegReads();
     {
         benchprogram::Program program(camlib::builtInCameras());
-        if (program.app() && program.mainFrame())
+        if (program.app() && program.mainFrame()) {
             printFileOpen(program);
+            printLargestJpegOpens(program);
+        }
     }
     std::remove(tempFile("qv-bench.tif").c_str());
     std::remove(tempFile("qv-bench.img").c_str());

@@ -1,7 +1,7 @@
 // Mono display update (lookup table and render) against memcpy of the frame and of the bitmap.
 // The update and its plain form are timed on the thread CPU clock in rounds interleaved with
-// their floor, one table lookup per pixel (Floor.h), and report the ratio of each round's pair
-// with its spread.
+// their floor, one table lookup per pixel stored as the program stores a bitmap of that size
+// (Floor.h), and report the ratio of each round's pair with its spread.
 #include "display/GrayTable.h"
 #include "display/MonoLut.h"
 #include "display/MonoRender.h"
@@ -57,10 +57,11 @@ void BM_MonoUpdate(benchmark::State& state)
     const int code = int(state.range(0));
     Scene s(state.range(1), state.range(2), state.range(3));
     floorbench::MonoFloor floor(s.W * s.H);
-    // The render's floor: one 65536-entry table lookup per pixel.
+    // The render's floor: one 65536-entry table lookup per pixel, stored as the program stores a
+    // bitmap of that size.
     floorbench::runInterleaved(
         state,
-        [&] { floorbench::lookupPass(s.frame.data(), s.W * s.H, floor.table.data(), floor.out.data()); },
+        [&] { floor.lookup(s.frame.data(), s.W * s.H); },
         [&] {
             mono::buildMonoLut(s.lut.data(), kLevels, 100, 3900, s.greys, s.greyCount);
             mono::renderMono(s.frame.data(), s.bits, s.W, s.H, code, s.lut.data(), kLevels, kTone);
@@ -78,7 +79,7 @@ void BM_MonoUpdatePlain(benchmark::State& state)
     floorbench::MonoFloor floor(s.W * s.H);
     floorbench::runInterleaved(
         state,
-        [&] { floorbench::lookupPass(s.frame.data(), s.W * s.H, floor.table.data(), floor.out.data()); },
+        [&] { floor.lookup(s.frame.data(), s.W * s.H); },
         [&] {
             mono::buildMonoLut(s.lut.data(), kLevels, 100, 3900, s.greys, s.greyCount);
             const double K = mono::contrastFactor(kTone.contrast);

@@ -10,6 +10,7 @@ packages=(
   libtiff-tools python3 python3-pil python3-tifffile imagemagick poppler-utils
   xvfb xauth
   fonts-dejavu-core fonts-dejavu-extra
+  locales
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +19,7 @@ for p in "${packages[@]}"; do
   fi
 done
 if [ ${#missing[@]} -eq 0 ]; then
+  "$(dirname "$0")/locales.sh"
   exit 0
 fi
 echo "Installing: ${missing[*]}"
@@ -25,3 +27,4 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 "${sudo_cmd[@]}" apt-get update
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+"$(dirname "$0")/locales.sh"

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool frameCovers(const std::vector<MonoPixel>& frame, const StoredRegion& stored,
+bool frameCovers(const calib::CalibrationPixels& frame, const StoredRegion& stored,
                  const StoredRegion& region)
 {
     if (frame.empty())
@@ -26,12 +26,23 @@ bool AppState::IsDarkValid() const
     return frameCovers(m_pDark, m_darkRegion, toStoredRegion(m_camera.region));
 }
 
-void AppState::DropDarkFrame() { std::vector<MonoPixel>().swap(m_pDark); }
+void AppState::DropDarkFrame()
+{
+    m_pDark.clear();
+    m_correctionAmounts.release();
+}
 
 void AppState::ForgetCalibrationFrames()
 {
-    std::vector<MonoPixel>().swap(m_pBias);
+    m_pBias.clear();
     DropDarkFrame();
     m_biasRegion = StoredRegion{};
     m_darkRegion = StoredRegion{};
+}
+
+bool AppState::SubtractCalibrationFrames(MonoPixel* frame, int64_t rowLength, int64_t rows,
+                                         const StoredRegion& region, double darkScale, int levels)
+{
+    return m_correctionAmounts.subtract(frame, rowLength, rows, region, m_pBias, m_biasRegion,
+                                        m_pDark, m_darkRegion, darkScale, levels);
 }

@@ -1,6 +1,7 @@
 #include "app/ExperimentFile.h"
 
 #include "app/DefaultExperiments.h"
+#include "app/ExperimentRanges.h"
 #include "app/ProfileRanges.h"
 #include "files/RegularFile.h"
 #include "files/WholeFileWrite.h"
@@ -26,16 +27,20 @@ bool readValue(std::FILE* f, T& value)
 }
 
 // Reads the count's records that are wholly in the file: all of them when the count fits the
-// table, else up to the table's size. Returns how many were read.
-int readRecords(std::FILE* f, int32_t storedCount, ExperimentSlots& records)
+// table, else up to the table's size. Each is brought into its ranges; bytes that cannot be a
+// record are left out, the records after them moving up. Returns how many whole records were
+// in the file; `kept` is how many went into the table.
+int readRecords(std::FILE* f, int32_t storedCount, ExperimentSlots& records, int& kept)
 {
     const int wanted = (storedCount >= 0 && storedCount <= kExperimentSlots) ? storedCount
                                                                              : kExperimentSlots;
     int read = 0;
+    kept = 0;
     ExperimentRecord record;
     while (read < wanted && readValue(f, record)) {
-        record.name[sizeof(record.name) - 1] = '\0';
-        records[read++] = record;
+        ++read;
+        if (bringRecordIntoRange(record))
+            records[kept++] = record;
     }
     return read;
 }
@@ -99,17 +104,19 @@ ExperimentLoadResult LoadExperimentTable(const std::string& folder, int cameraNu
     }
     int32_t stored = 0;
     const bool countRead = readValue(taken.get(), stored);
-    const int read = countRead ? readRecords(taken.get(), stored, records) : 0;
+    int kept = 0;
+    const int read = countRead ? readRecords(taken.get(), stored, records, kept) : 0;
     result.storedCount = stored;
-    result.damaged = !countRead || read != stored;
-    if (read == 0) {
-        // No whole record: like a missing file, the defaults are made and written under this
-        // letter at exit; the user had no experiment here to lose.
+    result.notRecords = read - kept;
+    result.damaged = !countRead || read != stored || kept != read;
+    if (kept == 0) {
+        // No whole record, or none that is a record: like a missing file, the defaults are
+        // made and written under this letter at exit; the user had no experiment here to lose.
         CreateDefaultExperiments(records, count, defaultWhiteLevel);
         return result;
     }
     result.fileTaken = true;
-    count = read;
+    count = kept;
     return result;
 }
 

@@ -25,17 +25,20 @@ std::string experimentFilePath(const std::string& folder, int cameraNumber, char
 struct ExperimentLoadResult {
     char letter = 'A';        // letter of the file taken, else where the search ended
     bool fileTaken = false;   // false: the defaults were created (no file, or no whole record)
-    bool damaged = false;     // the stored count did not fit the records present or the table
+    bool damaged = false;     // the stored count did not fit the records present or the table,
+                              // or some records were no records
     int32_t storedCount = 0;  // count as stored in the file taken
+    int notRecords = 0;       // whole records left out: bytes that cannot be a record
 };
 
 // Fills the table from the camera's file, or with the default experiments when no file is
 // taken. With no camera open, the first file of the right version is taken whatever its chip;
 // with one open, the file whose chip name equals `chipName`. `defaultWhiteLevel` is the white
 // level the defaults get (see defaultExperimentWhiteLevel). A damaged file is read up to the
-// whole records present, at most 26; slots not read keep what they held. A file that yields no
-// whole record is treated like a missing one: the defaults are made, and `letter` is its letter,
-// so that they are written there at exit. A FIFO, device or folder under a file's name is passed
+// whole records present, at most 26; slots not read keep what they held. Every record read is
+// brought into its ranges, and bytes that cannot be a record are left out (ExperimentRanges.h).
+// A file that yields no record is treated like a missing one: the defaults are made, and
+// `letter` is its letter, so that they are written there at exit. A FIFO, device or folder under a file's name is passed
 // over like a file of another version, never waited on.
 ExperimentLoadResult LoadExperimentTable(const std::string& folder, int cameraNumber,
                                          char firstLetter, bool cameraOpen,

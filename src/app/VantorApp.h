@@ -10,7 +10,9 @@
 #include "app/ExperimentRecord.h"
 #include "app/ProfileSettings.h"
 #include "app/RecentImageList.h"
+#include "camera/CalibrationPixels.h"
 #include "camera/CameraRegion.h"
+#include "camera/CorrectionAmounts.h"
 #include "camera/Pixels.h"
 #include "camera/CameraState.h"
 #include "framework/Application.h"
@@ -47,6 +49,13 @@ public:
     void DropDarkFrame();                                  // no dark frame; its memory given back
     // Another camera, or the end: neither frame nor their regions, the memory given back.
     void ForgetCalibrationFrames();
+    // Subtracts the bias frame and the dark frame times darkScale from a frame of rowLength x
+    // rows pixels taken with region (calib::subtractCalibration, through the amounts kept for
+    // a run's frames). False, the frame left as it is, when the frames do not serve it.
+    bool SubtractCalibrationFrames(MonoPixel* frame, int64_t rowLength, int64_t rows,
+                                   const StoredRegion& region, double darkScale, int levels);
+    // What the last SubtractCalibrationFrames did, and the amounts' buffer (tests, benchmarks).
+    const calib::CorrectionAmounts& CorrectionAmounts() const { return m_correctionAmounts; }
 
     // --- The image about to be opened or created, which its new window is sized for
     int32_t ImageWidth() const { return m_nImageWidth; }
@@ -148,8 +157,8 @@ public:
     int32_t m_bLibraryReady = 0;        // InitLibrary succeeded
     int32_t m_bExposureReady = 0;       // InitExposure succeeded
     int32_t m_bPrinting = 0;            // printing is in progress
-    std::vector<MonoPixel> m_pBias;     // bias frame; empty: none
-    std::vector<MonoPixel> m_pDark;     // bias-subtracted dark frame; empty: none
+    calib::CalibrationPixels m_pBias;   // bias frame; empty: none
+    calib::CalibrationPixels m_pDark;   // bias-subtracted dark frame; empty: none
     StoredRegion m_biasRegion{};        // region the bias frame covers
     StoredRegion m_darkRegion{};        // region the dark frame covers
     ExperimentSlots m_experiments{};    // the experiment table, slots 0 to 25
@@ -201,6 +210,9 @@ private:
     int32_t m_nImageHeight = 0;
     int32_t m_bLastPeakValid = 0;       // m_nLastPeak holds a measured peak
     int32_t m_nLastPeak = 0;            // peak of the image measured or shown last
+
+    // The amounts the frames of a run lose, made from m_pBias and m_pDark and keyed by them.
+    calib::CorrectionAmounts m_correctionAmounts;
 };
 
 // The application's state of the one application object (the framework's current application).

@@ -1,5 +1,6 @@
 #pragma once
 // Bias and dark correction of a camera frame, in place.
+#include "camera/CalibrationScale.h"
 #include "camera/CameraRegion.h"
 
 #include <cstddef>
@@ -34,5 +35,39 @@ bool calibrationServes(const CalibrationFrame& calibration, const StoredRegion& 
 bool subtractCalibration(uint16_t* frame, int64_t rowLength, int64_t rows,
                          const StoredRegion& frameRegion, const CalibrationFrame& bias,
                          const CalibrationFrame& dark, double darkScale, int levels);
+
+// As subtractCalibration, keeping in `amounts` (rowLength x rows, laid out as the frame) the
+// amount each pixel lost; amounts are untouched when the frame is not corrected.
+bool subtractCalibration(uint16_t* frame, int64_t rowLength, int64_t rows,
+                         const StoredRegion& frameRegion, const CalibrationFrame& bias,
+                         const CalibrationFrame& dark, double darkScale, int levels,
+                         uint16_t* amounts);
+
+// True when subtractCalibration corrects the frame with these arguments.
+bool correctionApplies(const uint16_t* frame, int64_t rowLength, int64_t rows,
+                       const StoredRegion& frameRegion, const CalibrationFrame& bias,
+                       const CalibrationFrame& dark, int levels);
+
+// Each pixel of the frame less its amount kept by subtractCalibration, or 0 below it.
+void subtractAmounts(uint16_t* frame, const uint16_t* amounts, int64_t count);
+
+// The instructions the subtraction uses. Every path gives the bits of the plain one.
+enum class CorrectionPath { Plain = 0, Sse2 = 1, Avx2 = 2 };
+
+// The widest path this processor runs.
+CorrectionPath processorCorrectionPath();
+
+// The path the subtraction takes now: the processor's, or the narrower one asked for.
+CorrectionPath correctionPath();
+
+// Limits the subtraction to `widest` (never wider than the processor's); Avx2 lifts the limit.
+void limitCorrectionPath(CorrectionPath widest);
+
+// The form the vector paths take for a dark scale now (see CalibrationScale.h).
+ScaleForm correctionScaleForm(double darkScale);
+
+// Keeps the vector paths to the double-precision form at every scale, so that it can be
+// compared with the plain path as the other forms are; false gives each scale its own form.
+void keepScalesInDouble(bool keep);
 
 }  // namespace calib

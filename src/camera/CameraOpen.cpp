@@ -15,12 +15,32 @@ template <class T> T clampTo(long v, long lo, long hi)
     return T(std::clamp(v, lo, hi));
 }
 
+// Ends a text field of `size` bytes within it, never inside a UTF-8 character: a character cut
+// by the field's end is left out whole.
+void terminateOnCharacter(char* field, size_t size)
+{
+    field[size - 1] = '\0';
+    size_t n = strnlen(field, size);
+    if (n < size - 1)
+        return;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(field[i]); };
+    size_t start = n;
+    while (start > 0 && (byte(start - 1) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return;
+    const unsigned char lead = byte(start - 1);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (lead >= 0xC0 && n - (start - 1) < length)
+        field[start - 1] = '\0';
+}
+
 bool readSerialText(CameraLibrary& lib, CameraState* cam)
 {
     char text[camlib::kParamTextBytes] = {};
     if (lib.GetParam(cam->handle, ParamSerialText, ParamKindCurrent, text)) {
         std::memcpy(cam->serialText, text, sizeof cam->serialText);
-        cam->serialText[sizeof cam->serialText - 1] = '\0';
+        terminateOnCharacter(cam->serialText, sizeof cam->serialText);
         return true;
     }
     uint32_t number = 0;
@@ -104,7 +124,7 @@ bool readChip(CameraLibrary& lib, CameraState* cam)
     const int16_t h = cam->handle;
     if (!lib.GetChipName(h, cam->chipName))
         return false;
-    cam->chipName[sizeof cam->chipName - 1] = '\0';
+    terminateOnCharacter(cam->chipName, sizeof cam->chipName);
     return lib.GetFrameTransfer(h, &cam->frameTransfer) && lib.GetFullWell(h, &cam->fullWell) &&
            lib.GetCoolingMode(h, &cam->coolingMode) &&
            lib.GetMppCapability(h, &cam->mppCapability) &&

@@ -23,6 +23,8 @@ struct StoredRegion {
     int32_t serialOrigin;
     int32_t parallelSize;
     int32_t serialSize;
+
+    bool operator==(const StoredRegion&) const = default;
 };
 static_assert(sizeof(StoredRegion) == 24);
 

@@ -49,7 +49,7 @@ struct SimCameraDescription {
     int16_t setpoint = -2000;
     int16_t colorMode = 1;                                               // 2: colour mosaic
     bool adcOffsetSupported = true;
-    int16_t adcOffset = 100;                                             // bias in counts
+    uint16_t adcOffset = 100;                                            // bias in counts
     uint16_t clearCount = 2;
     int16_t clearingMode = 1;
     int16_t clockingMode = 0;

@@ -2,8 +2,10 @@
 
 #include "files/RegularFile.h"
 
-#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <locale>
@@ -32,31 +34,75 @@ std::vector<std::string> words(const std::string& s)
     return out;
 }
 
+// A whole number: decimal (leading zeros are decimal too) or hexadecimal after "0x", with an
+// optional sign. Read the same under every locale.
 bool toInteger(const std::string& w, int64_t min, int64_t max, int64_t* out)
 {
-    if (w.empty())
+    const char* p = w.data();
+    const char* const end = p + w.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    int base = 10;
+    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    }
+    // from_chars takes no sign of its own for an unsigned magnitude: "--1" and "-+1" fail here.
+    uint64_t magnitude = 0;
+    const auto [stop, ec] = std::from_chars(p, end, magnitude, base);
+    if (p == end || ec != std::errc() || stop != end || magnitude > uint64_t(INT64_MAX))
         return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(w.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || v < min || v > max)
+    const int64_t v = negative ? -int64_t(magnitude) : int64_t(magnitude);
+    if (v < min || v > max)
         return false;
     *out = v;
     return true;
 }
 
+// A decimal number with a point, as "0.5", "2", "1e-3"; never with the user's decimal sign.
 bool toReal(const std::string& w, double min, double max, double* out)
 {
-    if (w.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(w.c_str(), &end);
+    const char* p = w.data();
+    const char* const end = p + w.size();
+    if (p != end && *p == '+' && end - p > 1 && p[1] != '-' && p[1] != '+')
+        ++p;
+    double v = 0;
+    const auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
     // !(v >= min) also refuses a non-number.
-    if (errno != 0 || *end != '\0' || !(v >= min) || !(v <= max))
+    if (p == end || ec != std::errc() || stop != end || !(v >= min) || !(v <= max))
         return false;
     *out = v;
     return true;
+}
+
+// The characters of a UTF-8 text: its bytes but the continuation bytes.
+size_t characterCount(const std::string& s)
+{
+    size_t n = 0;
+    for (const char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+// The first control character of `s` (a byte below 0x20, or 0x7F) other than those `allowed`,
+// or -1.
+int controlCharacter(const std::string& s, const char* allowed)
+{
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 || b == 0x7F) && (b == 0 || !std::strchr(allowed, c)))
+            return b;
+    }
+    return -1;
+}
+
+std::string controlCharacterText(int b)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("the line holds a control character (0x") + digits[b >> 4] +
+           digits[b & 15] + ")";
 }
 
 // Ranges that keep the sensor's physics finite: no product of them overflows.
@@ -112,53 +158,74 @@ public:
 
 private:
     bool line(const std::string& key, const std::string& rest, std::string* why);
-    bool checkCamera(std::string* why) const;
+    // Ends the current camera; `where` names the line (or the end of the file) that ends it.
+    bool endCamera(const std::string& where, std::string* error);
 
     SimCameraSet set_;
     SimCameraDescription* cam_ = nullptr;
     SimPort* port_ = nullptr;
+    int lineNumber_ = 0;
+    int setpointLine_ = 0;   // the line of the camera's set point; 0: not given
 };
 
-bool Parser::checkCamera(std::string* why) const
+std::string lineText(int number) { return "line " + std::to_string(number); }
+
+bool Parser::endCamera(const std::string& where, std::string* error)
 {
     if (!cam_)
         return true;
-    if (cam_->ports.empty()) {
-        *why = "camera \"" + cam_->name + "\" has no port";
+    SimCameraDescription& c = *cam_;
+    if (c.ports.empty()) {
+        *error = where + ": camera \"" + c.name + "\" has no port";
         return false;
     }
-    for (const SimPort& p : cam_->ports)
+    for (const SimPort& p : c.ports)
         if (p.speeds.empty()) {
-            *why = "port \"" + p.name + "\" of camera \"" + cam_->name + "\" has no speed";
+            *error = where + ": port \"" + p.name + "\" of camera \"" + c.name + "\" has no speed";
             return false;
         }
+    // The chip is always at its set point, so the set point lies within the range the camera
+    // reports. One the file gives is checked against the range wherever that line stands; the
+    // default is brought into the range.
+    if (c.setpoint < c.setpointLower || c.setpoint > c.setpointUpper) {
+        if (setpointLine_ != 0) {
+            *error = lineText(setpointLine_) + ": the set point " + std::to_string(c.setpoint) +
+                     " is outside the set-point range " + std::to_string(c.setpointLower) +
+                     " to " + std::to_string(c.setpointUpper);
+            return false;
+        }
+        c.setpoint = c.setpoint < c.setpointLower ? c.setpointLower : c.setpointUpper;
+    }
     return true;
 }
 
 bool Parser::run(const std::string& text, SimCameraSet* out, std::string* error)
 {
     std::istringstream in(text);
-    int number = 0;
     for (std::string raw; std::getline(in, raw);) {
-        ++number;
+        ++lineNumber_;
         const auto hash = raw.find('#');
         const std::string l = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
         if (l.empty())
             continue;
+        std::string why;
+        // Blanks and tabs separate; no other control character has a place in a setting.
+        if (const int b = controlCharacter(l, "\t"); b >= 0) {
+            *error = lineText(lineNumber_) + ": " + controlCharacterText(b);
+            return false;
+        }
         const auto gap = l.find_first_of(" \t");
         const std::string key = l.substr(0, gap);
         const std::string rest = gap == std::string::npos ? std::string() : trim(l.substr(gap));
-        std::string why;
+        if (key == "camera" && !endCamera(lineText(lineNumber_), error))
+            return false;
         if (!line(key, rest, &why)) {
-            *error = "line " + std::to_string(number) + ": " + why;
+            *error = lineText(lineNumber_) + ": " + why;
             return false;
         }
     }
-    std::string why;
-    if (!checkCamera(&why)) {
-        *error = "end of file: " + why;
+    if (!endCamera("end of file", error))
         return false;
-    }
     if (set_.cameras.empty()) {
         *error = "no camera described";
         return false;
@@ -199,15 +266,26 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
 
     if (key == "library-version")
         return count(1) && integer(0, 0, u16, &set_.libraryVersion);
-    if (key == "camera") {
-        if (!checkCamera(why))
+    // Names are shown as they are; a tab in one would be taken for a blank nowhere else.
+    const bool named = key == "camera" || key == "port" || key == "chip" || key == "serial-text";
+    if (named) {
+        if (const int b = controlCharacter(rest, ""); b >= 0) {
+            *why = controlCharacterText(b);
             return false;
+        }
+    }
+    if (key == "camera") {
         if (rest.empty()) {
             *why = "a camera needs a name";
             return false;
         }
-        if (rest.size() > 31) {
+        if (characterCount(rest) > 31) {
             *why = "camera names have at most 31 characters";
+            return false;
+        }
+        // The library hands a name over in 32 bytes, its terminator included.
+        if (rest.size() > 31) {
+            *why = "camera names take at most 31 bytes as UTF-8";
             return false;
         }
         for (const SimCameraDescription& c : set_.cameras)
@@ -220,6 +298,7 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
         cam_->name = rest;
         cam_->sceneSeed = uint32_t(set_.cameras.size());
         port_ = nullptr;
+        setpointLine_ = 0;
         return true;
     }
     if (!cam_) {
@@ -323,8 +402,10 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
         }
         return true;
     }
-    if (key == "setpoint")
+    if (key == "setpoint") {
+        setpointLine_ = lineNumber_;
         return count(1) && integer(0, s16min, s16max, &c.setpoint);
+    }
     if (key == "color-mode")
         return count(1) && integer(0, s16min, s16max, &c.colorMode);
     if (key == "adc-offset") {
@@ -333,7 +414,7 @@ bool Parser::line(const std::string& key, const std::string& rest, std::string* 
             return true;
         }
         c.adcOffsetSupported = true;
-        return count(1) && integer(0, s16min, s16max, &c.adcOffset);
+        return count(1) && integer(0, 0, u16, &c.adcOffset);
     }
     if (key == "clear-count")
         return count(1) && integer(0, 0, u16, &c.clearCount);

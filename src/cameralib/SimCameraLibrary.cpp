@@ -96,7 +96,7 @@ SimCameraLibrary::SimCameraLibrary(SimCameraSet cameras) : set_(std::move(camera
         cam->gainIndex.resize(ports);
         for (size_t p = 0; p < ports; ++p)
             cam->gainIndex[p] = desc.ports[p].speeds.empty() ? 1 : lowestGain(desc.ports[p].speeds[0]);
-        cam->adcOffset = desc.adcOffset;
+        cam->adcOffset = int16_t(desc.adcOffset);
         cam->setpoint = desc.setpoint;
         cam->clearCount = desc.clearCount;
         cam->clearingMode = desc.clearingMode;
@@ -904,7 +904,8 @@ void SimCameraLibrary::start(Camera& cam, void* buffer, uint32_t bufferBytes)
     e.multiplication =
         desc.hasMultGain && port.multiplies ? std::max(1.0, double(cam.multGain)) : 1.0;
     e.readNoiseAdu = speed.readNoise * e.aduPerElectron;
-    e.bias = desc.adcOffsetSupported ? cam.adcOffset : desc.adcOffset;
+    // The offset's 16 bits are a count of 0 to 65535, as the ADC Offset dialog writes it.
+    e.bias = desc.adcOffsetSupported ? uint16_t(cam.adcOffset) : desc.adcOffset;
     e.fullWell = desc.fullWell;
     e.bitDepth = speed.bitDepth;
     e.noise = desc.noise;

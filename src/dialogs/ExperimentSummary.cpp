@@ -2,40 +2,17 @@
 
 #include "app/ExperimentRecord.h"
 #include "camera/CameraState.h"
+#include "framework/CLocaleText.h"
 #include "framework/StringTable.h"
 #include "resources/ExperimentDialogStringIds.h"
 
-#include <clocale>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
-#include <locale.h>
 #include <vector>
 
 namespace {
 
-// printf in the C locale, whatever the user's locale is.
-std::string cformat(const char* format, ...)
-{
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const locale_t previous = cLocale ? uselocale(cLocale) : locale_t(nullptr);
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string out;
-    if (n > 0) {
-        std::vector<char> buf(size_t(n) + 1);
-        std::vsnprintf(buf.data(), buf.size(), format, again);
-        out.assign(buf.data(), size_t(n));
-    }
-    va_end(again);
-    if (cLocale)
-        uselocale(previous);
-    return out;
-}
+using fw::formatInCLocale;
 
 const std::string& text(int id) { return fw::loadString(id); }
 
@@ -58,7 +35,7 @@ void appendHalf(std::string& s, const ExperimentRecord& r, const CameraState& ca
     // Which half: Acquire or Focus.
     s += text(m == 0 ? IDS_SUMMARY_ACQUIRE : IDS_SUMMARY_FOCUS);
     // The zoom and the display and window flags that are set.
-    s += cformat(text(IDS_SUMMARY_ZOOM).c_str(), zoomPercent(r.zoom[m]));
+    s += formatInCLocale(text(IDS_SUMMARY_ZOOM).c_str(), zoomPercent(r.zoom[m]));
     const std::pair<int32_t, int> flags[] = {
         {r.sharpen[m], IDS_SUMMARY_SHARPEN},
         {r.scaling5To95[m], IDS_SUMMARY_SCALING},
@@ -90,39 +67,39 @@ void appendHalf(std::string& s, const ExperimentRecord& r, const CameraState& ca
     const std::string mode =
         SummaryName(IDS_EXPOSURE_MODE_FIRST, kExposureModeNames, r.exposureMode[m]);
     if (r.autoExposure[m])
-        s += cformat(text(IDS_SUMMARY_AUTO_EXPOSURE).c_str(), type.c_str(), mode.c_str(),
+        s += formatInCLocale(text(IDS_SUMMARY_AUTO_EXPOSURE).c_str(), type.c_str(), mode.c_str(),
                      int(r.intensityTarget[m]), r.autoExposureLimit[m]);
     else
-        s += cformat(text(IDS_SUMMARY_MANUAL_EXPOSURE).c_str(), type.c_str(), mode.c_str(),
+        s += formatInCLocale(text(IDS_SUMMARY_MANUAL_EXPOSURE).c_str(), type.c_str(), mode.c_str(),
                      r.exposureTime[m]);
     // Frames in a sequence.
-    s += cformat(text(IDS_SUMMARY_SEQUENCE).c_str(), long(r.sequenceFrames[m]));
+    s += formatInCLocale(text(IDS_SUMMARY_SEQUENCE).c_str(), long(r.sequenceFrames[m]));
     // Clearing count and mode.
-    s += cformat(text(IDS_SUMMARY_CLEARING).c_str(), int(r.clearCount[m]),
+    s += formatInCLocale(text(IDS_SUMMARY_CLEARING).c_str(), int(r.clearCount[m]),
                  SummaryName(IDS_CLEARING_MODE_FIRST, kClearingModeNames, r.clearingMode[m]).c_str());
     // Clocking mode, ADC offset and set point.
-    s += cformat(text(IDS_SUMMARY_CLOCKING).c_str(),
+    s += formatInCLocale(text(IDS_SUMMARY_CLOCKING).c_str(),
                  SummaryName(IDS_CLOCKING_MODE_FIRST, kClockingModeNames, r.clockingMode[m]).c_str(),
                  int(r.adcOffset[m]), r.setPoint[m]);
     // Shutter delays, open mode and whether it stays open.
-    s += cformat(text(IDS_SUMMARY_SHUTTER).c_str(), int(r.shutterOpenDelay[m]),
+    s += formatInCLocale(text(IDS_SUMMARY_SHUTTER).c_str(), int(r.shutterOpenDelay[m]),
                  int(r.shutterCloseDelay[m]),
                  SummaryName(IDS_SHUTTER_MODE_FIRST, kShutterModeNames, r.shutterOpenMode[m]).c_str(),
                  text(r.shutterFlag[m] ? IDS_SUMMARY_SHUTTER_OPEN : IDS_SUMMARY_SHUTTER_CLOSED).c_str());
     // Read-out port, speed in kHz and gain.
-    s += cformat(text(IDS_SUMMARY_READOUT).c_str(), int(r.readoutPort[m] + 1u),
+    s += formatInCLocale(text(IDS_SUMMARY_READOUT).c_str(), int(r.readoutPort[m] + 1u),
                  SummarySpeedKhz(cam, r.readoutPort[m], r.speedIndex[m]), int(r.gainIndex[m]));
     // Region choice, binning and fringe elimination.
-    s += cformat(text(IDS_SUMMARY_BINNING).c_str(),
+    s += formatInCLocale(text(IDS_SUMMARY_BINNING).c_str(),
                  SummaryName(IDS_REGION_CHOICE_FIRST, kRegionChoiceNames, r.regionChoice[m]).c_str(),
                  int(r.serialBinning[m]), int(r.parallelBinning[m]));
     s += text(r.eliminateFringe[m] ? IDS_SUMMARY_FRINGE : IDS_SUMMARY_NO_FRINGE);
     // The region: serial and parallel origin and size.
-    s += cformat(text(IDS_SUMMARY_REGION).c_str(), int(r.serialOrigin[m]), int(r.serialSize[m]),
+    s += formatInCLocale(text(IDS_SUMMARY_REGION).c_str(), int(r.serialOrigin[m]), int(r.serialSize[m]),
                  int(r.parallelOrigin[m]), int(r.parallelSize[m]));
     // Brightness, contrast, saturation and tint.
     const DisplaySettings& d = r.display[m];
-    s += cformat(text(IDS_SUMMARY_DISPLAY).c_str(), int(100u - uint32_t(d.brightness)),
+    s += formatInCLocale(text(IDS_SUMMARY_DISPLAY).c_str(), int(100u - uint32_t(d.brightness)),
                  int(100u - uint32_t(d.contrast)), int(100u - uint32_t(d.saturation)), int(d.tint));
 }
 

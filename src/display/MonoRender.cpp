@@ -106,14 +106,21 @@ __attribute__((target("avx2"), always_inline)) inline void transpose8x16(const u
 }
 #endif
 
+// Bitmaps of 1 MB and more are written past the caches where the processor can.
+inline bool streamsBitmap(const uint32_t* bits, int64_t W, int64_t H)
+{
+    return display::vectorPathAtLeast(display::VectorPath::Sse2) &&
+           W * H * 4 >= (int64_t(1) << 20) && reinterpret_cast<uintptr_t>(bits) % 4 == 0;
+}
+
 // Even codes: display row R shows camera row R (or H - 1 - R), read forward or backward. Where
 // the rows are read against the order they are written in, the next row is asked for early, a
 // line each 32 pixels. A row read backward is turned a line at a time into a small buffer first
 // (with vector shuffles where the processor has them), so that every lookup runs forward.
 // Each render is a function of its own, so that the loops of one do not move with the others.
 template <bool FlipRows, bool FlipCols>
-[[gnu::noinline]] void renderRows(const uint16_t* frame, uint32_t* bits, int64_t W, int64_t H,
-                                  const uint32_t* table)
+[[gnu::noinline, gnu::aligned(64)]] void renderRows(const uint16_t* frame, uint32_t* bits,
+                                                    int64_t W, int64_t H, const uint32_t* table)
 {
     constexpr bool ahead = FlipRows != FlipCols;
     constexpr int64_t kLine = 32;
@@ -167,21 +174,73 @@ template <bool FlipRows, bool FlipCols>
     }
 }
 
+#if defined(__SSE2__)
+// The display values of four counts, each loaded straight into a vector register.
+[[gnu::always_inline]] inline __m128i fourDisplayValues(const uint32_t* table, uint32_t c0,
+                                                        uint32_t c1, uint32_t c2, uint32_t c3)
+{
+    const __m128i a = _mm_cvtsi32_si128(int(table[c0]));
+    const __m128i b = _mm_cvtsi32_si128(int(table[c1]));
+    const __m128i c = _mm_cvtsi32_si128(int(table[c2]));
+    const __m128i d = _mm_cvtsi32_si128(int(table[c3]));
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+
+// Even codes on bitmaps of 1 MB and more: each row written past the caches in whole 64-byte
+// lines, four display values to a store; the pixels before the row's first line boundary and
+// after its last (lines shared with the rows above and below) are stored plainly. Rows read
+// against the order they are written are asked for early, as in renderRows.
+template <bool FlipRows, bool FlipCols>
+[[gnu::noinline, gnu::aligned(64)]] void streamRows(const uint16_t* frame, uint32_t* bits,
+                                                    int64_t W, int64_t H, const uint32_t* table)
+{
+    constexpr bool ahead = FlipRows != FlipCols;
+    constexpr int64_t kLine = 16;
+    for (int64_t R = 0; R < H; ++R) {
+        const uint16_t* src = frame + W * (FlipRows ? H - 1 - R : R);
+        const uint16_t* next = R + 1 < H ? frame + W * (FlipRows ? H - 2 - R : R + 1) : nullptr;
+        uint32_t* dst = bits + W * R;
+        // Display column c shows count at(c).
+        auto at = [src, W](int64_t c) -> uint32_t { return FlipCols ? src[W - 1 - c] : src[c]; };
+        const int64_t shift = int64_t(reinterpret_cast<uintptr_t>(dst) % 64 / 4);
+        const int64_t first = std::min(W, (kLine - shift) % kLine);
+        int64_t c = 0;
+        for (; c < first; ++c)
+            dst[c] = table[at(c)];
+        for (; c + kLine <= W; c += kLine) {
+            // A line of counts each second line of display values.
+            if (ahead && next && ((c - first) & 31) == 0)
+                _mm_prefetch(reinterpret_cast<const char*>(next + c), _MM_HINT_T0);
+            if (FlipCols && c + 16 * kLine < W)
+                _mm_prefetch(reinterpret_cast<const char*>(src + W - 1 - c - 16 * kLine), _MM_HINT_T0);
+#pragma GCC unroll 4
+            for (int64_t q = c; q < c + kLine; q += 4)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(dst + q),
+                                 fourDisplayValues(table, at(q), at(q + 1), at(q + 2), at(q + 3)));
+        }
+        for (; c < W; ++c)
+            dst[c] = table[at(c)];
+    }
+    _mm_sfence();
+}
+#endif
+
 // Odd codes: display (R, C) shows camera row C (or W - 1 - C), column R (or H - 1 - R); the
-// camera frame has W rows of H. Walked in tiles of 128 display rows by 32 display columns: each
-// tile is first turned into a small buffer, taking four cache lines (128 counts) of each of its
-// 32 camera rows (8 x 8 counts at a time with vector shuffles where the processor has them, two
+// camera frame has W rows of H. Walked in tiles of 128 display rows by 128 display columns: each
+// tile is first turned into a buffer, taking four cache lines (128 counts) of each of its 128
+// camera rows (8 x 8 counts at a time with vector shuffles where the processor has them, two
 // such blocks at once on the AVX2 path), then each display row of the tile is looked up from
-// that buffer and written. Bitmaps of 1 MB and more are written past the caches where the
-// processor can, in whole 64-byte lines (streamRow): no line of the bitmap is read first, and
+// that buffer and written, eight whole lines of it (rows visited for two lines at a time were
+// written 1.5 to 2.5 times slower). Bitmaps of 1 MB and more are written past the caches where
+// the processor can, in whole 64-byte lines (streamRow): no line of the bitmap is read first, and
 // none is left part written. Tiles go across a band of 128 display rows, so that the band's
-// bitmap rows are written on from tile to tile, and then down to the next band; each tile asks
-// early for the camera lines of the tile two further on (into the second-level cache: camera
-// rows a power of two apart share the first level's sets).
+// bitmap rows are written on from tile to tile, and then down to the next band. While a tile's
+// rows are written, the camera lines of the next tile are asked for into the second-level cache,
+// a share with each row (asked for all at once before the tile, they came late at 16 MP).
 template <bool FlipCameraRows, bool FlipCameraCols>
 class TurnedRender {
 public:
-    static constexpr int64_t kTileRows = 128, kTileColumns = 32, kAhead = 2;
+    static constexpr int64_t kTileRows = 128, kTileColumns = 128;
     // Display pixels in a 64-byte line, and the columns of the tile before kept for it.
     static constexpr int64_t kLinePixels = 16, kKept = 16;
 
@@ -198,10 +257,14 @@ public:
             const int64_t R0 = t / across * kTileRows, C0 = t % across * kTileColumns;
             const int64_t nR = std::min(kTileRows, H_ - R0), nC = std::min(kTileColumns, W_ - C0);
 #if defined(__SSE2__)
-            if (t + kAhead < tiles) {
-                const int64_t u = t + kAhead;
-                const int64_t pR = u / across * kTileRows, pC = u % across * kTileColumns;
-                prefetchTile(pR, pC, std::min(kTileRows, H_ - pR), std::min(kTileColumns, W_ - pC));
+            next_ = Lines{};
+            if (t + 1 < tiles) {
+                const int64_t u = t + 1;
+                next_.C0 = u % across * kTileColumns;
+                const int64_t R1 = u / across * kTileRows, n1 = std::min(kTileRows, H_ - R1);
+                next_.perRow = (n1 + 31) / 32;
+                next_.count = next_.perRow * std::min(kTileColumns, W_ - next_.C0);
+                next_.first = FlipCameraCols ? H_ - R1 - n1 : R1;
             }
 #endif
             // Whole tiles with their sizes known to the compiler.
@@ -224,21 +287,10 @@ private:
     int64_t cameraColumn(int64_t R) const { return FlipCameraCols ? H_ - 1 - R : R; }
 
 #if defined(__SSE2__)
-    void prefetchTile(int64_t R0, int64_t C0, int64_t nR, int64_t nC) const
-    {
-        const int64_t first = FlipCameraCols ? H_ - R0 - nR : R0;
-        for (int64_t j = 0; j < nC; ++j)
-            for (int64_t k = 0; k < nR; k += 32)
-                _mm_prefetch(reinterpret_cast<const char*>(cameraRow(C0 + j) + first + k),
-                             _MM_HINT_T1);
-    }
-#endif
-
-#if defined(__SSE2__)
     // Display rows R0 .. R0 + i of display columns C0 + j .. C0 + j + 7 (the 8 camera rows),
     // 16 rows at a time; returns i.
-    __attribute__((target("avx2"))) int64_t turnSixteens(int64_t R0, int64_t j, int64_t nR,
-                                                         const uint16_t* const (&rows)[8])
+    __attribute__((target("avx2"), noinline, aligned(64))) int64_t
+    turnSixteens(int64_t R0, int64_t j, int64_t nR, const uint16_t* const (&rows)[8])
     {
         int64_t i = 0;
         for (; i + 16 <= nR; i += 16) {
@@ -289,8 +341,24 @@ private:
             for (int64_t i = 0; i < nR; ++i)
                 turned_[i][kKept + j] = row[cameraColumn(R0 + i)];
         }
+#if defined(__SSE2__)
+        // The camera lines of the next tile, a share with each display row written: line `line`
+        // of its camera row `row` next.
+        const int64_t share = (next_.count + nR - 1) / nR;
+        int64_t left = next_.count, row = 0, line = 0;
+#endif
         for (int64_t i = 0; i < nR; ++i) {
 #if defined(__SSE2__)
+            for (int64_t q = std::min(share, left); q > 0; --q) {
+                _mm_prefetch(reinterpret_cast<const char*>(cameraRow(next_.C0 + row) + next_.first +
+                                                           32 * line),
+                             _MM_HINT_T1);
+                if (++line == next_.perRow) {
+                    line = 0;
+                    ++row;
+                }
+            }
+            left -= std::min(share, left);
             if (streaming_) {
                 streamRow(R0 + i, turned_[i] + kKept, C0, nC);
                 continue;
@@ -348,14 +416,19 @@ private:
     }
 #endif
 
+    // The camera lines of the tile after this one: `count` lines, `perRow` to each of its camera
+    // rows from camera column `first` on.
+    struct Lines {
+        int64_t C0 = 0, first = 0, perRow = 1, count = 0;
+    };
+    Lines next_;
     const uint16_t* frame_;
     uint32_t* bits_;
     int64_t W_, H_;
     const uint32_t* table_;
     const bool shuffles_ = display::vectorPathAtLeast(display::VectorPath::Sse2);
     const bool wide_ = display::vectorPathAtLeast(display::VectorPath::Avx2);
-    const bool streaming_ = shuffles_ && W_ * H_ * 4 >= (int64_t(1) << 20) &&
-                            reinterpret_cast<uintptr_t>(bits_) % 4 == 0;
+    const bool streaming_ = streamsBitmap(bits_, W_, H_);
     // Lines straddle the tiles only where rows start off the lines.
     const bool keeping_ = streaming_ && (W_ % kLinePixels != 0 ||
                                          reinterpret_cast<uintptr_t>(bits_) % 64 != 0);
@@ -368,8 +441,9 @@ alignas(64) thread_local uint16_t
     TurnedRender<FlipCameraRows, FlipCameraCols>::turned_[kTileRows][kKept + kTileColumns];
 
 template <bool FlipCameraRows, bool FlipCameraCols>
-[[gnu::noinline]] void renderTransposed(const uint16_t* frame, uint32_t* bits, int64_t W,
-                                        int64_t H, const uint32_t* table)
+[[gnu::noinline, gnu::aligned(64)]] void renderTransposed(const uint16_t* frame, uint32_t* bits,
+                                                          int64_t W, int64_t H,
+                                                          const uint32_t* table)
 {
     TurnedRender<FlipCameraRows, FlipCameraCols>(frame, bits, W, H, table).run();
 }
@@ -557,6 +631,18 @@ void renderMonoWithTable(const uint16_t* frame, uint32_t* bits, int64_t W, int64
     if (!frame || !bits || !table || W <= 0 || H <= 0)
         return;
     cpu::clearUpperVectorState();
+#if defined(__SSE2__)
+    if (streamsBitmap(bits, W, H) && (code & 1) == 0) {
+        switch (code & 7) {
+        default:
+        case 0: streamRows<false, false>(frame, bits, W, H, table); break;
+        case 2: streamRows<true, false>(frame, bits, W, H, table); break;
+        case 4: streamRows<false, true>(frame, bits, W, H, table); break;
+        case 6: streamRows<true, true>(frame, bits, W, H, table); break;
+        }
+        return;
+    }
+#endif
     switch (code & 7) {
     default:
     case 0: renderRows<false, false>(frame, bits, W, H, table); break;

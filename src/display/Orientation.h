@@ -36,23 +36,6 @@ inline void forEachPixel(int code, int64_t W, int64_t H, F&& f)
     }
 }
 
-// The camera pixel that the screen shows at image column x and row y (0 <= x < W, 0 <= y < H).
-inline int64_t screenToCamera(int code, int64_t W, int64_t H, int64_t x, int64_t y)
-{
-    const int64_t N = W * H;
-    switch (code & 7) {
-    default:
-    case 0: return W * y + x;
-    case 1: return H * (W - 1 - x) + y;
-    case 2: return W * (H - 1 - y) + x;
-    case 3: return H * x + y;
-    case 4: return W * y + (W - 1 - x);
-    case 5: return H * (W - 1 - x) + (H - 1 - y);
-    case 6: return N - 1 - (W * y + x);
-    case 7: return H * x + (H - 1 - y);
-    }
-}
-
 // The display bitmap pixel that the screen shows at image column x and row y: odd codes are
 // drawn mirrored left to right.
 inline int64_t screenToDisplay(int code, int64_t W, int64_t x, int64_t y)

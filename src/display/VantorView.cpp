@@ -3,6 +3,7 @@
 #include "display/VantorView.h"
 
 #include "app/VantorApp.h"
+#include "display/DrawnExtent.h"
 #include "display/Orientation.h"
 #include "document/VantorDoc.h"
 #include "framework/ChildFrame.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -30,11 +32,19 @@ double clampedZoom(double zoom)
     return std::min(zoom, kZoomMax);
 }
 
-// Scroll sizes for an image of W x H at the zoom: total, page half of it, line an eighth.
+// The image as drawn at the view's zoom.
+QSize zoomedSize(const CVantorView& view)
+{
+    return QSize(draw::drawnExtent(view.m_nWidth, view.m_dZoom),
+                 draw::drawnExtent(view.m_nHeight, view.m_dZoom));
+}
+
+// Scroll sizes for the image as drawn: total, page half of it, line an eighth.
 void applyScrollSizes(CVantorView& view)
 {
-    const int cx = int(view.m_nWidth * view.m_dZoom);
-    const int cy = int(view.m_nHeight * view.m_dZoom);
+    const QSize drawn = zoomedSize(view);
+    const int cx = drawn.width();
+    const int cy = drawn.height();
     view.setScrollSizes(QSize(cx, cy), QSize(cx / 2, cy / 2), QSize(cx / 8, cy / 8));
 }
 
@@ -138,11 +148,12 @@ void CVantorView::OnInitialUpdate()
     if (!m_bColor)
         BuildGrayTable(dc);
 
-    // Image size and orientation: the document's half turns the image, the half its width and
-    // height were exchanged by.
+    // Image size and orientation: the document's half turns the image, by the code its width
+    // and height were exchanged by when its buffers were made (a turn applied since, during an
+    // exposure, reaches the next image).
     m_nWidth = doc.m_nWidth;
     m_nHeight = doc.m_nHeight;
-    m_nOrientation = orient::halfOrientationCode(exp, doc.m_nHalf);
+    m_nOrientation = doc.m_nOrientation & 7;
 
     // The experiment's colour matrix.
     std::copy(std::begin(exp.colorMatrix), std::end(exp.colorMatrix), std::begin(m_colorMatrix));
@@ -185,8 +196,15 @@ bool CVantorView::HasRenderableFrame()
     const bool resized = m_nWidth != doc.m_nWidth || m_nHeight != doc.m_nHeight;
     m_nWidth = doc.m_nWidth;
     m_nHeight = doc.m_nHeight;
-    if (int64_t(m_pDisplayBits.size()) != n)
-        m_pDisplayBits.assign(size_t(n), 0);
+    if (int64_t(m_pDisplayBits.size()) != n) {
+        // No room for the bitmap: the view keeps none and draws nothing (its drawing says so).
+        try {
+            m_pDisplayBits.assign(size_t(n), 0);
+        } catch (const std::bad_alloc&) {
+            DisplayBitmap().swap(m_pDisplayBits);
+            return false;
+        }
+    }
     const size_t D = size_t(orient::cameraRowLength(m_nOrientation, m_nWidth, m_nHeight));
     for (auto& row : m_pMosaicRows)
         if (row.size() != D + 2)
@@ -275,8 +293,9 @@ void CVantorView::ZoomStep(bool in)
     }
     m_dZoom = clampedZoom(m_dZoom);
     applyScrollSizes(*this);
-    const int cx = int(m_nWidth * m_dZoom);
-    const int cy = int(m_nHeight * m_dZoom);
+    const QSize drawn = zoomedSize(*this);
+    const int cx = drawn.width();
+    const int cy = drawn.height();
     fw::ChildFrame* parent = frame();
     fw::MdiFrame* mainWindow = m_pApp ? m_pApp->mainWindow() : nullptr;
     if (parent && mainWindow && !parent->isMaximized()) {

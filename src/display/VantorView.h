@@ -188,8 +188,9 @@ public:
 
     // Set while OnPrint draws the page: OnDraw fits the image into m_rectPrint.
     int32_t m_bDrawingPage = 0;
-    // The "Stretch Failed" box is shown from the event loop, never inside a paint.
-    int32_t m_bStretchFailurePending = 0;
+    // "Stretch Failed" was said for a drawing of this view that failed; it is not said again
+    // until a drawing succeeds outside a run.
+    int32_t m_bStretchFailureSaid = 0;
     // The levels of the last automatic colour scaling (for the histogram file).
     colour::AutoColourLevels m_lastColourLevels{};
 

@@ -4,6 +4,7 @@
 #include "display/VantorView.h"
 
 #include "app/VantorApp.h"
+#include "display/DrawnExtent.h"
 #include "document/VantorDoc.h"
 #include "framework/MessageBox.h"
 #include "framework/RectTracker.h"
@@ -55,10 +56,10 @@ void CVantorView::OnDraw(QPainter& dc)
             const double sx = double(m_rectPrint.right - m_rectPrint.left) / double(W);
             const double sy = double(m_rectPrint.bottom - m_rectPrint.top) / double(H);
             const double scale = sx < sy ? sx : sy;
-            dest = QRect(m_rectPrint.left, m_rectPrint.top, int(double(W) * scale),
-                         int(double(H) * scale));
+            dest = QRect(m_rectPrint.left, m_rectPrint.top, draw::drawnExtent(W, scale),
+                         draw::drawnExtent(H, scale));
         } else {
-            dest = QRect(0, 0, int(double(W) * m_dZoom), int(double(H) * m_dZoom));
+            dest = QRect(0, 0, draw::drawnExtent(W, m_dZoom), draw::drawnExtent(H, m_dZoom));
         }
         // Wraps the bitmap without copying it. A painter that only records what it is given
         // (the print preview, a picture) reads the image later, after a new frame may have
@@ -82,17 +83,20 @@ void CVantorView::OnDraw(QPainter& dc)
             drawn = true;
         }
     }
-    if (!drawn && !m_bStretchFailurePending) {
-        // Shown from the event loop, never inside the paint.
-        m_bStretchFailurePending = 1;
+    if (drawn) {
+        // Drawn again outside a run: a later failure is worth saying again.
+        if (!m_pApp || !m_pApp->IsRunInProgress())
+            m_bStretchFailureSaid = 0;
+    } else if (!m_bStretchFailureSaid) {
+        // Said once, from the event loop (never inside the paint): a run whose every frame
+        // fails to draw, or repaints of a window that cannot be drawn, do not repeat it.
+        m_bStretchFailureSaid = 1;
         QPointer<CVantorView> self(this);
         QMetaObject::invokeMethod(
             this,
             [self] {
-                if (!self)
-                    return;
-                fw::messageBox(std::string("Stretch Failed"));
-                self->m_bStretchFailurePending = 0;
+                if (self)
+                    fw::messageBox(std::string("Stretch Failed"));
             },
             Qt::QueuedConnection);
     }

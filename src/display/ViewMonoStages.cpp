@@ -4,7 +4,6 @@
 #include "display/VantorView.h"
 
 #include "app/VantorApp.h"
-#include "camera/Calibration.h"
 #include "display/GrayTable.h"
 #include "display/MonoLut.h"
 #include "display/MonoRender.h"
@@ -106,10 +105,7 @@ void CVantorView::ApplyCalibration()
     const int64_t rows = doc.CameraRows();
     const StoredRegion region = toStoredRegion(doc.m_acquiredRegion);
 
-    const calib::CalibrationFrame bias{app.m_pBias.data(), app.m_pBias.size(), app.m_biasRegion};
-    const calib::CalibrationFrame dark{app.m_pDark.data(), app.m_pDark.size(), app.m_darkRegion};
     // A frame the calibration frames do not cover stays as it is and is not tried again.
-    calib::subtractCalibration(doc.m_pFrame, D, rows, region, bias, dark, k,
-                               std::max(1, doc.m_nHistogramSize));
+    app.SubtractCalibrationFrames(doc.m_pFrame, D, rows, region, k, std::max(1, doc.m_nHistogramSize));
     doc.m_pCorrected[size_t(frame)] = 1;
 }

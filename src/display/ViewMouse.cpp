@@ -16,6 +16,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The half's region choice for a region of interest (the Region/Binning page's preset).
+constexpr int32_t kRegionOfInterest = 5;
+
+}  // namespace
+
 QPoint CVantorView::ImagePosition(QPoint point) const
 {
     const QPoint scroll = scrollPosition();
@@ -212,7 +219,10 @@ void CVantorView::StoreDraggedRegion(const fw::EdgeRect& band)
     const int pb = std::max(1, half(e.parallelBinning, h));
     const roi::ChipRegion c = roi::chipRegion(m_nOrientation, m_nWidth, m_nHeight, *r, sb, pb,
                                               m_pDoc->m_nSerialOrigin, m_pDoc->m_nParallelOrigin);
+    // The region is the region of interest of both halves, whatever an Apply or an experiment
+    // chose since ROI mode began: a half never reads a dragged region under another preset.
     for (int i = 0; i < 2; ++i) {
+        e.regionChoice[i] = kRegionOfInterest;
         e.serialOrigin[i] = c.serialOrigin;
         e.serialSize[i] = c.serialSize;
         e.parallelOrigin[i] = c.parallelOrigin;

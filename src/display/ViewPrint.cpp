@@ -4,6 +4,7 @@
 
 #include "app/VantorApp.h"
 #include "document/VantorDoc.h"
+#include "framework/CLocaleText.h"
 #include "framework/PageSetup.h"
 
 #include <QFont>
@@ -35,9 +36,7 @@ std::string creationText(std::time_t t)
 {
     std::tm local{};
     localtime_r(&t, &local);
-    char text[128] = {};
-    std::strftime(text, sizeof text, "%A, %B %d, %Y  %H:%M", &local);
-    return text;
+    return fw::timeInCLocale("%A, %B %d, %Y  %H:%M", local);
 }
 
 }  // namespace

@@ -1,16 +1,24 @@
 #include "document/BmpImageFile.h"
 
 #include "document/ImageFileBytes.h"
+#include "document/RowWidening.h"
 #include "document/SaveFailure.h"
 #include "files/WholeFileWrite.h"
 #include "framework/StringTable.h"
 #include "resources/AppStringIds.h"
 #include "resources/DocumentStringIds.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,48 +140,170 @@ bool probeBmpFile(const std::string& path, int64_t& width, int64_t& height, std:
 
 namespace {
 
-bool readNamed(std::span<const uint8_t> bytes, BmpImage& image, std::string& error,
-               const std::string& name)
+// The bytes of a bitmap as the reader takes them: a buffer, or a file read in pieces, so that a
+// file is never held whole.
+class BmpBytes {
+public:
+    explicit BmpBytes(std::span<const uint8_t> bytes) : memory_(bytes), size_(bytes.size()) {}
+    BmpBytes(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    ~BmpBytes()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    BmpBytes(const BmpBytes&) = delete;
+    BmpBytes& operator=(const BmpBytes&) = delete;
+
+    uint64_t size() const { return size_; }
+    // n bytes from `at` on, valid until the next call; null when the file does not hold them
+    // (or no longer does).
+    const uint8_t* get(uint64_t at, size_t n);
+
+private:
+    std::span<const uint8_t> memory_;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+    std::vector<uint8_t> piece_;
+};
+
+const uint8_t* BmpBytes::get(uint64_t at, size_t n)
 {
-    image = BmpImage{};
+    if (at > size_ || n > size_ - at)
+        return nullptr;
+    if (fd_ < 0)
+        return memory_.data() + at;
+    piece_.resize(n);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, piece_.data() + done, n - done, off_t(at + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return nullptr;
+        done += size_t(got);
+    }
+    return piece_.data();
+}
+
+// The rows are read this many bytes at a time.
+constexpr uint64_t kPieceBytes = 256 << 10;
+
+// Checks the headers, asks the destination for room and fills it, row by row from the file's
+// pieces; false with the reader's message (none when the destination had no room).
+bool readBytes(BmpBytes& bytes, const std::string& name, const ColourDestination& to,
+               std::string& error)
+{
     error.clear();
+    uint8_t headers[kBmpHeadersSize] = {};
+    const size_t have = size_t(std::min<uint64_t>(bytes.size(), kBmpHeadersSize));
+    if (have > 0) {
+        const uint8_t* start = bytes.get(0, have);
+        if (!start) {
+            error = fileBytesMessage(FileBytesResult::ReadFailed, name);
+            return false;
+        }
+        std::memcpy(headers, start, have);
+    }
     BmpLayout layout;
-    if (!checkHeaders(bytes, bytes.size(), name, layout, error))
+    if (!checkHeaders(std::span<const uint8_t>(headers, have), bytes.size(), name, layout, error))
         return false;
     const int64_t w = layout.width, h = layout.height;
-    const uint64_t start = pixelStart(bytes);
+    const uint64_t first = pixelStart(std::span<const uint8_t>(headers, have));
     const uint64_t R = uint64_t(bmpRowBytes(w));
-    image.width = int32_t(w);
-    image.height = int32_t(h);
-    image.rgb.resize(size_t(w * h));
-    for (int64_t r = 0; r < h; ++r) {
-        const uint8_t* in = bytes.data() + start + uint64_t(r) * R;
-        const int64_t target = layout.topDown ? r : h - 1 - r;
-        Rgb48Pixel* out = image.rgb.data() + target * w;
-        for (int64_t x = 0; x < w; ++x)
-            out[x] = Rgb48Pixel{in[3 * x + 2], in[3 * x + 1], in[3 * x]};
+    Rgb48Pixel* const out = to(int32_t(w), int32_t(h));
+    if (!out)
+        return false;
+    const int64_t piece = int64_t(std::clamp<uint64_t>(kPieceBytes / R, 1, uint64_t(h)));
+    for (int64_t r = 0; r < h; r += piece) {
+        const int64_t rows = std::min(piece, h - r);
+        // The last row of the file need not carry its padding.
+        const uint8_t* in = bytes.get(first + uint64_t(r) * R,
+                                      size_t(uint64_t(rows - 1) * R + uint64_t(3 * w)));
+        if (!in) {
+            error = imageFileMessage(res::IDS_IMAGE_TRUNCATED, name);
+            return false;
+        }
+        for (int64_t k = 0; k < rows; ++k) {
+            const int64_t row = r + k;
+            const int64_t target = layout.topDown ? row : h - 1 - row;
+            widenBgrRow(in + uint64_t(k) * R, out + target * w, size_t(w));
+        }
     }
     return true;
 }
 
+// A destination of an image's own; nullptr when there is no room.
+ColourDestination intoImage(BmpImage& image, bool& noRoom)
+{
+    return [&image, &noRoom](int32_t width, int32_t height) -> Rgb48Pixel* {
+        try {
+            image.rgb.resize(size_t(width) * size_t(height));
+        } catch (const std::bad_alloc&) {
+            noRoom = true;
+            return nullptr;
+        }
+        image.width = width;
+        image.height = height;
+        return image.rgb.data();
+    };
+}
+
+bool readIntoImage(BmpBytes& bytes, const std::string& name, BmpImage& image, std::string& error)
+{
+    image = BmpImage{};
+    bool noRoom = false;
+    if (readBytes(bytes, name, intoImage(image, noRoom), error))
+        return true;
+    if (noRoom)
+        error = imageFileMessage(res::IDS_IMAGE_TOO_LARGE, name);
+    image = BmpImage{};
+    return false;
+}
+
+// The file, read in pieces; false with the message when it cannot be opened.
+std::unique_ptr<BmpBytes> openFile(const std::string& path, std::string& error)
+{
+    FileBytesResult why;
+    const int fd = openRegularFile(path, why);
+    if (fd < 0) {
+        error = why == FileBytesResult::CannotOpen ? fw::loadString(res::IDS_INVALID_FILE)
+                                                   : fileBytesMessage(why, path);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        error = fileBytesMessage(FileBytesResult::ReadFailed, path);
+        return nullptr;
+    }
+    return std::make_unique<BmpBytes>(fd, uint64_t(st.st_size));
+}
+
 }  // namespace
+
+bool readBmpImage(std::span<const uint8_t> bytes, const ColourDestination& to, std::string& error)
+{
+    BmpBytes b(bytes);
+    return readBytes(b, "The file", to, error);
+}
+
+bool readBmpFile(const std::string& path, const ColourDestination& to, std::string& error)
+{
+    const std::unique_ptr<BmpBytes> bytes = openFile(path, error);
+    return bytes && readBytes(*bytes, path, to, error);
+}
 
 bool readBmpImage(std::span<const uint8_t> bytes, BmpImage& image, std::string& error)
 {
-    return readNamed(bytes, image, error, "The file");
+    BmpBytes b(bytes);
+    return readIntoImage(b, "The file", image, error);
 }
 
 bool readBmpFile(const std::string& path, BmpImage& image, std::string& error)
 {
-    std::vector<uint8_t> bytes;
-    const FileBytesResult got = readFileBytes(path, bytes);
-    if (got != FileBytesResult::Read) {
-        image = BmpImage{};
-        error = got == FileBytesResult::CannotOpen ? fw::loadString(res::IDS_INVALID_FILE)
-                                                   : fileBytesMessage(got, path);
-        return false;
-    }
-    return readNamed(bytes, image, error, path);
+    image = BmpImage{};
+    const std::unique_ptr<BmpBytes> bytes = openFile(path, error);
+    return bytes && readIntoImage(*bytes, path, image, error);
 }
 
 std::vector<uint8_t> encodeBmp(int32_t width, int32_t height, std::span<const uint32_t> pixels)

@@ -2,6 +2,7 @@
 // Uncompressed 24-bit BMP files with the 14-byte file header and the 40-byte info header.
 // Written bottom-up; read bottom-up or, for a negative height, top-down.
 #include "camera/Pixels.h"
+#include "document/PixelDestination.h"
 
 #include <cstdint>
 #include <span>
@@ -25,6 +26,13 @@ bool probeBmpImage(std::span<const uint8_t> bytes, int64_t& width, int64_t& heig
                    std::string* refusal = nullptr);
 bool probeBmpFile(const std::string& path, int64_t& width, int64_t& height,
                   std::string* refusal = nullptr);
+// Reads the image into the destination, which is asked once, after the headers' checks; a file
+// is read in pieces, never held whole. False with the reader's message when the file is refused
+// (the destination's rows may then be written in part), with none when the destination had no
+// room.
+bool readBmpImage(std::span<const uint8_t> bytes, const ColourDestination& to, std::string& error);
+bool readBmpFile(const std::string& path, const ColourDestination& to, std::string& error);
+// The same into an image of its own; the image is empty when the file is refused.
 bool readBmpImage(std::span<const uint8_t> bytes, BmpImage& image, std::string& error);
 bool readBmpFile(const std::string& path, BmpImage& image, std::string& error);
 

@@ -28,8 +28,8 @@ std::string darkFileName(const std::string& folder, int cameraNumber, int32_t nu
 // The number after the one the name was made with: 000 to 999, then 000 again.
 int32_t nextDarkNumber(int32_t number) { return (darkNumberInRange(number) + 1) % 1000; }
 
-bool subtractBiasFrame(std::vector<MonoPixel>& dark, int32_t rowLength, int32_t rows,
-                       const CameraRegion& darkRegion, const std::vector<MonoPixel>& bias,
+bool subtractBiasFrame(std::span<MonoPixel> dark, int32_t rowLength, int32_t rows,
+                       const CameraRegion& darkRegion, std::span<const MonoPixel> bias,
                        const StoredRegion& biasRegion)
 {
     if (rowLength <= 0 || rows <= 0 || dark.size() < size_t(int64_t(rowLength) * rows))
@@ -86,12 +86,11 @@ void restoreShutter(const CVantorDoc& doc)
 }
 
 // Copies the current frame; false (after the message) when the memory cannot be had.
-bool copyFrame(const MonoPixel* frame, int64_t count, std::vector<MonoPixel>& to)
+bool copyFrame(const MonoPixel* frame, int64_t count, calib::CalibrationPixels& to)
 {
     try {
         to.assign(frame, frame + count);
     } catch (const std::bad_alloc&) {
-        std::vector<MonoPixel>().swap(to);
         fw::messageBox(res::IDS_CALIBRATION_MEMORY);
         return false;
     }
@@ -110,7 +109,7 @@ bool takeBiasFrame(CVantorDoc& doc, bool oneFrame)
     AppState& app = *doc.m_pApp;
     doc.m_bFailureShown = 0;
     doc.m_nState = DocAcquiring;
-    std::vector<MonoPixel>().swap(app.m_pBias);
+    app.m_pBias.clear();
 
     const bool closed = closeShutter(doc);
     doc.m_pCamera->exposureMode = ExposureTimed;
@@ -187,8 +186,12 @@ void CVantorDoc::AcquireDark()
     const int32_t rows = CameraRows();
     if (!copyFrame(m_pFrame, int64_t(rowLength) * rows, m_pApp->m_pDark))
         return;
-    if (!subtractBiasFrame(m_pApp->m_pDark, rowLength, rows, m_acquiredRegion, m_pApp->m_pBias,
-                           m_pApp->m_biasRegion)) {
+    bool subtracted = false;
+    m_pApp->m_pDark.edit([&](std::span<MonoPixel> dark) {
+        subtracted = subtractBiasFrame(dark, rowLength, rows, m_acquiredRegion, m_pApp->m_pBias,
+                                       m_pApp->m_biasRegion);
+    });
+    if (!subtracted) {
         m_pApp->DropDarkFrame();
         return;
     }

@@ -6,15 +6,18 @@
 #include "document/DocumentDisplay.h"
 #include "document/BmpImageFile.h"
 #include "document/JpegImageFile.h"
+#include "document/PictureOrder.h"
 #include "document/TiffImageFile.h"
 #include "framework/MessageBox.h"
 #include "framework/WaitCursor.h"
 #include "document/SequenceDlg.h"
 #include "resources/DocumentStringIds.h"
 #include "document/ImageFileBytes.h"
+#include "document/PixelDestination.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <span>
 
 namespace {
@@ -38,37 +41,131 @@ std::vector<uint8_t> packedRgb(const std::vector<uint32_t>& pixels)
     return rgb;
 }
 
-// Takes over a colour image read from a file.
-void takeColour(CVantorDoc& doc, int32_t width, int32_t height, std::vector<Rgb48Pixel>& rgb)
+// The document's own buffers as the destination of a colour file: the reader's rows go
+// straight into the colour buffer.
+ColourDestination intoColourBuffer(CVantorDoc& doc)
 {
-    doc.m_nFrames = 1;
-    doc.AllocImage(width, height,
-                   uint32_t(std::min<int64_t>(2 * int64_t(width) * height, UINT32_MAX)));
-    if (doc.m_bAllocated && doc.m_pRgb.size() == rgb.size())
-        std::copy(rgb.begin(), rgb.end(), doc.m_pRgb.begin());
-    doc.m_bColor = 1;
-    doc.m_bColourOnly = 1;
-    doc.m_bFileRgb8 = 1;
+    return [&doc](int32_t width, int32_t height) -> Rgb48Pixel* {
+        doc.m_nFrames = 1;
+        doc.AllocImage(width, height,
+                       uint32_t(std::min<int64_t>(2 * int64_t(width) * height, UINT32_MAX)));
+        if (!doc.m_bAllocated || doc.m_pRgb.size() != size_t(width) * size_t(height))
+            return nullptr;   // the allocation failure has been shown
+        return doc.m_pRgb.data();
+    };
+}
+
+// The pages of a file that holds the picture as shown (W x H), taken into the document's camera
+// order in place through one page of scratch, so that the document's turn shows the file as it
+// holds it; nothing to do for an unturned document.
+bool takeShownPicture(CVantorDoc& doc, int32_t W, int32_t H)
+{
+    const int code = doc.m_nOrientation & 7;
+    if (code == 0)
+        return true;
+    const size_t pixels = size_t(W) * size_t(H);
+    cpu::FillVector<Rgb48Pixel> scratch;
+    try {
+        scratch.resize(pixels);
+    } catch (const std::bad_alloc&) {
+        fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
+        return false;
+    }
+    const auto turn = [&](Rgb48Pixel* page) {
+        std::copy_n(page, pixels, scratch.data());
+        picture::toCameraOrder(code, W, H, scratch.data(), page);
+    };
+    for (size_t at = 0; at + pixels <= doc.m_pRgbPages.size(); at += pixels)
+        turn(doc.m_pRgbPages.data() + at);
+    if (doc.m_pRgb.size() >= pixels)
+        turn(doc.m_pRgb.data());
+    return true;
 }
 
 // A colour image file read by its codec into the document, under the wait cursor; the
 // reader's message when it is not read.
-template <class Image>
 bool readColourFile(CVantorDoc& doc, const std::string& path,
-                    bool (*read)(const std::string&, Image&, std::string&))
+                    bool (*read)(const std::string&, const ColourDestination&, std::string&))
 {
     fw::WaitCursor wait;
-    Image image;
     std::string error;
-    if (!read(path, image, error)) {
-        fw::messageBox(error);
+    if (!read(path, intoColourBuffer(doc), error)) {
+        if (!error.empty())
+            fw::messageBox(error);
         return false;
     }
-    takeColour(doc, image.width, image.height, image.rgb);
+    // The file holds the picture as shown: the document keeps its size and its turn shows it.
+    doc.KeepShownSize();
+    if (!takeShownPicture(doc, doc.m_nWidth, doc.m_nHeight))
+        return false;
+    doc.m_bColor = 1;
+    doc.m_bColourOnly = 1;
+    doc.m_bFileRgb8 = 1;
     // Not frames of the camera: never corrected.
     doc.m_acquiredRegion = CameraRegion{};
     return doc.m_bAllocated != 0;
 }
+
+// The document's own buffers as the destination of a TIFF: mono pages go straight into the
+// frame buffer, made for the most pages the file can hold and cut to those read; a colour page
+// into the colour buffer, or, for a file that can hold several, the pages one after another
+// into the document's pages, the first then shown in the colour buffer.
+class TiffIntoDocument : public TiffDestination {
+public:
+    explicit TiffIntoDocument(CVantorDoc& doc) : m_doc(doc) {}
+    bool begin(TiffKind kind, int32_t width, int32_t height, uint32_t mostPages) override
+    {
+        m_pixels = size_t(width) * size_t(height);
+        m_nMost = mostPages;
+        m_doc.m_nFrames = int32_t(mostPages);
+        m_doc.AllocImage(width, height,
+                         uint32_t(std::min<uint64_t>(2 * uint64_t(m_pixels) * mostPages,
+                                                     UINT32_MAX)));
+        if (!m_doc.m_bAllocated || m_doc.m_pRgb.size() != m_pixels ||
+            m_doc.m_pPixels.size() < m_pixels * mostPages) {
+            m_doc.m_nFrames = 1;
+            return false;   // the allocation failure has been shown
+        }
+        if ((kind == TiffRgb24 || kind == TiffRgb48) && mostPages > 1) {
+            try {
+                m_doc.m_pRgbPages.reserve(m_pixels * mostPages);
+            } catch (const std::bad_alloc&) {
+                fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
+                return false;
+            }
+        }
+        return true;
+    }
+    uint16_t* monoPage(uint32_t page) override
+    {
+        return page < m_nMost ? m_doc.m_pPixels.data() + size_t(page) * m_pixels : nullptr;
+    }
+    Rgb48Pixel* colourPage(uint32_t page) override
+    {
+        if (page >= m_nMost)
+            return nullptr;
+        if (m_nMost == 1)
+            return m_doc.m_pRgb.data();
+        m_doc.m_pRgbPages.resize(m_pixels * (size_t(page) + 1));
+        return m_doc.m_pRgbPages.data() + size_t(page) * m_pixels;
+    }
+    void end(uint32_t pages) override
+    {
+        m_doc.m_nFrames = int32_t(pages);
+        m_doc.m_pPixels.resize(size_t(pages) * m_pixels + 1);
+        m_doc.m_pCorrected.assign(size_t(pages), 0);
+        if (m_doc.m_pRgbPages.empty())
+            return;
+        std::copy_n(m_doc.m_pRgbPages.begin(), m_pixels, m_doc.m_pRgb.begin());
+        if (pages == 1)
+            decltype(m_doc.m_pRgbPages)().swap(m_doc.m_pRgbPages);
+    }
+
+private:
+    CVantorDoc& m_doc;
+    size_t m_pixels = 0;
+    uint32_t m_nMost = 0;
+};
 
 // 0x00RRGGBB of 8-bit colour samples (the low byte of each).
 std::vector<uint32_t> packedPixels(std::span<const Rgb48Pixel> rgb)
@@ -78,6 +175,19 @@ std::vector<uint32_t> packedPixels(std::span<const Rgb48Pixel> rgb)
         out[i] = uint32_t(rgb[i].red & 0xFF) << 16 | uint32_t(rgb[i].green & 0xFF) << 8 |
                  uint32_t(rgb[i].blue & 0xFF);
     return out;
+}
+
+// The 8-bit pixels a 24-bit file gave the colour buffer, as the picture shows them (as the file
+// held them); empty when the buffer is smaller than the image.
+std::vector<uint32_t> shownFilePixels(const CVantorDoc& doc)
+{
+    const size_t n = size_t(std::max(doc.m_nWidth, 0)) * size_t(std::max(doc.m_nHeight, 0));
+    if (n == 0 || doc.m_pRgb.size() < n)
+        return {};
+    std::vector<Rgb48Pixel> shown(n);
+    picture::toShownOrder(doc.m_nOrientation, doc.m_nWidth, doc.m_nHeight, doc.m_pRgb.data(),
+                          shown.data());
+    return packedPixels(shown);
 }
 
 // Walks the frames of a document for a writer: each frame in turn becomes the current one, and
@@ -132,8 +242,9 @@ int CVantorDoc::ReadTiff(const std::string& path)
 {
     fw::WaitCursor wait;
     m_strReadError.clear();
-    TiffImage image;
-    const int code = readTiffFile(path, image, m_strReadError);
+    TiffInfo image;
+    TiffIntoDocument into(*this);
+    const int code = readTiffFile(path, image, into, m_strReadError);
     if (code == TiffNotTiff)
         return code;
     if (code == TiffRead || code == TiffCompressed || code == TiffPhotometric) {
@@ -147,17 +258,17 @@ int CVantorDoc::ReadTiff(const std::string& path)
             SetCreatedNow();
         }
     }
-    if (code != TiffRead)
-        return code;
-
-    m_nFrames = image.frames;
-    AllocImage(image.width, image.height,
-               uint32_t(std::min<uint64_t>(2 * uint64_t(image.width) * image.height * image.frames,
-                                           UINT32_MAX)));
-    if (!m_bAllocated) {
+    if (code != TiffRead) {
+        // Nothing of a file refused part-way is kept.
+        if (m_bAllocated)
+            FreeImage();
         m_nFrames = 1;
-        return TiffUnsupported;   // the allocation failure has been shown
+        return code;
     }
+    // A 24-bit file holds the picture as shown; the other kinds hold camera rows.
+    const bool shownPicture = image.kind == TiffRgb24;
+    if (shownPicture)
+        KeepShownSize();
     for (int c = 0; c < 3; ++c) {
         m_wChannelLow[c] = uint16_t(std::min<int32_t>(image.channelLow[c], m_nHistogramSize));
         m_wChannelHigh[c] = image.channelHigh[c];
@@ -165,15 +276,11 @@ int CVantorDoc::ReadTiff(const std::string& path)
     m_bColourOnly = m_bColor;
     m_bEightBitCounts = image.kind == TiffMono8 ? 1 : 0;
     m_bFileRgb8 = image.kind == TiffRgb24 ? 1 : 0;
-    if (m_bColor) {
-        // Each page is a frame; the colour buffer shows the first.
-        const size_t pixels = m_pRgb.size();
-        if (image.frames > 1) {
-            m_pRgbPages.assign(image.rgb.begin(), image.rgb.end());
-        }
-        std::copy_n(image.rgb.begin(), std::min(pixels, image.rgb.size()), m_pRgb.begin());
-    } else {
-        std::copy(image.mono.begin(), image.mono.end(), m_pPixels.begin());
+    // Each page of a 24-bit file is taken into camera order.
+    if (shownPicture && !takeShownPicture(*this, m_nWidth, m_nHeight)) {
+        FreeImage();
+        m_nFrames = 1;
+        return TiffNoRoom;   // the allocation failure has been shown
     }
     // Not frames of the camera: never corrected.
     m_acquiredRegion = CameraRegion{};
@@ -183,8 +290,8 @@ int CVantorDoc::ReadTiff(const std::string& path)
 bool CVantorDoc::ReadColourFile(const std::string& path, ImageFileType type)
 {
     if (type == FileTypeBmp)
-        return readColourFile<BmpImage>(*this, path, readBmpFile);
-    return readColourFile<JpegImage>(*this, path, readJpegFile);
+        return readColourFile(*this, path, readBmpFile);
+    return readColourFile(*this, path, readJpegFile);
 }
 
 bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
@@ -205,13 +312,16 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
     std::vector<uint32_t> shown;
     std::vector<uint8_t> rgb8;
     bool pageFailed = false;
+    FileRows rows;
     switch (job.kind) {
     case TiffMono8:
     case TiffMono16:
     case TiffRgb48:
-        // The rows as the buffers hold them, like the raw file.
-        job.width = CameraRowLength();
-        job.height = CameraRows();
+        // Camera rows, like the raw file: the counts of a colour camera's mosaic as taken, the
+        // colour buffer as a file read now opens into the picture shown.
+        rows = FileRowsFor(job.kind != TiffRgb48);
+        job.width = rows.width;
+        job.height = rows.height;
         if (job.kind != TiffRgb48 ? !HasMonoPixels()
                                   : int64_t(m_pRgb.size()) < int64_t(std::max(job.width, 0)) *
                                                                  std::max(job.height, 0)) {
@@ -221,8 +331,8 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
         break;
     case TiffRgb24:
         if (filePixels) {
-            job.width = CameraRowLength();
-            job.height = CameraRows();
+            job.width = m_nWidth;
+            job.height = m_nHeight;
         } else if (!displayedPixels(*this, shown, job.width, job.height)) {
             fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
             return false;
@@ -233,6 +343,20 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
     if (filePixels && job.kind == TiffRgb24 && m_pRgb.size() < pixels) {
         fw::messageBox(imageFileMessage(res::IDS_IMAGE_NO_DISPLAY, path));
         return false;
+    }
+    // Each page turned into the file's rows goes through one page of scratch.
+    std::vector<uint16_t> turnedCounts;
+    std::vector<Rgb48Pixel> turnedColours;
+    if (rows.turned) {
+        try {
+            if (job.kind == TiffRgb48)
+                turnedColours.resize(pixels);
+            else
+                turnedCounts.resize(pixels);
+        } catch (const std::bad_alloc&) {
+            fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
+            return false;
+        }
     }
     // Every page takes its own frame; the current frame is the same afterwards.
     FrameWalk walk(*this);
@@ -245,12 +369,19 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
         switch (job.kind) {
         case TiffMono8:
         case TiffMono16:
-            if (m_pFrame && uint64_t(m_pFrame - m_pPixels.data()) + pixels <= m_pPixels.size())
+            if (!m_pFrame || uint64_t(m_pFrame - m_pPixels.data()) + pixels > m_pPixels.size())
+                break;
+            if (rows.turned) {
+                picture::toOtherCameraOrder(m_nOrientation, rows.code, m_nWidth, m_nHeight,
+                                            m_pFrame, turnedCounts.data());
+                p.mono = turnedCounts;
+            } else {
                 p.mono = std::span<const uint16_t>(m_pFrame, pixels);
+            }
             break;
         case TiffRgb24:
             if (filePixels) {
-                rgb8 = packedRgb(packedPixels(std::span<const Rgb48Pixel>(m_pRgb.data(), pixels)));
+                rgb8 = packedRgb(shownFilePixels(*this));
             } else {
                 int32_t w = 0, h = 0;
                 if (job.pages > 1 &&
@@ -263,7 +394,13 @@ bool CVantorDoc::WriteTiff(const std::string& path, ImageFileType type)
             p.rgb8 = rgb8;
             break;
         case TiffRgb48:
-            p.rgb48 = std::span<const Rgb48Pixel>(m_pRgb.data(), pixels);
+            if (rows.turned) {
+                picture::toOtherCameraOrder(m_nOrientation, rows.code, m_nWidth, m_nHeight,
+                                            m_pRgb.data(), turnedColours.data());
+                p.rgb48 = turnedColours;
+            } else {
+                p.rgb48 = std::span<const Rgb48Pixel>(m_pRgb.data(), pixels);
+            }
             break;
         }
         return p;
@@ -280,13 +417,10 @@ bool CVantorDoc::colourPixels(std::vector<uint32_t>& pixels, int32_t& width, int
 {
     // A file's own 8-bit pixels go back as they were read.
     if (m_bFileRgb8 && m_bColourOnly) {
-        width = CameraRowLength();
-        height = CameraRows();
-        const size_t n = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-        if (n == 0 || m_pRgb.size() < n)
-            return false;
-        pixels = packedPixels(std::span<const Rgb48Pixel>(m_pRgb.data(), n));
-        return true;
+        width = m_nWidth;
+        height = m_nHeight;
+        pixels = shownFilePixels(*this);
+        return !pixels.empty();
     }
     return displayedPixels(*this, pixels, width, height);
 }

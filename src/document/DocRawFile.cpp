@@ -5,7 +5,9 @@
 #include "app/VantorApp.h"
 #include "camera/CameraState.h"
 #include "document/ImageFileBytes.h"
+#include "document/PictureOrder.h"
 #include "document/RawImageFile.h"
+#include "document/TiffImageFile.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "resources/DocumentStringIds.h"
@@ -13,10 +15,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-
-namespace {
-constexpr int TiffNotTiffCode = -2;   // ReadTiff: the library cannot open it as a TIFF
-}  // namespace
+#include <new>
+#include <span>
+#include <vector>
 
 bool CVantorDoc::OnOpenDocument(const std::string& path)
 {
@@ -30,7 +31,7 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     const ImageFileType type = m_pApp->m_nOpenFileType;
-    int tiffCode = TiffNotTiffCode;
+    int tiffCode = TiffNotTiff;
     switch (type) {
     case FileTypeJpeg:
     case FileTypeBmp:
@@ -45,15 +46,25 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
         // Any other file that is not a TIFF this reader takes is tried as a raw image file.
         tiffCode = ReadTiff(path);
         m_nState = DocLoaded;
-        if (tiffCode == 0)
+        if (tiffCode == TiffRead)
             return true;
+        // A TIFF with no room for its pages has said so; it is no raw file either.
+        if (tiffCode == TiffNoRoom)
+            return false;
         break;
     }
     RawImageContent content;
     std::string error;
-    if (!readRawImage(path, content, error)) {
+    bool read = false;
+    try {
+        read = readRawImage(path, content, error);
+    } catch (const std::bad_alloc&) {
+        fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
+        return false;
+    }
+    if (!read) {
         // A TIFF that was refused says why rather than that it is no raw file.
-        fw::messageBox(tiffCode != TiffNotTiffCode && !m_strReadError.empty() ? m_strReadError
+        fw::messageBox(tiffCode != TiffNotTiff && !m_strReadError.empty() ? m_strReadError
                                                                              : error);
         return false;
     }
@@ -125,7 +136,7 @@ bool CVantorDoc::SaveDarkFile()
         const std::string path =
             darkFileName(m_pApp->m_strProgramDir, cameraNumber(*m_pCamera), number);
         bool taken = false;
-        if (WriteRaw(path, true, &taken)) {
+        if (WriteRaw(path, true, &taken, RawRows::AsTaken)) {
             m_pApp->m_nLastDarkNumber = nextDarkNumber(number);
             NoteSaved(path);
             return true;
@@ -139,16 +150,20 @@ bool CVantorDoc::SaveDarkFile()
     return false;
 }
 
-bool CVantorDoc::WriteRaw(const std::string& path, bool keepExisting, bool* nameTaken)
+bool CVantorDoc::WriteRaw(const std::string& path, bool keepExisting, bool* nameTaken,
+                          RawRows layout)
 {
     RawImageContent content;
     content.description = m_strDescription;
     content.user = m_strUser;
     content.dateTime = m_strDateTime;
-    // The rows as the buffer holds them: a document turned by an odd rotation is stored with
-    // the camera's row length, so that it reads back into the same picture.
-    content.width = CameraRowLength();
-    content.height = CameraRows();
+    // Camera rows, their length the width: the buffer's own, or those the Acquire half turns into
+    // the picture shown when the document's own turn is another.
+    const FileRows rows = layout == RawRows::AsTaken
+                              ? FileRows{m_nOrientation & 7, CameraRowLength(), CameraRows(), false}
+                              : FileRowsFor(true);
+    content.width = rows.width;
+    content.height = rows.height;
     content.region = toStoredRegion(m_pCamera->region);
     content.highLevel = m_nHighLevel;
     content.lowLevel = m_nLowLevel;
@@ -167,7 +182,19 @@ bool CVantorDoc::WriteRaw(const std::string& path, bool keepExisting, bool* name
         fw::messageBox(imageFileMessage(res::IDS_RAW_NO_MONO, path));
         return false;
     }
-    const std::span<const uint16_t> pixels(m_pFrame, size_t(count));
+    std::span<const uint16_t> pixels(m_pFrame, size_t(count));
+    std::vector<uint16_t> turned;
+    if (rows.turned) {
+        try {
+            turned.resize(size_t(count));
+        } catch (const std::bad_alloc&) {
+            fw::messageBox(res::IDS_CANNOT_ALLOCATE_IMAGE, fw::MsgIcon::Error);
+            return false;
+        }
+        picture::toOtherCameraOrder(m_nOrientation, rows.code, m_nWidth, m_nHeight, m_pFrame,
+                                    turned.data());
+        pixels = turned;
+    }
     std::string error;
     if (!writeRawImage(path, content, pixels, error, keepExisting, nameTaken)) {
         if (!error.empty())

@@ -15,11 +15,16 @@
 
 namespace {
 
-// A sequence's title without its " Frame %d" while the Sequence Control window shows it.
+// A sequence's title or path without its " Frame %d" while the Sequence Control window shows
+// it: the name is cut before its first blank (unless it starts with one); its folder stays whole.
 std::string titleForSaving(const std::string& title, bool sequenceShown)
 {
-    const size_t blank = title.find(' ');
-    if (sequenceShown && blank != std::string::npos && blank > 0)
+    if (!sequenceShown)
+        return title;
+    const size_t slash = title.find_last_of('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const size_t blank = title.find(' ', name);
+    if (blank != std::string::npos && blank > name)
         return title.substr(0, blank);
     return title;
 }

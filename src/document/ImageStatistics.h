@@ -35,6 +35,24 @@ int64_t histogramClipCount(int64_t pixelCount, const HistogramParams& params);
 FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t height,
                                  std::span<int32_t> histogram, const HistogramParams& params);
 
+// How the pixels are counted: into one set of counts, or into two or four with neighbouring
+// pixels in different sets (so that pixels of one value do not wait on each other's increment),
+// summed afterwards. Automatic: four sets where a sample of the frame shows pixels repeating the
+// value of one or two before them (a flat frame, or one alternating between values); otherwise
+// two for a histogram of fewer than 65536 levels (its counts crowd into few values) and one for
+// 65536 (more sets over widely spread 16-bit counts crowd the caches). Every way gives the same
+// results.
+enum class HistogramWays { Automatic, One, Two, Four };
+
+// The way automatic counting takes for a frame of n > 0 pixels and a histogram of `levels` levels.
+HistogramWays histogramWaysFor(const uint16_t* frame, int64_t n, int32_t levels);
+
+// computeHistogram with the pixels counted the given way (frames of fewer pixels than counts are
+// counted straight into the histogram whatever the way).
+FrameStatistics computeHistogram(const uint16_t* frame, int32_t width, int32_t height,
+                                 std::span<int32_t> histogram, const HistogramParams& params,
+                                 HistogramWays ways);
+
 // The levels, peak and saturation from a filled histogram of `pixelCount` pixels.
 FrameStatistics levelsFromHistogram(std::span<const int32_t> histogram, int64_t pixelCount,
                                     const HistogramParams& params);

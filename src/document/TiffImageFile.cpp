@@ -1,6 +1,7 @@
 #include "document/TiffImageFile.h"
 
 #include "document/ImageFileBytes.h"
+#include "document/RowWidening.h"
 #include "document/SaveFailure.h"
 #include "files/WholeFileWrite.h"
 #include "resources/DocumentStringIds.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -360,14 +362,25 @@ void widenLevels(std::span<const Rgb48Pixel> page, uint16_t low[3], uint16_t hig
     }
 }
 
-void takeTexts(TIFF* tif, TiffImage& image)
+void takeTexts(TIFF* tif, TiffInfo& info)
 {
-    image.description = textField(tif, TIFFTAG_IMAGEDESCRIPTION);
-    image.dateTime = textField(tif, TIFFTAG_DATETIME, &image.hasDateTime);
-    image.user = textField(tif, TIFFTAG_ARTIST);
+    info.description = textField(tif, TIFFTAG_IMAGEDESCRIPTION);
+    info.dateTime = textField(tif, TIFFTAG_DATETIME, &info.hasDateTime);
+    info.user = textField(tif, TIFFTAG_ARTIST);
 }
 
-int readOpened(OpenedTiff& opened, const std::string& name, TiffImage& image, std::string& error)
+// The most pages of the first page's size a file of its length can hold, within the limits.
+uint32_t mostPages(const Layout& page, uint64_t fileBytes)
+{
+    const uint64_t pageBytes = std::max<uint64_t>(rowBytesOf(page) * page.height, 1);
+    const uint64_t pixels = std::max<uint64_t>(uint64_t(page.width) * page.height, 1);
+    const uint64_t most = std::min({pageLimit(fileBytes), fileBytes / pageBytes,
+                                    kImageMaxFrameBytes / (2 * pixels)});
+    return uint32_t(std::max<uint64_t>(most, 1));
+}
+
+int readOpened(OpenedTiff& opened, const std::string& name, TiffInfo& info, TiffDestination& to,
+               std::string& error)
 {
     TIFF* const tif = opened.tif;
     const uint64_t fileBytes = opened.source->size();
@@ -375,32 +388,24 @@ int readOpened(OpenedTiff& opened, const std::string& name, TiffImage& image, st
     uint16_t low[3] = {65535, 65535, 65535}, high[3] = {0, 0, 0};
     Layout l;
     uint32_t pages = 0;
+    uint32_t most = 0;
     auto readPage = [&](uint32_t f, const Layout& page) -> Refusal {
         const bool colour = page.samples > 1;
         const size_t pixels = size_t(page.width) * page.height;
-        try {
-            if (f == 0) {
-                row.resize(size_t(rowBytesOf(page)));
-                // Room for as many pages as the file can hold, so that the frames grow in place.
-                const uint64_t fit = std::min(pageLimit(fileBytes),
-                                              fileBytes / std::max<uint64_t>(rowBytesOf(page) *
-                                                                                 page.height, 1));
-                // Every page of a colour file is kept too; rows are filled whole below.
-                if (colour)
-                    image.rgb.reserve(pixels * std::max<uint64_t>(fit, 1));
-                else
-                    image.mono.reserve(pixels * std::max<uint64_t>(fit, 1));
-            }
-            if (colour)
-                image.rgb.resize(pixels * (size_t(f) + 1));
-            else
-                image.mono.resize(pixels * (size_t(f) + 1));
-        } catch (const std::bad_alloc&) {
-            return refuse(TiffUnsupported, res::IDS_IMAGE_TOO_LARGE, name);
+        if (f == 0) {
+            row.resize(size_t(rowBytesOf(page)));
+            most = mostPages(page, fileBytes);
+            if (!to.begin(kindOf(page), int32_t(page.width), int32_t(page.height), most))
+                return Refusal{TiffNoRoom, {}};
         }
+        // A page the directory chain did not count.
+        if (f >= most)
+            return refuse(TiffUnsupported, res::IDS_TIFF_TOO_MANY_PAGES, name, int64_t(most));
+        uint16_t* mono = colour ? nullptr : to.monoPage(f);
+        Rgb48Pixel* rgb = colour ? to.colourPage(f) : nullptr;
+        if (!mono && !rgb)
+            return Refusal{TiffNoRoom, {}};
         const uint64_t pageBytes = rowBytesOf(page) * page.height;
-        uint16_t* mono = colour ? nullptr : image.mono.data() + size_t(f) * pixels;
-        Rgb48Pixel* rgb = colour ? image.rgb.data() + size_t(f) * pixels : nullptr;
         if (page.bits == 16 && wholeStrip(tif, pageBytes)) {
             // 16-bit samples as they are (swapped only where the file's byte order differs).
             void* target = colour ? static_cast<void*>(rgb) : static_cast<void*>(mono);
@@ -409,7 +414,7 @@ int readOpened(OpenedTiff& opened, const std::string& name, TiffImage& image, st
         } else {
             for (uint32_t r = 0; r < page.height; ++r) {
                 const size_t at = size_t(r) * page.width;
-                // 16-bit rows go straight into the frames, 8-bit ones are widened.
+                // 16-bit rows go straight into the pages, 8-bit ones are widened.
                 uint8_t* target = page.bits == 8 ? row.data()
                                   : colour       ? reinterpret_cast<uint8_t*>(rgb + at)
                                                  : reinterpret_cast<uint8_t*>(mono + at);
@@ -417,13 +422,10 @@ int readOpened(OpenedTiff& opened, const std::string& name, TiffImage& image, st
                     return refuse(TiffUnsupported, res::IDS_IMAGE_TRUNCATED, name);
                 if (page.bits == 16)
                     continue;
-                const uint8_t* in = row.data();
-                if (!colour) {
-                    std::copy(in, in + page.width, mono + at);
-                    continue;
-                }
-                for (uint32_t x = 0; x < page.width; ++x)
-                    rgb[at + x] = Rgb48Pixel{in[3 * x], in[3 * x + 1], in[3 * x + 2]};
+                if (colour)
+                    widenRgbRow(row.data(), rgb + at, page.width);
+                else
+                    std::copy(row.data(), row.data() + page.width, mono + at);
             }
         }
         if (colour)
@@ -433,38 +435,97 @@ int readOpened(OpenedTiff& opened, const std::string& name, TiffImage& image, st
     Refusal refused = walkPages(opened, name, l, pages, [&](uint32_t f, const Layout& page) {
         // The texts of the last page read; a directory the library failed to read after it
         // holds none.
-        takeTexts(tif, image);
+        takeTexts(tif, info);
         return readPage(f, page);
     });
     // Read: the size and kind every page shares. Refused: those of the page the walk ended on.
     const Layout last = refused ? layoutOf(tif) : l;
-    image.kind = kindOf(last);
-    image.width = int32_t(std::min<uint32_t>(last.width, INT32_MAX));
-    image.height = int32_t(std::min<uint32_t>(last.height, INT32_MAX));
+    info.kind = kindOf(last);
+    info.width = int32_t(std::min<uint32_t>(last.width, INT32_MAX));
+    info.height = int32_t(std::min<uint32_t>(last.height, INT32_MAX));
     if (refused) {
-        takeTexts(tif, image);
-        image.mono = {};
-        image.rgb = {};
+        takeTexts(tif, info);
         error = refused.error;
         return refused.code;
     }
-    image.frames = int32_t(pages);
-    std::copy(low, low + 3, image.channelLow);
-    std::copy(high, high + 3, image.channelHigh);
+    info.frames = int32_t(pages);
+    std::copy(low, low + 3, info.channelLow);
+    std::copy(high, high + 3, info.channelHigh);
+    to.end(pages);
     return TiffRead;
+}
+
+// The pages into the image's own buffers, grown a page at a time within room for every page
+// the file can hold.
+class IntoImage : public TiffDestination {
+public:
+    explicit IntoImage(TiffImage& image) : image_(image) {}
+    bool begin(TiffKind kind, int32_t width, int32_t height, uint32_t mostPages) override
+    {
+        pixels_ = size_t(width) * size_t(height);
+        try {
+            if (kind == TiffRgb24 || kind == TiffRgb48)
+                image_.rgb.reserve(pixels_ * mostPages);
+            else
+                image_.mono.reserve(pixels_ * mostPages);
+        } catch (const std::bad_alloc&) {
+            noRoom = true;
+            return false;
+        }
+        return true;
+    }
+    uint16_t* monoPage(uint32_t page) override
+    {
+        image_.mono.resize(pixels_ * (size_t(page) + 1));
+        return image_.mono.data() + size_t(page) * pixels_;
+    }
+    Rgb48Pixel* colourPage(uint32_t page) override
+    {
+        image_.rgb.resize(pixels_ * (size_t(page) + 1));
+        return image_.rgb.data() + size_t(page) * pixels_;
+    }
+    void end(uint32_t) override {}
+    bool noRoom = false;
+
+private:
+    TiffImage& image_;
+    size_t pixels_ = 0;
+};
+
+// A refused image keeps no pixels; one too large for memory is refused with its message.
+int intoImage(int code, TiffImage& image, const IntoImage& into, const std::string& name,
+              std::string& error)
+{
+    if (code == TiffRead)
+        return code;
+    image.mono = {};
+    image.rgb = {};
+    if (code == TiffNoRoom && into.noRoom) {
+        error = imageFileMessage(res::IDS_IMAGE_TOO_LARGE, name);
+        return TiffUnsupported;
+    }
+    return code;
 }
 
 }  // namespace
 
-int readTiffImage(std::span<const uint8_t> bytes, TiffImage& image, std::string& error)
+int readTiffImage(std::span<const uint8_t> bytes, TiffInfo& info, TiffDestination& to,
+                  std::string& error)
 {
-    image = TiffImage{};
+    info = TiffInfo{};
     error.clear();
     OpenedTiff opened;
     opened.source = std::make_unique<TiffSource>(bytes);
     if (!openSource(opened, "memory"))
         return TiffNotTiff;
-    return readOpened(opened, "The file", image, error);
+    return readOpened(opened, "The file", info, to, error);
+}
+
+int readTiffImage(std::span<const uint8_t> bytes, TiffImage& image, std::string& error)
+{
+    image = TiffImage{};
+    IntoImage into(image);
+    return intoImage(readTiffImage(bytes, image, into, error), image, into, "The file", error);
 }
 
 namespace {
@@ -501,14 +562,22 @@ TiffProbe probeOpened(OpenedTiff& opened, const std::string& name)
 
 }  // namespace
 
-int readTiffFile(const std::string& path, TiffImage& image, std::string& error)
+int readTiffFile(const std::string& path, TiffInfo& info, TiffDestination& to,
+                 std::string& error)
 {
-    image = TiffImage{};
+    info = TiffInfo{};
     error.clear();
     OpenedTiff opened;
     if (!openFile(path, opened, error))
         return TiffNotTiff;
-    return readOpened(opened, path, image, error);
+    return readOpened(opened, path, info, to, error);
+}
+
+int readTiffFile(const std::string& path, TiffImage& image, std::string& error)
+{
+    image = TiffImage{};
+    IntoImage into(image);
+    return intoImage(readTiffFile(path, image, into, error), image, into, path, error);
 }
 
 bool probeTiffFile(const std::string& path, TiffProbe& probe)

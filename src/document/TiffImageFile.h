@@ -20,9 +20,11 @@ enum TiffReadCode : int {
     TiffCompressed = 1,     // Compression is not 1
     TiffPhotometric = 2,    // PhotometricInterpretation is 0 or above 2
     TiffUnsupported = 3,    // a size, depth, sample count or layout this reader does not take
+    TiffNoRoom = 4,         // the destination had no room for the pages (and has said so)
 };
 
-struct TiffImage {
+// What the reader takes from a file besides its pixels.
+struct TiffInfo {
     int32_t width = 0;
     int32_t height = 0;
     int32_t frames = 0;
@@ -31,12 +33,31 @@ struct TiffImage {
     std::string dateTime;
     bool hasDateTime = false;
     std::string user;
+    uint16_t channelLow[3] = {};
+    uint16_t channelHigh[3] = {};
+};
+
+struct TiffImage : TiffInfo {
     // Mono: width x height x frames counts, page after page (8-bit samples as 0 to 255).
     FillBuffer<uint16_t> mono;
     // Colour: width x height x frames pixels, page after page; 8-bit samples as 0 to 255.
     FillBuffer<Rgb48Pixel> rgb;
-    uint16_t channelLow[3] = {};
-    uint16_t channelHigh[3] = {};
+};
+
+// Where the reader puts the pages of a file, so that they go from the file straight into
+// their owner's buffers. After the first page's checks it is told the size and kind every page
+// must have and the most pages the file can hold; then each page is asked for in turn, just
+// before it is read, never more than that most; at the end it is told how many were read. Mono
+// pages are width x height counts, colour pages width x height pixels. A false begin or a null
+// page refuses the file with TiffNoRoom: the destination has then said why. A refused file may
+// leave pages written in part.
+class TiffDestination {
+public:
+    virtual ~TiffDestination() = default;
+    virtual bool begin(TiffKind kind, int32_t width, int32_t height, uint32_t mostPages) = 0;
+    virtual uint16_t* monoPage(uint32_t page) = 0;
+    virtual Rgb48Pixel* colourPage(uint32_t page) = 0;
+    virtual void end(uint32_t pages) = 0;
 };
 
 // What the probe needs: the pages' size and kind. The probe walks the pages with the reader's
@@ -51,9 +72,16 @@ struct TiffProbe {
 };
 
 // Reads a whole TIFF, walking its pages once, in order, each checked before it is read (at most
-// 65535 pages, and no more than the file's length can hold). With TiffCompressed and TiffPhotometric the texts, kind and size have
-// been taken; pixels are read only with TiffRead. `error` holds a message for any other code
-// than TiffRead (empty for TiffNotTiff from a buffer).
+// 65535 pages, and no more than the file's length can hold). With TiffCompressed and
+// TiffPhotometric the texts, kind and size have been taken; pixels are read only with TiffRead.
+// `error` holds a message for any other code than TiffRead (empty for TiffNotTiff from a
+// buffer, and for TiffNoRoom).
+int readTiffImage(std::span<const uint8_t> bytes, TiffInfo& info, TiffDestination& to,
+                  std::string& error);
+int readTiffFile(const std::string& path, TiffInfo& info, TiffDestination& to,
+                 std::string& error);
+// The same into an image of its own, whose buffers are empty unless the file is read; a file
+// too large for memory is TiffUnsupported with its message.
 int readTiffImage(std::span<const uint8_t> bytes, TiffImage& image, std::string& error);
 int readTiffFile(const std::string& path, TiffImage& image, std::string& error);
 // False when the library cannot open it as a TIFF.

@@ -155,6 +155,7 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
         // The document's own half turns it: the Focus half for a Focus run's image, else the
         // Acquire half. Its view is turned by the same half.
         const int code = orient::halfOrientationCode(m_pApp->m_activeExperiment, halfNow);
+        m_nOrientation = code;
         m_bAxesExchanged = orient::swapsAxes(code) ? 1 : 0;
         m_nWidth = m_bAxesExchanged ? height : width;
         m_nHeight = m_bAxesExchanged ? width : height;
@@ -190,11 +191,34 @@ void CVantorDoc::AllocImage(int32_t width, int32_t height, uint32_t byteCount)
     m_bColourOnly = 0;
     m_bEightBitCounts = 0;
     m_bFileRgb8 = 0;
-    std::vector<Rgb48Pixel>().swap(m_pRgbPages);
+    decltype(m_pRgbPages)().swap(m_pRgbPages);
     m_bSaturated = 0;
     m_nPeak = 0;
     m_nHighLevel = 0;
     m_nLowLevel = 0;
+}
+
+void CVantorDoc::KeepShownSize()
+{
+    if (!m_bAxesExchanged)
+        return;
+    std::swap(m_nWidth, m_nHeight);
+    m_pApp->SetImageSize(m_nWidth, m_nHeight);
+}
+
+CVantorDoc::FileRows CVantorDoc::FileRowsFor(bool counts) const
+{
+    FileRows rows{m_nOrientation & 7, CameraRowLength(), CameraRows(), false};
+    if (!m_pApp || (counts && m_bColor))
+        return rows;
+    const int readCode = orient::halfOrientationCode(m_pApp->m_activeExperiment, SettingsAcquire);
+    if (readCode == rows.code)
+        return rows;
+    rows.code = readCode;
+    rows.width = orient::swapsAxes(readCode) ? m_nHeight : m_nWidth;
+    rows.height = orient::swapsAxes(readCode) ? m_nWidth : m_nHeight;
+    rows.turned = true;
+    return rows;
 }
 
 void CVantorDoc::FreeImage()
@@ -238,12 +262,8 @@ void CVantorDoc::CreateBlankImage()
                uint32_t(std::min<int64_t>(2 * int64_t(std::max(m_pApp->ImageWidth(), 0)) *
                                               std::max(m_pApp->ImageHeight(), 0),
                                           UINT32_MAX)));
-    // The image is asked for as it is shown: under a half that exchanges the axes its camera
-    // rows are as long as it is high.
-    if (m_bAxesExchanged) {
-        std::swap(m_nWidth, m_nHeight);
-        m_pApp->SetImageSize(m_nWidth, m_nHeight);
-    }
+    // The image is asked for as it is shown.
+    KeepShownSize();
     // The caller fills the colour buffer; the frame buffer holds no counts of its own.
     m_bColourOnly = 1;
     updateAllViews();

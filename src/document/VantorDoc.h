@@ -19,6 +19,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     // Allocates or keeps the frame buffer for width x height x m_nFrames pixels, the colour
     // buffer and the per-frame flags; byteCount is what the camera (or the reader) delivers.
     void AllocImage(int32_t width, int32_t height, uint32_t byteCount);
+    // After AllocImage of an image asked for at the size it is shown (a blank image, a picture
+    // read from a 24-bit file): under a half that exchanges the axes, the camera rows are as
+    // long as it is high, so the size is exchanged back.
+    void KeepShownSize();
     void FreeImage();
 
     // --- Exposure engine
@@ -101,8 +106,12 @@ public:
     bool WriteTiff(const std::string& path, ImageFileType type);  // false: not written
     bool WriteJpeg(const std::string& path, int quality);         // false: not written
     bool WriteBmp(const std::string& path);                       // false: not written
+    // The rows of a raw file: as a file read now opens into the picture shown (FileRowsFor), or
+    // as the camera took them (a dark file, which the correction takes as camera rows).
+    enum class RawRows { AsShown, AsTaken };
     // False: not written (reported, except a name taken with keepExisting, said in nameTaken).
-    bool WriteRaw(const std::string& path, bool keepExisting = false, bool* nameTaken = nullptr);
+    bool WriteRaw(const std::string& path, bool keepExisting = false, bool* nameTaken = nullptr,
+                  RawRows rows = RawRows::AsShown);
     // The dark frame as the next dark file whose name is free; false: not written (reported).
     bool SaveDarkFile();
 
@@ -170,6 +179,9 @@ public:
     // from the camera (files, blank images), which are therefore never corrected.
     CameraRegion m_acquiredRegion{};
     int32_t m_bAxesExchanged = 0;      // width and height were exchanged for an odd rotation
+    // The orientation code the document's half gave it when its buffers were made: its view
+    // shows it so, and a picture read from or written to a 24-bit file is turned by it.
+    int32_t m_nOrientation = 0;
     int32_t m_bFailureShown = 0;       // the last acquisition step failed and said so
     int64_t m_nStartCounter = 0;       // the clock's counter when the last acquisition started
     std::string m_strReadError;        // why the last TIFF read refused the file; empty: none
@@ -182,7 +194,7 @@ public:
     int32_t m_bFileRgb8 = 0;
     // Every page of a colour file of several pages, frame after frame (m_pRgb holds the current
     // one); empty for every other image.
-    std::vector<Rgb48Pixel> m_pRgbPages;
+    cpu::FillVector<Rgb48Pixel> m_pRgbPages;
 
     // Makes frame n (0 to m_nFrames - 1) the current one: the frame pointer and number, and for
     // a colour file of several pages its page in the colour buffer; the state becomes the one
@@ -201,6 +213,17 @@ public:
     // Rows and row length of the frames as the camera delivers them (the exchange undone).
     int32_t CameraRowLength() const { return m_bAxesExchanged ? m_nHeight : m_nWidth; }
     int32_t CameraRows() const { return m_bAxesExchanged ? m_nWidth : m_nHeight; }
+
+    // The rows a file of camera rows (8-, 16- and 48-bit TIFF, raw file) holds the pixels in:
+    // those a file read now is turned from (the Acquire half's code), so that it opens as the
+    // picture this document shows. Counts of a colour camera's mosaic (`counts` and a colour
+    // image) stay in the rows they were taken in, each under its own colour filter.
+    struct FileRows {
+        int code = 0;                    // the orientation code the file's rows are in
+        int32_t width = 0, height = 0;   // row length and rows
+        bool turned = false;             // other rows than the document's own
+    };
+    FileRows FileRowsFor(bool counts) const;
 
 private:
     // What the BMP and JPEG writers store, 0x00RRGGBB from the top row: a file's own 8-bit
@@ -238,8 +261,8 @@ int32_t nextDarkNumber(int32_t number);
 // rowLength x rows pixels was taken with darkRegion; the bias pixel is found at the same chip
 // position in the bias frame, taken with biasRegion. Returns false, leaving the dark frame as
 // it is, when the bias frame does not hold every pixel the mapping reads.
-bool subtractBiasFrame(std::vector<MonoPixel>& dark, int32_t rowLength, int32_t rows,
-                       const CameraRegion& darkRegion, const std::vector<MonoPixel>& bias,
+bool subtractBiasFrame(std::span<MonoPixel> dark, int32_t rowLength, int32_t rows,
+                       const CameraRegion& darkRegion, std::span<const MonoPixel> bias,
                        const StoredRegion& biasRegion);
 
 // The centred 660 x 500 video window of a chip, at binning 1; a chip narrower or lower than the

@@ -112,9 +112,12 @@ void CMainFrame::OnSelectExperiment(int id)
                 DisplaySettings& block = exp.display[m];
                 block.channelMask = 4 * exp.redChannel[m] + 2 * exp.greenChannel[m] +
                                     exp.blueChannel[m];
-                for (int c = 0; c < 3; ++c) {
-                    block.black[c] = view->m_settings.black[c];
-                    block.white[c] = view->m_settings.white[c];
+                // A grey image has no channel levels to keep: the experiment's stay.
+                if (view->m_bColor) {
+                    for (int c = 0; c < 3; ++c) {
+                        block.black[c] = view->m_settings.black[c];
+                        block.white[c] = view->m_settings.white[c];
+                    }
                 }
                 block.monoBlack = view->m_settings.monoBlack;
                 block.monoWhite = view->m_settings.monoWhite;

@@ -6,6 +6,7 @@
 #include "display/Orientation.h"
 #include "display/VantorView.h"
 #include "document/VantorDoc.h"
+#include "framework/CLocaleText.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "framework/WaitCursor.h"
@@ -22,9 +23,7 @@ namespace {
 
 std::string darkImageTitle(double seconds)
 {
-    char title[128];
-    std::snprintf(title, sizeof title, fw::loadString(res::IDS_DARK_IMAGE_TITLE).c_str(), seconds);
-    return title;
+    return fw::formatInCLocale(fw::loadString(res::IDS_DARK_IMAGE_TITLE).c_str(), seconds);
 }
 
 bool isOrdinaryImage(int32_t type) { return type == ImageNormal || type == ImageRaw; }

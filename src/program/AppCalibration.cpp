@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -171,12 +172,14 @@ bool CVantorApp::LoadDarkFrame()
         fw::messageBox(res::IDS_NO_USABLE_BIAS);
         return false;
     }
-    for (int64_t j = 0; j < bh; ++j) {
-        MonoPixel* d = m_pDark.data() + (rowOffset + j) * dw + columnOffset;
-        const MonoPixel* b = m_pBias.data() + j * bw;
-        for (int64_t i = 0; i < bw; ++i)
-            d[i] = d[i] > b[i] ? MonoPixel(d[i] - b[i]) : MonoPixel(0);
-    }
+    m_pDark.edit([&](std::span<MonoPixel> darkPixels) {
+        for (int64_t j = 0; j < bh; ++j) {
+            MonoPixel* d = darkPixels.data() + (rowOffset + j) * dw + columnOffset;
+            const MonoPixel* b = m_pBias.data() + j * bw;
+            for (int64_t i = 0; i < bw; ++i)
+                d[i] = d[i] > b[i] ? MonoPixel(d[i] - b[i]) : MonoPixel(0);
+        }
+    });
     return true;
 }
 

@@ -64,15 +64,34 @@ ImageFileType typeForRecentPath(const std::string& path)
     return FileTypeAny;
 }
 
+// A JPEG or a bitmap file: its type and size; false when it is neither, or one its reader
+// refuses (with the reader's message in `refusal`).
+bool probeColourFile(const std::string& path, ImageFileType& type, int64_t& width,
+                     int64_t& height, std::string& refusal)
+{
+    for (const ImageFileType t : {FileTypeJpeg, FileTypeBmp}) {
+        const bool found = t == FileTypeJpeg ? probeJpegFile(path, width, height, &refusal)
+                                             : probeBmpFile(path, width, height, &refusal);
+        if (found) {
+            type = t;
+            return true;
+        }
+        if (!refusal.empty())
+            return false;
+    }
+    return false;
+}
+
 // The size and type of an image file as far as the readers need them to start; false when
 // the file is none of the type asked for, or one its reader refuses (with the reader's message
-// in `refusal`).
+// in `refusal`). Under All Files every type the program reads is recognised.
 bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int64_t& height,
                std::string& refusal)
 {
     // Devices, FIFOs and folders are refused before anything waits on them.
     if (!isRegularFile(path))
         return false;
+    const ImageFileType asked = type;
     switch (type) {
     case FileTypeAny:
     case FileTypeTiff8:
@@ -98,9 +117,11 @@ bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int
         std::string error;
         bool rawFile = false;
         if (!readRawImageHeader(path, info, error, &rawFile)) {
-            if (rawFile)
+            if (rawFile) {
                 refusal = error;
-            return false;
+                return false;
+            }
+            return asked == FileTypeAny && probeColourFile(path, type, width, height, refusal);
         }
         type = FileTypeImg;
         width = info.width;
@@ -108,7 +129,7 @@ bool probeFile(const std::string& path, ImageFileType& type, int64_t& width, int
         return true;
     }
     case FileTypeJpeg:
-        return probeJpegFile(path, width, height);
+        return probeJpegFile(path, width, height, &refusal);
     case FileTypeBmp:
         return probeBmpFile(path, width, height, &refusal);
     default:
@@ -239,9 +260,12 @@ bool CVantorApp::ProbeImageFile(const std::string& path)
         return false;
     }
     m_nOpenFileType = type;
-    // The size of the image as the document will hold it, which exchanges width and height
-    // under an odd Acquire rotation: the new window is sized for the turned image.
+    // The size of the image as the document will hold it: camera rows (8-, 16- and 48-bit
+    // TIFFs, raw files) are exchanged under an odd Acquire rotation, so that the new window is
+    // sized for the turned image; a 24-bit file holds the picture as shown, at its own size.
+    const bool shownPicture = type == FileTypeTiff24 || type == FileTypeJpeg || type == FileTypeBmp;
     const bool turned =
+        !shownPicture &&
         orient::swapsAxes(orient::halfOrientationCode(m_activeExperiment, SettingsAcquire));
     SetImageSize(int32_t(turned ? height : width), int32_t(turned ? width : height));
     return true;

@@ -113,6 +113,24 @@ void registerDocumentStrings()
     fw::addString(IDS_JPEG_TOO_MANY_SCANS,
                   "%1 is a JPEG file of %2 scans. This program reads at most %3 scans for an "
                   "image of this size.");
+    fw::addString(IDS_JPEG_PRECISION,
+                  "%1 is a JPEG file of %2 bits per sample. This program reads only 8-bit JPEG "
+                  "files.");
+    fw::addString(IDS_JPEG_LOSSLESS,
+                  "%1 is a lossless JPEG file. This program reads only baseline, extended and "
+                  "progressive JPEG files.");
+    fw::addString(IDS_JPEG_HIERARCHICAL,
+                  "%1 is a hierarchical JPEG file. This program reads only baseline, extended and "
+                  "progressive JPEG files.");
+    fw::addString(IDS_JPEG_CMYK,
+                  "%1 is a CMYK JPEG file. This program reads only grey and colour (YCbCr or RGB) "
+                  "JPEG files.");
+    fw::addString(IDS_JPEG_YCCK,
+                  "%1 is a YCCK JPEG file. This program reads only grey and colour (YCbCr or RGB) "
+                  "JPEG files.");
+    fw::addString(IDS_JPEG_COMPONENTS,
+                  "%1 is a JPEG file of %2 components. This program reads only grey and colour "
+                  "(YCbCr or RGB) JPEG files.");
     fw::addString(IDS_TIFF_TOO_LARGE,
                   "%1 would be larger than 4 GB, more than a TIFF file can hold. The image has "
                   "not been saved.");

@@ -3,6 +3,7 @@
 
 #include "app/ExperimentRecord.h"
 #include "document/ActiveImageDocument.h"
+#include "document/DocumentDisplay.h"
 #include "document/VantorDoc.h"
 
 namespace {
@@ -13,15 +14,28 @@ const fields::Row<CRGBAdjust> kRows[] = {
     fields::row<&C::m_settings, &R::display>(),   // the display settings, copied whole
 };
 
+// The document is shown in colour: only then does it have channel levels. A grey image's are
+// zero, and as the half's colour levels they would show every colour image of the half white
+// once Display Scaling fixes its levels.
+bool shownInColour(CVantorDoc& doc)
+{
+    for (fw::View* v : doc.views())
+        if (const DocumentDisplay* d = documentDisplay(v); d && d->ShowsColour())
+            return true;
+    return false;
+}
+
 // Before the page is loaded, the half's automatic and unfixed levels are taken from the active
-// image, whatever half or camera it was acquired with.
-void takeLevelsFromImage(ExperimentRecord& exp, SettingsHalf h, const CVantorDoc& doc)
+// image, whatever half or camera it was acquired with; its channel levels only from an image
+// shown in colour.
+void takeLevelsFromImage(ExperimentRecord& exp, SettingsHalf h, CVantorDoc& doc)
 {
     DisplaySettings& d = half(exp.display, h);
-    if (half(exp.autoBlackBalance, h))
+    const bool colour = shownInColour(doc);
+    if (colour && half(exp.autoBlackBalance, h))
         for (int c = 0; c < 3; ++c)
             d.black[c] = doc.m_wChannelLow[c];
-    if (half(exp.autoWhiteBalance, h))
+    if (colour && half(exp.autoWhiteBalance, h))
         for (int c = 0; c < 3; ++c)
             d.white[c] = doc.m_wChannelHigh[c];
     if (!half(exp.fixedDisplayMax, h))

@@ -1,6 +1,7 @@
 // The acquisition commands end to end: the real main window offscreen, the simulated cameras,
 // Acquire with each default experiment, corrected images with bias and dark frames, stopping
 // a long exposure, sequences, Calibrate and the dark files.
+#include "support/CommaLocale.h"
 #include "support/ProgramFixture.h"
 
 #include "program/VantorApp.h"
@@ -280,6 +281,23 @@ TEST_F(AcquireTest, DarkAndBiasImagesGetTheirTitles)
     const size_t before = documentCount(vantor());
     ASSERT_TRUE(runCommand(cmd::Acquire));
     EXPECT_EQ(documentCount(vantor()), before);
+    expectIdle();
+}
+
+// The title's number has a point under a comma-decimal locale too, as every other number the
+// program shows.
+TEST_F(AcquireTest, TheDarkImageTitleHasAPointUnderACommaLocale)
+{
+    const qvtest::CommaLocale comma;
+    vantor().m_dDarkExposure = 2.5;
+    plainAcquireHalf(ImageDark, 0.1);
+    messages().expect("Acquiring Dark Image.\r\nPlease block all light to the camera.\r\nPress "
+                      "the OK button when ready.",
+                      fw::MsgIcon::Warning, fw::MsgButtons::OkCancel, fw::MsgAnswer::Ok);
+    messages().expect(kRestoreLight);
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->title(), " 2.500 second Dark Image");
     expectIdle();
 }
 

@@ -1,7 +1,9 @@
 // Searching, loading and saving the experiment files of a camera in a program folder.
 #include "app/DefaultExperiments.h"
 #include "app/ExperimentFile.h"
+#include "app/ExperimentRanges.h"
 #include "framework/MessageBox.h"
+#include "support/CommaLocale.h"
 #include "support/GTestRecorder.h"
 
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -331,6 +334,96 @@ TEST_F(ExperimentFileTest, DamagedFileKeepsItsRecordsThroughASave)
     EXPECT_EQ(experimentName(again[1]), "kept 1");
 }
 
+// Records of garbage among the user's: the user's are kept in their order and brought into
+// range, the garbage left out; the file is not touched until the table is saved.
+TEST_F(ExperimentFileTest, GarbageRecordsAreLeftOutAndTheUsersKept)
+{
+    ExperimentRecord garbage;
+    std::mt19937 random(7);
+    auto* bytes = reinterpret_cast<unsigned char*>(&garbage);
+    for (size_t i = 0; i < sizeof garbage; ++i)
+        bytes[i] = static_cast<unsigned char>(random());
+    ExperimentRecord allA;
+    std::memset(&allA, 'A', sizeof allA);
+    ExperimentRecord outOfRange = marked("user 1", 70000);
+    outOfRange.shutterOpenMode[0] = 0x41414141;
+    writeFile('A', 130, kThisChip, 4, {marked("user 0", 5), garbage, outOfRange, allA});
+    const std::vector<char> before = bytesOf(path('A'));
+
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_TRUE(r.fileTaken);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(r.notRecords, 2);
+    EXPECT_EQ(r.letter, 'A');
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(experimentName(table[0]), "user 0");
+    EXPECT_EQ(table[0].intensityTarget[0], 5);
+    EXPECT_EQ(experimentName(table[1]), "user 1");
+    EXPECT_EQ(table[1].intensityTarget[0], 65535);
+    EXPECT_EQ(table[1].shutterOpenMode[0], 1);
+    EXPECT_EQ(table[1].reserved1, 0x11223344);
+    EXPECT_EQ(experimentName(table[2]), "untouched");
+    EXPECT_EQ(bytesOf(path('A')), before);
+}
+
+// A file whose records are all garbage holds no experiment: the defaults are made, under the
+// file's letter, and written over it at the next save.
+TEST_F(ExperimentFileTest, AFileOfGarbageRecordsGivesTheDefaults)
+{
+    std::vector<ExperimentRecord> records(5);
+    std::mt19937 random(11);
+    for (ExperimentRecord& g : records) {
+        auto* bytes = reinterpret_cast<unsigned char*>(&g);
+        for (size_t i = 0; i < sizeof g; ++i)
+            bytes[i] = static_cast<unsigned char>(random());
+    }
+    writeFile('A', 130, kThisChip, 5, records);
+    const std::vector<char> before = bytesOf(path('A'));
+    const ExperimentLoadResult r = load(true, kThisChip);
+    EXPECT_FALSE(r.fileTaken);
+    EXPECT_EQ(r.notRecords, 5);
+    EXPECT_EQ(r.letter, 'A');
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(experimentName(table[0]), "General");
+    EXPECT_EQ(experimentName(table[2]), "Brightfield");
+    EXPECT_EQ(bytesOf(path('A')), before);
+
+    const int32_t current[kExperimentCameras] = {};
+    ExperimentRecord active{};
+    ASSERT_EQ(SaveExperimentTable(folder, 0, r.letter, current, active, kThisChip, table, count),
+              ExperimentSaveResult::Written);
+    EXPECT_EQ(std::filesystem::file_size(path('A')),
+              uintmax_t(4 + kExperimentChipNameSize + 4 + 3 * sizeof(ExperimentRecord)));
+}
+
+// The file is binary, its numbers raw: written and read under a comma-decimal locale it is
+// the file written under C, byte for byte, and reads back the same.
+TEST_F(ExperimentFileTest, WrittenAndReadTheSameUnderACommaLocale)
+{
+    CreateDefaultExperiments(table, count, 4095);
+    table[1].exposureTime[0] = 0.125;
+    table[1].setPoint[1] = -12.5;
+    const int32_t current[kExperimentCameras] = {};
+    ExperimentRecord active{};
+    ASSERT_EQ(SaveExperimentTable(folder, 0, 'A', current, active, kThisChip, table, count),
+              ExperimentSaveResult::Written);
+    const std::vector<char> underC = bytesOf(path('A'));
+    {
+        const qvtest::CommaLocale comma;
+        ASSERT_EQ(SaveExperimentTable(folder, 0, 'B', current, active, kThisChip, table, count),
+                  ExperimentSaveResult::Written);
+        EXPECT_EQ(bytesOf(path('B')), underC);
+        ExperimentSlots again{};
+        int32_t againCount = 0;
+        ASSERT_TRUE(LoadExperimentTable(folder, 0, 'B', true, kThisChip, 0, again, againCount)
+                        .fileTaken);
+        ASSERT_EQ(againCount, 3);
+        EXPECT_EQ(std::memcmp(again, table, 3 * sizeof(ExperimentRecord)), 0);
+        EXPECT_EQ(again[1].exposureTime[0], 0.125);
+        EXPECT_EQ(again[1].setPoint[1], -12.5);
+    }
+}
+
 TEST_F(ExperimentFileTest, ChipNameIsWrittenNulTerminated)
 {
     load(true, kThisChip);
@@ -411,7 +504,9 @@ TEST_P(WorkingCopyTest, SaveCopiesTheWorkingCopyIntoTheCurrentSlot)
     const WorkingCopyCase& c = GetParam();
     load(true, kThisChip);
     ASSERT_EQ(count, 3);
-    const ExperimentRecord active = marked("edited working copy", 777);
+    // A working copy in range, as the program holds one: it is read back as it was written.
+    ExperimentRecord active = marked("edited working copy", 777);
+    ASSERT_TRUE(bringRecordIntoRange(active));
 
     int32_t current[kExperimentCameras] = {};
     current[2] = c.currentId;  // camera 2's entry; the others must not be consulted

@@ -3,9 +3,11 @@
 #include "support/ProgramFixture.h"
 
 #include "app/VantorApp.h"
+#include "app/DefaultExperiments.h"
 #include "app/ExperimentFile.h"
 #include "app/ProfileSettings.h"
 #include "framework/Profile.h"
+#include "document/VantorDoc.h"
 #include "framework/StatusBar.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
@@ -20,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -118,6 +121,71 @@ TEST_F(HostileStartupTest, ExperimentFileWithoutRecordsGivesWorkingDefaults)
                   uintmax_t(4 + kExperimentChipNameSize + 4 + 3 * sizeof(ExperimentRecord)));
         shutdown();
     }
+}
+
+// A file of garbage records holds no experiment: the program comes up with the defaults, and
+// Acquire takes an image with them, no message shown. A user's record beside garbage is kept
+// and acquires too.
+TEST_F(HostileStartupTest, ExperimentFileOfGarbageRecordsGivesWorkingDefaults)
+{
+    auto header = [](int32_t count) {
+        std::string bytes(4 + kExperimentChipNameSize + 4, '\0');
+        const int32_t version = kExperimentFileVersion;
+        std::memcpy(bytes.data(), &version, 4);
+        std::strcpy(bytes.data() + 4, "QVS-1392M");
+        std::memcpy(bytes.data() + 4 + kExperimentChipNameSize, &count, 4);
+        return bytes;
+    };
+    std::mt19937 random(2024);
+    auto garbage = [&] {
+        std::string bytes(sizeof(ExperimentRecord), '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        return bytes;
+    };
+    auto acquires = [&] {
+        ExperimentRecord& e = app()->m_activeExperiment;
+        e.exposureTime[0] = 0.01;
+        e.autoExposure[0] = 0;
+        const CVantorDoc* before = activeDocument();
+        if (!runCommand(cmd::Acquire) || !pumpUntil([&] { return app()->Ready() != 0; }))
+            return false;
+        return activeDocument() != nullptr && activeDocument() != before;
+    };
+
+    // Records of garbage only, and records of one repeated byte.
+    for (const std::string& records :
+         {garbage() + garbage() + garbage(), std::string(2 * sizeof(ExperimentRecord), 'A')}) {
+        prepare(programOptions());
+        writeProgramFile("QVI0A.xpm", header(int32_t(records.size() / sizeof(ExperimentRecord))) +
+                                          records);
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(app()->m_bCameraOpen);
+        ASSERT_EQ(app()->m_nExperiments, 3);
+        EXPECT_EQ(experimentName(app()->m_experiments[0]), "General");
+        EXPECT_EQ(experimentName(app()->m_activeExperiment), "General");
+        EXPECT_EQ(app()->m_cExperimentLetter, 'A');
+        EXPECT_TRUE(acquires());
+        shutdown();
+    }
+
+    // The user's record, one of its fields out of range, after a garbage record.
+    ExperimentSlots defaults{};
+    int32_t count = 0;
+    CreateDefaultExperiments(defaults, count, 4095);
+    ExperimentRecord mine = defaults[1];
+    setExperimentName(mine, "Mine");
+    mine.shutterOpenMode[0] = 0x41414141;
+    mine.gainIndex[0] = 99;
+    prepare(programOptions());
+    writeProgramFile("QVI0A.xpm", header(2) + garbage() +
+                                      std::string(reinterpret_cast<const char*>(&mine), sizeof mine));
+    ASSERT_TRUE(start());
+    ASSERT_EQ(app()->m_nExperiments, 1);
+    EXPECT_EQ(experimentName(app()->m_activeExperiment), "Mine");
+    EXPECT_EQ(app()->m_activeExperiment.shutterOpenMode[0], 1);
+    EXPECT_TRUE(acquires());
+    shutdown();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "support/ProgramFixture.h"
 #include "support/RunStateTestAccess.h"
 #include "support/FileSizeLimit.h"
+#include "support/JpegKinds.h"
 #include "support/ScopedFileSystemFaults.h"
+#include "support/ScopedPixelMemoryFaults.h"
 #include "support/ShellSupport.h"
 #include "support/TiffPages.h"
 
@@ -248,6 +250,10 @@ TEST_F(ImageFiles, TheProbeRefinesTheTypeFromTheFileAndTheFilter)
     writeRaw(path("r.img"), 30, 20);
     writeBmp(path("b.bmp"), 30, 20);
     writeJpeg(path("j.jpg"), 30, 20);
+    // Under All Files the file's own bytes say what it is, whatever its name.
+    writeBmp(path("bitmap"), 30, 20);
+    writeJpeg(path("photo"), 30, 20);
+    std::ofstream(path("nothing"), std::ios::binary) << std::string(300, 'x');
     struct Case {
         const char* name;
         int filter;
@@ -257,7 +263,10 @@ TEST_F(ImageFiles, TheProbeRefinesTheTypeFromTheFileAndTheFilter)
     for (const Case& c : {Case{"g16.tif", 5, FileTypeTiff16, 0}, Case{"g8.tif", 5, FileTypeTiff8, 0},
                           Case{"c24.tif", 5, FileTypeTiff24, 1}, Case{"c48.tif", 1, FileTypeTiff48, 1},
                           Case{"r.img", 1, FileTypeImg, 0}, Case{"r.img", 4, FileTypeImg, 0},
-                          Case{"b.bmp", 3, FileTypeBmp, 1}, Case{"j.jpg", 2, FileTypeJpeg, 1}}) {
+                          Case{"r.img", 5, FileTypeImg, 0}, Case{"b.bmp", 3, FileTypeBmp, 1},
+                          Case{"j.jpg", 2, FileTypeJpeg, 1}, Case{"b.bmp", 5, FileTypeBmp, 1},
+                          Case{"j.jpg", 5, FileTypeJpeg, 1}, Case{"bitmap", 5, FileTypeBmp, 1},
+                          Case{"photo", 5, FileTypeJpeg, 1}}) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.filter));
         CVantorDoc* doc = open(path(c.name), c.filter);
         ASSERT_NE(doc, nullptr);
@@ -271,12 +280,16 @@ TEST_F(ImageFiles, TheProbeRefinesTheTypeFromTheFileAndTheFilter)
         doc->onCloseDocument();
         fw::runPendingDestruction();
     }
-    // All Files knows only TIFF and raw files; a JPEG is no bitmap.
+    // A file of no type the program reads is refused under All Files; a JPEG is no bitmap, a
+    // bitmap no JPEG, and neither is a TIFF or a raw image file.
     app()->m_nOpenFileType = FileTypeTiff16;
-    openRefused(path("b.bmp"), 5);
-    openRefused(path("j.jpg"), 5);
+    openRefused(path("nothing"), 5);
+    EXPECT_EQ(app()->m_nOpenFileType, FileTypeAny);   // from the filter; the probe kept it
     openRefused(path("j.jpg"), 3);
-    EXPECT_EQ(app()->m_nOpenFileType, FileTypeBmp);   // from the filter; the probe kept it
+    EXPECT_EQ(app()->m_nOpenFileType, FileTypeBmp);
+    openRefused(path("b.bmp"), 2);
+    openRefused(path("j.jpg"), 1);
+    openRefused(path("b.bmp"), 4);
 }
 
 TEST_F(ImageFiles, OpeningAFileAlreadyOpenActivatesItsWindow)
@@ -535,6 +548,10 @@ TEST_F(ImageFiles, FileOpenShowsTheReadersOwnRefusal)
         {"cut500.bmp", 3, kShort},
         {nullptr, 3, kShort},   // the last row cut: filled in below
         {"other.bmp", 3, ""},
+        {"palette.bmp", 5, " is a palette bitmap file of 8 bits per pixel" + kBmpOnly},
+        {"rle.bmp", 5, " is a compressed (RLE) bitmap file" + kBmpOnly},
+        {"cut500.bmp", 5, kShort},
+        {"other.bmp", 5, ""},
         {"huge.img", 4, " gives an image size of 2000000 x 4 pixels, which cannot be read."},
         {"wide.img", 4, " gives an image size of 1048576 x 1024 pixels, which cannot be read."},
         {"flagless.img", 4, kShort},
@@ -566,6 +583,97 @@ TEST_F(ImageFiles, FileOpenShowsTheReadersOwnRefusal)
         messages().verify();
         EXPECT_EQ(documentCount(), 0u);
     }
+}
+
+// A JPEG of a kind the reader does not read is refused with its reason by File Open under the
+// JPEG filter and under All Files, by the recent images and by a drop, before any window is made;
+// the recent list keeps what it had.
+TEST_F(ImageFiles, JpegsOfKindsNotReadAreRefusedWithTheirReason)
+{
+    writeJpeg(path("kept.jpg"), 8, 8);
+    ASSERT_NE(open(path("kept.jpg"), 2), nullptr);
+    runCommand(cmd::CloseAll);
+    const std::vector<qvtest::JpegKindNotRead> kinds = qvtest::jpegKindsNotRead();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const qvtest::JpegKindNotRead& k = kinds[i];
+        SCOPED_TRACE(k.what);
+        const std::string file = path("kind" + std::to_string(i) + ".jpg");
+        std::ofstream(file, std::ios::binary) << k.bytes;
+        openRefused(file, 2, file + k.reason);
+        openRefused(file, 5, file + k.reason);
+        EXPECT_EQ(app()->m_pImageMRU->entry(0), path("kept.jpg"));
+        messages().expect(file + k.reason);
+        mainFrame()->onDropFiles({file});
+        messages().verify();
+        EXPECT_EQ(documentCount(), 0u);
+        EXPECT_EQ(app()->m_pImageMRU->entry(0), path("kept.jpg"));
+    }
+    app()->m_pImageMRU->add(path("kind0.jpg"));
+    messages().expect(path("kind0.jpg") + kinds[0].reason);
+    ASSERT_TRUE(runCommand(cmd::RecentFile1));
+    messages().verify();
+    EXPECT_EQ(documentCount(), 0u);
+}
+
+// With no room for an image's pixels the open says so once, for every type, and makes no window
+// (a TIFF is then not tried as a raw image file as well).
+TEST_F(ImageFiles, ImagesWithoutRoomForTheirPixelsSaySoOnce)
+{
+    writeMonoTiff(path("mono.tif"), TiffMono16, 800, 800);
+    writeMonoTiff(path("colour.tif"), TiffRgb48, 800, 800);
+    writeJpeg(path("image.jpg"), 800, 800);
+    writeBmp(path("image.bmp"), 800, 800);
+    writeRaw(path("image.img"), 800, 800);
+    const qvtest::ScopedPixelMemoryFaults noRoom({.refuseFrom = size_t(1) << 20});
+    struct Case {
+        const char* file;
+        int filter;
+    };
+    for (const Case& c : {Case{"mono.tif", 1}, Case{"colour.tif", 5}, Case{"image.jpg", 2},
+                          Case{"image.jpg", 5}, Case{"image.bmp", 3}, Case{"image.img", 4}}) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.filter));
+        messages().expect("Error: could not allocate image memory", fw::MsgIcon::Error);
+        fileDialogs().choose(path(c.file), c.filter);
+        ASSERT_TRUE(runCommand(cmd::FileOpen));
+        pump();
+        messages().verify();
+        EXPECT_EQ(documentCount(), 0u);
+    }
+}
+
+// The pages of a TIFF go straight into a frame buffer made for as many as the file could hold;
+// the document then holds the pages read, its buffer and its per-frame flags cut to them.
+TEST_F(ImageFiles, TiffFramesAreThePagesReadWhateverTheFileCouldHold)
+{
+    constexpr int w = 24, h = 10, pages = 3;
+    std::vector<std::vector<uint16_t>> counts(pages);
+    for (int p = 0; p < pages; ++p)
+        for (int i = 0; i < w * h; ++i)
+            counts[size_t(p)].push_back(uint16_t(p * 1000 + i));
+    TiffWriteJob job;
+    job.kind = TiffMono16;
+    job.width = w;
+    job.height = h;
+    job.pages = pages;
+    // A long description on every page: the file's length could hold many more pages.
+    job.description = std::string(5000, 'd');
+    job.page = [&](int32_t p) {
+        TiffPage page;
+        page.mono = counts[size_t(p)];
+        return page;
+    };
+    std::string error;
+    ASSERT_TRUE(writeTiffFile(path("pages.tif"), job, error)) << error;
+    ASSERT_GT(std::filesystem::file_size(path("pages.tif")) / (w * h * 2), uint64_t(10 * pages));
+    CVantorDoc* doc = open(path("pages.tif"), 1);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_nFrames, pages);
+    EXPECT_EQ(doc->FrameBufferBytes(), uint64_t(2 * w * h * pages));
+    EXPECT_EQ(doc->m_pCorrected.size(), size_t(pages));
+    EXPECT_EQ(doc->m_strDescription, job.description);
+    for (int p = 0; p < pages; ++p)
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ(doc->m_pPixels[size_t(p) * w * h + size_t(i)], counts[size_t(p)][size_t(i)]);
 }
 
 TEST_F(ImageFiles, DroppedFilesAreProbedByTheirOwnType)
@@ -1141,6 +1249,49 @@ TEST_F(ImageFiles, SequenceShownInSequenceControlIsSavedAsOnePagePerFrame)
     EXPECT_TRUE(std::equal(frames.begin(), frames.end(), back->m_pPixels.begin()));
 }
 
+// Save As of a sequence kept under a path proposes that path with the name cut before its first
+// blank (the frame suffix of the title, or a blank of the name): never a cut inside the folder.
+TEST_F(ImageFiles, SequenceInAFolderWithABlankIsProposedInThatFolder)
+{
+    ExperimentRecord& e = app()->m_activeExperiment;
+    e.sequenceFrames[0] = 2;
+    e.imageType[0] = ImageRaw;
+    e.exposureTime[0] = 0.1;
+    e.autoExposure[0] = 0;
+    e.reuseWindow[0] = 0;
+    e.saveOnClose[0] = 0;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); });
+    CVantorDoc* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_bSequenceShown, 1);
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* proposed;
+    };
+    for (const Case& c : {Case{"seq/my images", "seq one.tif", "seq"},
+                          Case{"seq/my images", "seq.tif", "seq.tif"},
+                          Case{"seq/my images", " seq one.tif", " seq one.tif"},
+                          Case{"my folder/a b", "two words here.tif", "two"},
+                          Case{"plain", "seq one.tif", "seq"}}) {
+        SCOPED_TRACE(std::string(c.folder) + "/" + c.name);
+        const std::string folder = path(c.folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(saveAs(doc, folder + "/" + c.name, 1, 2));
+        ASSERT_TRUE(std::filesystem::is_regular_file(folder + "/" + c.name));
+        fileDialogs().cancel();
+        EXPECT_FALSE(doc->SaveImageAs());
+        EXPECT_EQ(fileDialogs().requests().back().fileName, folder + "/" + c.proposed);
+    }
+    // Without Sequence Control the path is proposed whole.
+    ASSERT_TRUE(runCommand(cmd::SequenceControl));
+    ASSERT_EQ(doc->m_bSequenceShown, 0);
+    fileDialogs().cancel();
+    EXPECT_FALSE(doc->SaveImageAs());
+    EXPECT_EQ(fileDialogs().requests().back().fileName, path("plain") + "/seq one.tif");
+}
+
 // What a document holds, for comparing it with another: every frame's counts of an image with
 // counts of its own, else every colour page.
 struct HeldPixels {
@@ -1167,7 +1318,7 @@ HeldPixels heldPixels(const CVantorDoc& doc)
     if (doc.HasMonoPixels())
         h.mono.assign(doc.m_pPixels.begin(), doc.m_pPixels.begin() + std::ptrdiff_t(n * doc.m_nFrames));
     else if (doc.m_nFrames > 1)
-        h.rgb = doc.m_pRgbPages;
+        h.rgb.assign(doc.m_pRgbPages.begin(), doc.m_pRgbPages.end());
     else
         h.rgb.assign(doc.m_pRgb.begin(), doc.m_pRgb.end());
     return h;
@@ -1440,6 +1591,22 @@ TEST_F(ImageFiles, RotatedImageIsWrittenAsShown)
             const uint32_t s = bits[size_t(y) * w + (w - 1 - x)];
             ASSERT_EQ(bmp.rgb[size_t(y) * w + x].red, (s >> 16) & 0xFF) << x << "," << y;
         }
+    // Opened again under the same turn it is the picture it was, of its shape (at zoom 1, so
+    // that the readout reaches every pixel; the last row and column among those read).
+    e.zoom[0] = e.zoom[1] = 1.0;
+    std::filesystem::copy_file(path("r.bmp"), path("r-copy.bmp"));
+    CVantorDoc* picture = open(path("r-copy.bmp"), 3);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->m_nWidth, w);
+    ASSERT_EQ(picture->m_nHeight, h);
+    for (int y = h - 1; y >= 0; y -= 7)
+        for (int x = w - 1; x >= 0; x -= 5) {
+            // What the reopened window reads out where the saved one showed the file's pixel.
+            viewOf(picture)->OnMouseMove(0, QPoint(x, y));
+            ASSERT_EQ(viewOf(picture)->m_wCursorRgb[0], bmp.rgb[size_t(y) * w + x].red) << x << "," << y;
+        }
+    picture->onCloseDocument();
+    fw::runPendingDestruction();
 
     ASSERT_TRUE(saveAs(doc, path("r.tif"), 1, 2));
     TiffImage tif;

@@ -3,11 +3,14 @@
 #include "app/RecentImageList.h"
 #include "framework/Profile.h"
 #include "app/ProfileTestSupport.h"
+#include "support/CommaLocale.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -103,6 +106,36 @@ TEST_F(ProfileTest, StoredValuesAreReadAndWrittenBack)
     EXPECT_EQ(t.m_nCurrentExperiment[0], 10126);
     EXPECT_EQ(t.m_nCurrentExperiment[5], 10104);
     EXPECT_EQ(t.m_strSubtractFile, "/data/sub.img");
+}
+
+// The profile's numbers are written and read alike under a comma-decimal locale: the same
+// file as under C, byte for byte, the ratios read back from their thousandths.
+TEST_F(ProfileTest, WrittenAndReadTheSameUnderACommaLocale)
+{
+    auto written = [](bool comma) {
+        std::unique_ptr<qvtest::CommaLocale> locale;
+        if (comma)
+            locale = std::make_unique<qvtest::CommaLocale>();
+        ProfileSettings s;
+        s.Read();
+        s.m_dRedGreenRatio = 1.2345;
+        s.m_dBlueRedRatio = 0.5;
+        s.m_nLastDarkNumber = 12;
+        EXPECT_TRUE(s.Write());
+        QFile f(QString::fromStdString(fw::Profile::filePath()));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll().toStdString();
+    };
+    const std::string underC = written(false);
+    EXPECT_NE(underC.find("RED%20GREEN%20RATIO=1235\n"), std::string::npos) << underC;
+    EXPECT_EQ(written(true), underC);
+
+    const qvtest::CommaLocale comma;
+    ProfileSettings t;
+    t.Read();
+    EXPECT_DOUBLE_EQ(t.m_dRedGreenRatio, 1.235);
+    EXPECT_DOUBLE_EQ(t.m_dBlueRedRatio, 0.5);
+    EXPECT_EQ(t.m_nLastDarkNumber, 12);
 }
 
 TEST(ProfileRatio, WrittenInThousandthsRoundedToNearest)

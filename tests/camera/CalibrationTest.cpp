@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -204,6 +208,537 @@ TEST(Calibration, FrameAtTheFarCornerOfTheCalibrationFrames)
                                            {dark.data(), dark.size(), stored}, 2.0, 4096));
     // Bias pixels 22, 23, 28, 29, plus 2 from the dark each.
     EXPECT_EQ(frame, (std::vector<uint16_t>{76, 75, 70, 69}));
+}
+
+// The vector paths of the subtraction against the plain one.
+
+// Limits the subtraction to one path for the life of a test scope.
+class CorrectionPathLimit {
+public:
+    explicit CorrectionPathLimit(calib::CorrectionPath widest) { calib::limitCorrectionPath(widest); }
+    ~CorrectionPathLimit() { calib::limitCorrectionPath(calib::CorrectionPath::Avx2); }
+    CorrectionPathLimit(const CorrectionPathLimit&) = delete;
+    CorrectionPathLimit& operator=(const CorrectionPathLimit&) = delete;
+};
+
+// The vector paths this processor runs.
+std::vector<calib::CorrectionPath> vectorPathsOfThisProcessor()
+{
+    std::vector<calib::CorrectionPath> paths;
+    for (int p = 1; p <= int(calib::processorCorrectionPath()); ++p)
+        paths.push_back(calib::CorrectionPath(p));
+    return paths;
+}
+
+// Keeps the vector paths to the double-precision form for the life of a test scope.
+class DoubleScaleForm {
+public:
+    explicit DoubleScaleForm(bool keep) { calib::keepScalesInDouble(keep); }
+    ~DoubleScaleForm() { calib::keepScalesInDouble(false); }
+    DoubleScaleForm(const DoubleScaleForm&) = delete;
+    DoubleScaleForm& operator=(const DoubleScaleForm&) = delete;
+};
+
+// A vector path with each scale's own form, or with the double-precision form.
+struct FastForm {
+    calib::CorrectionPath path;
+    bool inDouble;
+};
+
+std::vector<FastForm> fastFormsOfThisProcessor()
+{
+    std::vector<FastForm> forms;
+    for (calib::CorrectionPath p : vectorPathsOfThisProcessor())
+        for (bool inDouble : {false, true})
+            forms.push_back(FastForm{p, inDouble});
+    return forms;
+}
+
+const char* pathName(calib::CorrectionPath p)
+{
+    switch (p) {
+    case calib::CorrectionPath::Plain: return "plain";
+    case calib::CorrectionPath::Sse2: return "SSE2";
+    case calib::CorrectionPath::Avx2: return "AVX2";
+    }
+    return "?";
+}
+
+std::string formName(const FastForm& f)
+{
+    return std::string(pathName(f.path)) + (f.inDouble ? " in double" : " in its own form");
+}
+
+// Dark scales of every kind: none, too small for any count to reach 1, around the products
+// that land on whole numbers, fractions, the size past which products are held, huge, negative
+// and not finite.
+std::vector<double> darkScales()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> scales{0.0,
+                               -0.0,
+                               std::numeric_limits<double>::denorm_min(),
+                               1e-9,
+                               1.0 / 131072.0,
+                               1.0 / 65535.0,
+                               std::nextafter(1.0 / 65535.0, 0.0),
+                               std::nextafter(1.0 / 65535.0, 1.0),
+                               1.0 / 65534.0,
+                               0.01,
+                               std::nextafter(0.1, 0.0),
+                               0.1,
+                               std::nextafter(0.2, 0.0),
+                               0.2,
+                               0.3,
+                               1.0 / 3.0,
+                               0.5,
+                               2.0 / 3.0,
+                               0.7,
+                               std::nextafter(1.0, 0.0),
+                               1.0,
+                               std::nextafter(1.0, 2.0),
+                               1.4,
+                               1.5,
+                               1.6,
+                               4.0 / 3.0,
+                               2.8,
+                               3.0,
+                               10.0 / 3.0,
+                               1000.1,
+                               16384.0,
+                               std::nextafter(16384.0, 1e9),
+                               16385.0,
+                               32768.5,
+                               1e6,
+                               1e300,
+                               std::numeric_limits<double>::max(),
+                               -1e-9,
+                               -0.1,
+                               -0.5,
+                               -0.7,
+                               -1.0,
+                               -2.75,
+                               -2.8,
+                               -3.3,
+                               -1.4,
+                               -1.6,
+                               -4.0 / 3.0,
+                               -10.0 / 3.0,
+                               -16385.0,
+                               -1e300,
+                               inf,
+                               -inf,
+                               std::numeric_limits<double>::quiet_NaN()};
+    // And scales spread over many sizes and both signs.
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> exponent(-6.0, 6.0);
+    for (int i = 0; i < 24; ++i)
+        scales.push_back((i % 3 == 2 ? -1.0 : 1.0) * std::pow(10.0, exponent(random)));
+    return scales;
+}
+
+const int kLevelCounts[] = {1, 2, 256, 4096, 16384, 65535, 65536, 1 << 20};
+
+struct Frames {
+    std::vector<uint16_t> pixels, bias, dark;
+};
+
+// Every dark count once, with random bias and frame pixels; random frame pixels near their
+// bias (a zero exposure); flat; and every mix of the counts at the edges of the levels.
+std::vector<std::pair<std::string, Frames>> frameSets()
+{
+    std::vector<std::pair<std::string, Frames>> sets;
+    std::mt19937 random(7);
+    {
+        Frames f;
+        std::uniform_int_distribution<int> any(0, 65535);
+        for (int v = 0; v < 65536; ++v) {
+            f.dark.push_back(uint16_t(v));
+            f.bias.push_back(uint16_t(any(random)));
+            f.pixels.push_back(uint16_t(any(random)));
+        }
+        std::shuffle(f.dark.begin(), f.dark.end(), random);
+        sets.emplace_back("every dark count", std::move(f));
+    }
+    {
+        Frames f;
+        std::normal_distribution<double> noise(0.0, 9.0);
+        auto around = [&](double level) {
+            return uint16_t(std::clamp(std::lround(level + noise(random)), 0L, 65535L));
+        };
+        for (int i = 0; i < 20011; ++i) {
+            f.pixels.push_back(around(100.0));
+            f.bias.push_back(around(100.0));
+            f.dark.push_back(around(0.0));
+        }
+        sets.emplace_back("zero exposure", std::move(f));
+    }
+    {
+        Frames f;
+        f.pixels.assign(1001, 1000);
+        f.bias.assign(1001, 100);
+        f.dark.assign(1001, 37);
+        sets.emplace_back("flat", std::move(f));
+    }
+    {
+        Frames f;
+        const uint16_t edges[] = {0, 1, 2, 254, 255, 256, 4094, 4095, 4096, 16383, 32767, 32768, 65534, 65535};
+        for (uint16_t p : edges)
+            for (uint16_t b : edges)
+                for (uint16_t d : edges) {
+                    f.pixels.push_back(p);
+                    f.bias.push_back(b);
+                    f.dark.push_back(d);
+                }
+        sets.emplace_back("counts at the edges", std::move(f));
+    }
+    return sets;
+}
+
+const FastForm kPlain{calib::CorrectionPath::Plain, false};
+
+// Corrects pixels[first .. first + n) as one run (frame and calibration frames of one region),
+// on the path given.
+std::vector<uint16_t> correctedRun(FastForm form, const Frames& f, size_t first, size_t n,
+                                   double scale, int levels)
+{
+    CorrectionPathLimit limit(form.path);
+    DoubleScaleForm inDouble(form.inDouble);
+    std::vector<uint16_t> out(f.pixels.begin() + long(first), f.pixels.begin() + long(first + n));
+    const StoredRegion r = region(0, int32_t(n), 0, 1);
+    const calib::CalibrationFrame bias{f.bias.data() + first, n, r};
+    const calib::CalibrationFrame dark{f.dark.data() + first, n, r};
+    EXPECT_TRUE(calib::subtractCalibration(out.data(), int64_t(n), 1, r, bias, dark, scale, levels));
+    return out;
+}
+
+// The first pixel where two results differ, with what led to it.
+std::string firstDifference(const std::vector<uint16_t>& want, const std::vector<uint16_t>& got,
+                            const Frames& f, size_t first)
+{
+    for (size_t i = 0; i < want.size() && i < got.size(); ++i)
+        if (want[i] != got[i])
+            return "pixel " + std::to_string(f.pixels[first + i]) + " bias " +
+                   std::to_string(f.bias[first + i]) + " dark " + std::to_string(f.dark[first + i]) +
+                   ": plain " + std::to_string(want[i]) + ", vector " + std::to_string(got[i]);
+    return want.size() == got.size() ? "" : "lengths differ";
+}
+
+TEST(CalibrationPaths, TheProcessorsPathIsTakenAndLimited)
+{
+    EXPECT_EQ(calib::correctionPath(), calib::processorCorrectionPath());
+    {
+        CorrectionPathLimit limit(calib::CorrectionPath::Plain);
+        EXPECT_EQ(calib::correctionPath(), calib::CorrectionPath::Plain);
+    }
+    EXPECT_EQ(calib::correctionPath(), calib::processorCorrectionPath());
+#if defined(__x86_64__)
+    EXPECT_GE(int(calib::processorCorrectionPath()), int(calib::CorrectionPath::Sse2));
+#endif
+}
+
+// Every vector path gives the plain path's pixels, whole frames at every dark scale and level
+// count.
+TEST(CalibrationPaths, EveryScaleAndLevelCountAsThePlainPath)
+{
+    const auto forms = fastFormsOfThisProcessor();
+    if (forms.empty())
+        GTEST_SKIP() << "no vector path on this processor";
+    const auto sets = frameSets();
+    for (const auto& [setName, f] : sets)
+        for (double scale : darkScales())
+            for (int levels : kLevelCounts) {
+                const size_t n = f.pixels.size();
+                const auto want = correctedRun(kPlain, f, 0, n, scale, levels);
+                for (const FastForm& form : forms) {
+                    const auto got = correctedRun(form, f, 0, n, scale, levels);
+                    ASSERT_EQ(got, want) << formName(form) << ", " << setName << ", scale "
+                                         << scale << ", " << levels << " levels: "
+                                         << firstDifference(want, got, f, 0);
+                }
+            }
+}
+
+// Runs of every short length, from every position within a vector, and a long odd one: the
+// pixels before and after a whole vector are corrected alike, and nothing past the run changes.
+TEST(CalibrationPaths, OddLengthsAndPositions)
+{
+    const auto forms = fastFormsOfThisProcessor();
+    if (forms.empty())
+        GTEST_SKIP() << "no vector path on this processor";
+    const auto sets = frameSets();
+    const Frames& f = sets.front().second;
+    for (double scale : {0.0, 0.37, 0.7, 1.0, 1.4, -2.5, 1e9, std::numeric_limits<double>::infinity()})
+        for (size_t first = 0; first < 17; ++first)
+            for (size_t n : {size_t(1), size_t(2), size_t(7), size_t(8), size_t(9),
+                             size_t(15), size_t(16), size_t(17), size_t(31), size_t(33), size_t(47),
+                             size_t(1391)}) {
+                const auto want = correctedRun(kPlain, f, first, n, scale, 4096);
+                for (const FastForm& form : forms) {
+                    const auto got = correctedRun(form, f, first, n, scale, 4096);
+                    ASSERT_EQ(got, want) << formName(form) << ", scale " << scale << ", from "
+                                         << first << ", " << n << " pixels: "
+                                         << firstDifference(want, got, f, first);
+                }
+            }
+}
+
+// Pixels go to 0, not below or round, and keep what lies above the levels: the ends of the
+// range, on every path.
+TEST(CalibrationPaths, SaturationAtZeroAndAtTheTop)
+{
+    struct Case {
+        const char* name;
+        uint16_t pixel, bias, dark;
+        double scale;
+        int levels;
+        uint16_t result;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"bias above the pixel", 100, 120, 0, 0.0, 4096, 0},
+        {"dark takes it below 0", 100, 90, 20, 1.0, 4096, 0},
+        {"amount equal to the pixel", 130, 120, 10, 1.0, 4096, 0},
+        {"one above the amount", 131, 120, 10, 1.0, 4096, 1},
+        {"16-bit sum past 65535", 65535, 65535, 65535, 1.0, 65536, 0},
+        {"sum past 65535 held to the top level", 65535, 65535, 65535, 1.0, 4096, 61440},
+        {"amount at the top level", 65535, 4095, 0, 0.0, 4096, 61440},
+        {"top pixel, nothing to take", 65535, 0, 0, 0.0, 65536, 65535},
+        {"huge products", 65535, 0, 65535, 1e300, 65536, 0},
+        {"huge negative products", 65535, 65535, 65535, -1e300, 65536, 65535},
+        {"negative dark takes the bias back", 1000, 300, 100, -2.0, 4096, 900},
+        {"negative beyond the bias", 1000, 300, 400, -2.0, 4096, 1000},
+        {"endless scale, no dark", 1000, 300, 0, inf, 4096, 700},
+        {"endless scale", 65535, 0, 1, inf, 65536, 0},
+        {"endless negative scale", 65535, 300, 1, -inf, 65536, 65535},
+        {"one level", 65535, 65535, 65535, 1.0, 1, 65535},
+        {"two levels", 65535, 65535, 65535, 1.0, 2, 65534},
+    };
+    std::vector<FastForm> forms{kPlain};
+    for (const FastForm& form : fastFormsOfThisProcessor())
+        forms.push_back(form);
+    for (const FastForm& form : forms)
+        for (const Case& c : cases) {
+            // One run long enough for every vector, with the case in every position.
+            Frames f;
+            f.pixels.assign(37, c.pixel);
+            f.bias.assign(37, c.bias);
+            f.dark.assign(37, c.dark);
+            const auto got = correctedRun(form, f, 0, f.pixels.size(), c.scale, c.levels);
+            EXPECT_EQ(got, std::vector<uint16_t>(37, c.result)) << formName(form) << ", " << c.name;
+        }
+}
+
+// A frame inside wider and taller calibration frames is corrected row by row: every path
+// takes each pixel's own bias and dark pixel, at odd widths and origins.
+TEST(CalibrationPaths, FramesInsideLargerCalibrationFramesAsThePlainPath)
+{
+    const auto forms = fastFormsOfThisProcessor();
+    if (forms.empty())
+        GTEST_SKIP() << "no vector path on this processor";
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> any(0, 65535);
+    std::uniform_int_distribution<int> small(0, 300);
+    struct Case {
+        StoredRegion bias, dark, frame;
+    };
+    const Case cases[] = {
+        {region(0, 53, 0, 9), region(3, 40, 1, 8), region(5, 37, 2, 5)},
+        {region(0, 64, 0, 4), region(0, 64, 0, 4), region(1, 17, 1, 3)},
+        {region(0, 106, 0, 18, 2), region(4, 100, 2, 16, 2), region(7, 66, 3, 12, 2)},
+        {region(0, 1, 0, 30), region(0, 1, 0, 30), region(0, 1, 5, 20)},
+    };
+    for (const Case& c : cases) {
+        auto pixelsOf = [](const StoredRegion& r) {
+            return size_t(calib::regionColumns(r) * calib::regionRows(r));
+        };
+        std::vector<uint16_t> bias(pixelsOf(c.bias)), dark(pixelsOf(c.dark)), frame(pixelsOf(c.frame));
+        for (auto& v : bias)
+            v = uint16_t(small(random));
+        for (auto& v : dark)
+            v = uint16_t(random() % 3 ? small(random) : any(random));
+        for (auto& v : frame)
+            v = uint16_t(small(random) * 3);
+        const int64_t columns = calib::regionColumns(c.frame), rows = calib::regionRows(c.frame);
+        for (double scale : {0.0, 0.7, 1.0, 123.456, -1.5}) {
+            auto corrected = [&](const FastForm& form) {
+                CorrectionPathLimit limit(form.path);
+                DoubleScaleForm inDouble(form.inDouble);
+                std::vector<uint16_t> out = frame;
+                EXPECT_TRUE(calib::subtractCalibration(out.data(), columns, rows, c.frame,
+                                                       {bias.data(), bias.size(), c.bias},
+                                                       {dark.data(), dark.size(), c.dark}, scale, 4096));
+                return out;
+            };
+            const auto want = corrected(kPlain);
+            EXPECT_NE(want, frame);
+            for (const FastForm& form : forms)
+                EXPECT_EQ(corrected(form), want) << formName(form) << ", scale " << scale << ", "
+                                                 << columns << " x " << rows;
+        }
+    }
+}
+
+// The amounts kept while correcting: each pixel's amount, on every path and in every form, and
+// the frame as corrected without keeping them; the buffer is written in the run alone.
+TEST(CalibrationPaths, KeptAmountsAreEachPixelsAmount)
+{
+    std::vector<FastForm> forms{kPlain};
+    for (const FastForm& form : fastFormsOfThisProcessor())
+        forms.push_back(form);
+    const auto sets = frameSets();
+    constexpr uint16_t kGuard = 0xA5A5;
+    for (const auto& [setName, f] : sets)
+        for (double scale : darkScales())
+            for (int levels : {2, 4096, 65536}) {
+                // The set of every count is large: the smallest level count is left to the others.
+                if (levels == 2 && f.pixels.size() > 30000)
+                    continue;
+                const size_t n = f.pixels.size();
+                const int64_t top = std::min(levels - 1, 0xFFFF);
+                std::vector<uint16_t> want(n);
+                for (size_t i = 0; i < n; ++i)
+                    want[i] = uint16_t(std::clamp<int64_t>(f.bias[i] + calib::scaledDark(f.dark[i], scale), 0, top));
+                const auto corrected = correctedRun(kPlain, f, 0, n, scale, levels);
+                for (const FastForm& form : forms) {
+                    CorrectionPathLimit limit(form.path);
+                    DoubleScaleForm inDouble(form.inDouble);
+                    std::vector<uint16_t> out = f.pixels;
+                    std::vector<uint16_t> amounts(n + 2, kGuard);
+                    const StoredRegion r = region(0, int32_t(n), 0, 1);
+                    ASSERT_TRUE(calib::subtractCalibration(out.data(), int64_t(n), 1, r,
+                                                           {f.bias.data(), n, r}, {f.dark.data(), n, r},
+                                                           scale, levels, amounts.data() + 1));
+                    const std::string what = formName(form) + ", " + setName + ", scale " +
+                                             std::to_string(scale) + ", " + std::to_string(levels) + " levels";
+                    ASSERT_EQ(out, corrected) << what << ": " << firstDifference(corrected, out, f, 0);
+                    ASSERT_EQ(amounts.front(), kGuard) << what;
+                    ASSERT_EQ(amounts.back(), kGuard) << what;
+                    ASSERT_EQ(std::vector<uint16_t>(amounts.begin() + 1, amounts.end() - 1), want) << what;
+                    // The frame again from its amounts.
+                    std::vector<uint16_t> again = f.pixels;
+                    calib::subtractAmounts(again.data(), amounts.data() + 1, int64_t(n));
+                    ASSERT_EQ(again, corrected) << what;
+                }
+            }
+}
+
+// Subtracting kept amounts on every path: every short length from every position within a
+// vector, pixels at, above and below their amounts, 0 and the top; nothing past the run
+// changes.
+TEST(CalibrationPaths, SubtractingAmountsAsThePlainPath)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> any(0, 65535);
+    const uint16_t edges[] = {0, 1, 2, 99, 100, 101, 4095, 65534, 65535};
+    std::vector<uint16_t> pixels, amounts;
+    for (uint16_t p : edges)
+        for (uint16_t a : edges) {
+            pixels.push_back(p);
+            amounts.push_back(a);
+        }
+    while (pixels.size() < 1500) {
+        const int a = any(random);
+        amounts.push_back(uint16_t(a));
+        pixels.push_back(uint16_t(std::clamp(a + int(random() % 41) - 20, 0, 65535)));
+    }
+    std::vector<uint16_t> want(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        want[i] = pixels[i] > amounts[i] ? uint16_t(pixels[i] - amounts[i]) : uint16_t(0);
+    std::vector<calib::CorrectionPath> paths{calib::CorrectionPath::Plain};
+    for (calib::CorrectionPath p : vectorPathsOfThisProcessor())
+        paths.push_back(p);
+    for (calib::CorrectionPath path : paths) {
+        CorrectionPathLimit limit(path);
+        for (size_t first = 0; first < 17; ++first)
+            for (size_t n : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16),
+                             size_t(17), size_t(31), size_t(33), size_t(47), size_t(1391)}) {
+                std::vector<uint16_t> out = pixels;
+                calib::subtractAmounts(out.data() + first, amounts.data() + first, int64_t(n));
+                for (size_t i = 0; i < out.size(); ++i)
+                    ASSERT_EQ(out[i], i >= first && i < first + n ? want[i] : pixels[i])
+                        << pathName(path) << ", from " << first << ", " << n << " pixels, at " << i
+                        << ": pixel " << pixels[i] << " amount " << amounts[i];
+            }
+    }
+}
+
+// The forms of the dark scale.
+
+// The ratio test of products rounded up: the highest bit of (n x ratio) / 2^16 below that of
+// n - 1, that is n / 2^e < 2^16 / ratio for 2^e the highest power of two below n.
+TEST(CalibrationScale, ProductsRoundedUpByRatio)
+{
+    calib::IntegerScale s;
+    s.fraction = 0xFFFFFFFFu;   // d x fraction just under d for every count d
+    s.roundUp = calib::RoundUp::ByRatio;
+    s.ratio = 0xC000;   // 2^16 / 0xC000 = 4 / 3
+    struct Case {
+        uint16_t d, scaled;
+    };
+    // n = d: 5 / 4 and 9 / 8 lie below 4 / 3; 6 / 4, 7 / 4, 8 / 4 (a power of two: 2) and 3 / 2
+    // do not; 1 is never rounded up.
+    const Case cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 5}, {6, 5}, {7, 6}, {8, 7}, {9, 9},
+                          {10, 10}, {11, 10}, {12, 11}, {16, 15}, {17, 17}, {65535, 65534}};
+    for (const Case& c : cases)
+        EXPECT_EQ(calib::integerScaledCount(s, c.d), c.scaled) << c.d;
+    s.roundUp = calib::RoundUp::All;
+    for (uint16_t d : {uint16_t(1), uint16_t(6), uint16_t(8), uint16_t(65535)})
+        EXPECT_EQ(calib::integerScaledCount(s, d), d) << d;
+    s.roundUp = calib::RoundUp::None;
+    for (uint16_t d : {uint16_t(1), uint16_t(5), uint16_t(9)})
+        EXPECT_EQ(calib::integerScaledCount(s, d), d - 1) << d;
+}
+
+TEST(CalibrationScale, ScalesWhoseDarkAddsNothing)
+{
+    for (double scale : {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), 1e-300, 1.0 / 131072.0,
+                         -1.0 / 131072.0, std::nextafter(1.0 / 65535.0, 0.0)})
+        EXPECT_EQ(calib::planScale(scale).form, calib::ScaleForm::NoDark) << scale;
+    for (double scale : {1.0 / 65535.0, 1.0 / 65534.0, -1.0 / 65534.0, 1.0})
+        EXPECT_NE(calib::planScale(scale).form, calib::ScaleForm::NoDark) << scale;
+}
+
+// Every scale an exposure can give (exposures over darks of the usual lengths, and the scales
+// of the table the paths are compared at) has a form in integers or none at all, and the table
+// takes the paths through every kind of integer form: with no whole part, 1 or more, with no
+// products rounded up, all those just under a whole number or those a ratio picks, added to and
+// taken from the bias.
+TEST(CalibrationScale, EveryScaleHasAFormWithoutDoublePrecision)
+{
+    std::vector<double> scales = darkScales();
+    const size_t fromTable = scales.size();
+    for (double exposure : {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 1.0,
+                            1.5, 2.0, 3.0, 5.0, 7.0, 14.0, 20.0, 30.0, 60.0, 120.0, 300.0, 3600.0})
+        for (double darkExposure : {10.0, 5.0, 2.5, 1.0, 30.0, 60.0, 0.1})
+            scales.push_back(exposure / darkExposure);
+    bool kinds[3][3][2] = {};
+    for (size_t i = 0; i < scales.size(); ++i) {
+        const calib::ScalePlan plan = calib::planScale(scales[i]);
+        EXPECT_NE(plan.form, calib::ScaleForm::Double) << scales[i];
+        if (i < fromTable && plan.form == calib::ScaleForm::Integer)
+            kinds[std::min<int>(plan.integer.whole, 2)][int(plan.integer.roundUp)][plan.integer.negative] = true;
+    }
+    for (int whole = 0; whole < 3; ++whole)
+        for (int up = 0; up < 3; ++up)
+            for (int negative = 0; negative < 2; ++negative)
+                EXPECT_TRUE(kinds[whole][up][negative])
+                    << "no scale of the table with a whole part of "
+                    << (whole == 0 ? "0" : whole == 1 ? "1" : "more than 1") << ", "
+                    << (up == 0 ? "no" : up == 1 ? "all" : "some") << " products rounded up, "
+                    << (negative ? "negative" : "positive");
+}
+
+TEST(CalibrationScale, TheFormInUseAndTheDoubleForm)
+{
+    EXPECT_EQ(calib::correctionScaleForm(0.0), calib::ScaleForm::NoDark);
+    EXPECT_EQ(calib::correctionScaleForm(1.4), calib::ScaleForm::Integer);
+    {
+        DoubleScaleForm inDouble(true);
+        EXPECT_EQ(calib::correctionScaleForm(0.0), calib::ScaleForm::Double);
+        EXPECT_EQ(calib::correctionScaleForm(1.4), calib::ScaleForm::Double);
+    }
+    EXPECT_EQ(calib::correctionScaleForm(1.4), calib::ScaleForm::Integer);
 }
 
 }  // namespace

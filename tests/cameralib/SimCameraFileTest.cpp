@@ -1,5 +1,6 @@
 // Cameras files and the built-in cameras.
 #include "SimTestSupport.h"
+#include "support/CommaLocale.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -150,6 +151,8 @@ TEST(CameraFile, RefusesBadDescriptionsWithTheLine)
         {"camera A\nport P\ncamera B\n", "line 3: port \"P\" of camera \"A\" has no speed"},
         {"camera A\nport P\nspeed 1 16 1 1 1\ncamera A\n", "line 4: a second camera named \"A\""},
         {"camera 0123456789012345678901234567890123\n", "line 1: camera names have at most 31"},
+        {"camera A\nadc-offset 65536\n", "line 2: \"65536\" is not a whole number from 0 to 65535"},
+        {"camera A\nadc-offset -1\n", "line 2: \"-1\" is not a whole number from 0 to 65535"},
         {"camera A\nmult-gain 5 4 4\n", "line 2: the multiplication gain needs"},
         {"camera A\nsetpoint-range 100 -100\n", "line 2: the lower set point is above"},
         {"# nothing\n\n", "no camera described"},
@@ -160,6 +163,224 @@ TEST(CameraFile, RefusesBadDescriptionsWithTheLine)
         EXPECT_FALSE(camlib::parseCameraFile(c.text, &set, &error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
         EXPECT_TRUE(set.cameras.empty());
+    }
+}
+
+// The document's own example, read as the document says under C and under a comma-decimal
+// locale alike.
+TEST(CameraFile, TheDocumentsExampleReadsUnderEveryLocale)
+{
+    std::ifstream doc(std::string(QV_SOURCE_DIR) + "/docs/cameras-file.md");
+    ASSERT_TRUE(doc) << "docs/cameras-file.md";
+    std::string example, line;
+    bool inFormat = false;
+    while (std::getline(doc, line)) {
+        if (line.rfind("## ", 0) == 0)
+            inFormat = line == "## Format";
+        else if (inFormat && line.rfind("    ", 0) == 0)
+            example += line.substr(4) + "\n";
+    }
+    ASSERT_NE(example.find("dark-current 0.5 6"), std::string::npos) << example;
+    for (const bool comma : {false, true}) {
+        SCOPED_TRACE(comma ? "comma locale" : "C locale");
+        std::unique_ptr<qvtest::CommaLocale> locale;
+        if (comma)
+            locale = std::make_unique<qvtest::CommaLocale>();
+        camlib::SimCameraSet set;
+        std::string error;
+        ASSERT_TRUE(camlib::parseCameraFile(example, &set, &error)) << error;
+        ASSERT_EQ(set.cameras.size(), 1u);
+        const camlib::SimCameraDescription& c = set.cameras[0];
+        EXPECT_EQ(c.name, "Bench Camera");
+        EXPECT_EQ(c.width, 640);
+        EXPECT_EQ(c.setpoint, -1000);
+        EXPECT_EQ(c.adcOffset, 100);
+        EXPECT_EQ(c.darkCurrent, 0.5);
+        EXPECT_EQ(c.darkDoubling, 6.0);
+        ASSERT_EQ(c.ports.size(), 1u);
+        ASSERT_EQ(c.ports[0].speeds.size(), 2u);
+        EXPECT_EQ(c.ports[0].speeds[0].readNoise, 8.0);
+        EXPECT_EQ(c.ports[0].speeds[1].electronsPerAdu, 1.0);
+    }
+}
+
+// Numbers are decimal whatever their leading zeros, hexadecimal only after 0x, reals with a
+// point only; the same under C and under a comma-decimal locale.
+TEST(CameraFile, NumbersReadTheSameUnderEveryLocale)
+{
+    struct Case {
+        const char* line;       // after "camera A"
+        int64_t width;          // of "size" lines; -1: not a size line
+        double value;           // the set point or the dark current otherwise
+        const char* error;      // nullptr: read
+    };
+    const Case cases[] = {
+        {"size 0640 10", 640, 0, nullptr},
+        {"size 08 10", 8, 0, nullptr},
+        {"size 0009 10", 9, 0, nullptr},
+        {"size 0x280 10", 640, 0, nullptr},
+        {"size 0X0280 10", 640, 0, nullptr},
+        {"size +640 10", 640, 0, nullptr},
+        {"size 0x 10", -1, 0, "line 2: \"0x\" is not a whole number from 1 to 65535"},
+        {"size 08x 10", -1, 0, "line 2: \"08x\" is not a whole number"},
+        {"size --640 10", -1, 0, "line 2: \"--640\" is not a whole number"},
+        {"size +-640 10", -1, 0, "line 2: \"+-640\" is not a whole number"},
+        {"size 99999999999999999999 10", -1, 0, "line 2: \"99999999999999999999\" is not a whole"},
+        {"setpoint -0500", -1, -500, nullptr},
+        {"setpoint -0x10", -1, -16, nullptr},
+        {"setpoint -00", -1, 0, nullptr},
+        {"dark-current 0.5 6", -1, 0.5, nullptr},
+        {"dark-current .5 6", -1, 0.5, nullptr},
+        {"dark-current +0.5 6", -1, 0.5, nullptr},
+        {"dark-current 5e-1 6", -1, 0.5, nullptr},
+        {"dark-current 0,5 6", -1, 0, "line 2: \"0,5\" is not a number from 0 to 1e+06"},
+        {"dark-current 1,000 6", -1, 0, "line 2: \"1,000\" is not a number"},
+        {"dark-current +-1 6", -1, 0, "line 2: \"+-1\" is not a number"},
+        {"dark-current 0x1p-1 6", -1, 0, "line 2: \"0x1p-1\" is not a number"},
+        {"dark-current 1e999 6", -1, 0, "line 2: \"1e999\" is not a number"},
+    };
+    for (const bool comma : {false, true}) {
+        std::unique_ptr<qvtest::CommaLocale> locale;
+        if (comma)
+            locale = std::make_unique<qvtest::CommaLocale>();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.line) + (comma ? " (comma locale)" : " (C locale)"));
+            const std::string text =
+                std::string("camera A\n") + c.line + "\nport P\nspeed 100 16 5 1 1\n";
+            camlib::SimCameraSet set;
+            std::string error;
+            const bool read = camlib::parseCameraFile(text, &set, &error);
+            if (c.error) {
+                EXPECT_FALSE(read);
+                EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+                continue;
+            }
+            ASSERT_TRUE(read) << error;
+            const camlib::SimCameraDescription& cam = set.cameras[0];
+            if (c.width >= 0)
+                EXPECT_EQ(cam.width, c.width);
+            else if (std::string(c.line).rfind("setpoint", 0) == 0)
+                EXPECT_EQ(cam.setpoint, c.value);
+            else
+                EXPECT_EQ(cam.darkCurrent, c.value);
+        }
+    }
+}
+
+// A name is text: a NUL or another control character in it (or anywhere in a setting) refuses
+// the file naming the line, and so does a set point outside the camera's set-point range.
+TEST(CameraFile, ControlCharactersAndSetPointsOutsideTheRangeAreRefusedWithTheLine)
+{
+    using namespace std::string_literals;
+    const std::string speed = "port P\nspeed 100 16 5 1 1\n";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"camera A\0B\n"s + speed, "line 1: the line holds a control character (0x00)"},
+        {"camera A\n" + speed + "camera B\0\n"s + speed,
+         "line 4: the line holds a control character (0x00)"},
+        {"camera A\nchip X\x01Y\n" + speed, "line 2: the line holds a control character (0x01)"},
+        {"camera A\nserial-text 12\x7f\n" + speed,
+         "line 2: the line holds a control character (0x7F)"},
+        {"camera A\nport P\tQ\nspeed 100 16 5 1 1\n",
+         "line 2: the line holds a control character (0x09)"},
+        {"camera A\nsize 10\0 10\n"s + speed, "line 2: the line holds a control character (0x00)"},
+        {"camera A\nsize 10\r10\n" + speed, "line 2: the line holds a control character (0x0D)"},
+        {"camera A\nsetpoint -6000\n" + speed,
+         "line 2: the set point -6000 is outside the set-point range -5000 to 2500"},
+        {"camera A\nsetpoint 2501\n" + speed,
+         "line 2: the set point 2501 is outside the set-point range -5000 to 2500"},
+        // The range may follow the set point; the set point's line is named.
+        {"camera A\nsetpoint -1000\nsetpoint-range 0 2000\n" + speed,
+         "line 2: the set point -1000 is outside the set-point range 0 to 2000"},
+        {"camera A\nsetpoint-range -3000 -2500\nsetpoint -2000\n" + speed + "camera B\n" + speed,
+         "line 3: the set point -2000 is outside the set-point range -3000 to -2500"},
+    };
+    for (const Case& c : cases) {
+        camlib::SimCameraSet set;
+        std::string error;
+        EXPECT_FALSE(camlib::parseCameraFile(c.text, &set, &error)) << c.error;
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(set.cameras.empty());
+    }
+
+    // Blanks and tabs between values, a tab before a comment, a NUL in a comment and a CRLF
+    // line end are no control characters of a setting.
+    const auto set = camerasFrom("camera  A \r\nsize\t64\t32\t# a\0comment\r\n"s + speed +
+                                 "setpoint-range -8000 -6000\nsetpoint -7000\n");
+    ASSERT_EQ(set.cameras.size(), 1u);
+    EXPECT_EQ(set.cameras[0].name, "A");
+    EXPECT_EQ(set.cameras[0].width, 64);
+    EXPECT_EQ(set.cameras[0].setpoint, -7000);
+
+    // A range without a set point brings the default set point (-2000) into it.
+    const auto ranged = camerasFrom("camera A\nsetpoint-range 0 2000\n" + speed +
+                                    "camera B\nsetpoint-range -9000 -3000\n" + speed);
+    ASSERT_EQ(ranged.cameras.size(), 2u);
+    EXPECT_EQ(ranged.cameras[0].setpoint, 0);
+    EXPECT_EQ(ranged.cameras[1].setpoint, -3000);
+}
+
+// Camera names count characters, and fit the 32 bytes in which the library hands a name over,
+// so that every camera the file names can be opened by its name.
+TEST(CameraFile, CameraNamesCountCharactersAndOpenByTheirName)
+{
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    const std::string e = "\xc3\xa9";   // one character, two bytes
+    struct Case {
+        std::string name;
+        std::string error;   // empty: read
+    };
+    const Case cases[] = {
+        {repeat("a", 31), ""},
+        {repeat(e, 15) + "a", ""},                       // 16 characters, 31 bytes
+        {repeat("a", 32), "line 1: camera names have at most 31 characters"},
+        {repeat(e, 16), "line 1: camera names take at most 31 bytes as UTF-8"},
+        {repeat(e, 31), "line 1: camera names take at most 31 bytes as UTF-8"},
+        {repeat(e, 32), "line 1: camera names have at most 31 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camlib::SimCameraSet set;
+        std::string error;
+        const bool read =
+            camlib::parseCameraFile("camera " + c.name + "\nport P\nspeed 100 16 5 1 1\n", &set,
+                                    &error);
+        EXPECT_EQ(read, c.error.empty());
+        EXPECT_EQ(error, c.error);
+        if (!read)
+            continue;
+        OpenCamera cam(std::move(set));
+        EXPECT_EQ(cam.h, 0);
+    }
+}
+
+// The ADC offset is a count of 0 to 65535, the bias of every pixel, above 32767 too.
+TEST(CameraFile, AnAdcOffsetAboveHalfTheRangeIsTheBias)
+{
+    for (const int offset : {0, 100, 32767, 40000, 65535}) {
+        SCOPED_TRACE(offset);
+        OpenCamera cam(camerasFrom("camera A\nsize 8 4\nnoise off\nscene flat 0\n"
+                                   "dark-current 0 6\nadc-offset " +
+                                   std::to_string(offset) + "\nport P\nspeed 100 16 5 1 1\n"));
+        int16_t read = 0;
+        ASSERT_TRUE(cam.lib->GetAdcOffset(cam.h, &read));
+        EXPECT_EQ(uint16_t(read), offset);
+        const std::vector<uint16_t> pixels = cam.frame(cam.fullChip(), 0);
+        ASSERT_EQ(pixels.size(), 32u);
+        for (const uint16_t p : pixels)
+            EXPECT_EQ(p, offset);
+        // Written as the ADC Offset dialog writes it: its 16 bits.
+        ASSERT_TRUE(cam.lib->SetAdcOffset(cam.h, int16_t(uint16_t(65535 - offset))));
+        for (const uint16_t p : cam.frame(cam.fullChip(), 0))
+            EXPECT_EQ(p, 65535 - offset);
     }
 }
 

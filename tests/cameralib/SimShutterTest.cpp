@@ -2,6 +2,7 @@
 // mode, mechanical shutters obey the open mode and the shutter calls, and the closed-shutter
 // bracket of bias and dark frames keeps the light out on both.
 #include "SimTestSupport.h"
+#include "support/CommaLocale.h"
 
 using namespace simtest;
 
@@ -19,7 +20,7 @@ std::string camera(const std::string& shutterKind, double scene)
            "adc-offset 100\n"
            "dark-current 10 6\n"
            "noise off\n"
-           "scene flat " + std::to_string(scene) + "\n" +
+           "scene flat " + qvtest::cLocaleText("%.17g", scene) + "\n" +
            (shutterKind.empty() ? "" : "shutter-kind " + shutterKind + "\n") +
            "port Main\nspeed 1000 16 5 1 1\n";
 }

@@ -1,12 +1,16 @@
 // One half decides how an image is turned: the document's. A Focus run whose half turns
 // otherwise than the Acquire half shows the camera frame turned by the Focus half, mono and
 // colour, in a window sized for it, with the readout on the pixel shown; a file opened while the
-// recorded half is Focus is turned by the Acquire half it is read with.
+// recorded half is Focus is turned by the Acquire half it is read with (a Focus image's raw file
+// holds the rows that half turns into the picture the Focus image showed).
 #include "ViewRenderSetup.h"
 #include "MonoReference.h"
+#include "ScreenPicture.h"
 #include "app/RunTestSupport.h"
 #include "support/LoopRuns.h"
 #include "support/ProgramFixture.h"
+#include "document/DocTestSupport.h"
+#include "settings/SheetTestSupport.h"
 
 #include "app/VantorApp.h"
 #include "display/Orientation.h"
@@ -15,6 +19,8 @@
 #include "framework/ChildFrame.h"
 #include "mainwnd/MainFrame.h"
 #include "resources/CommandIds.h"
+#include "resources/templates/PreferencesTemplate.h"
+#include "framework/TabRows.h"
 
 #include <QScrollBar>
 
@@ -168,6 +174,37 @@ protected:
 
 class MonoHalfGeometry : public HalfGeometry {};
 
+// Exposures that take their time on a clock the test moves.
+class TurnDuringExposure : public HalfGeometry {
+protected:
+    qvtest::ProgramOptions programOptions() const override
+    {
+        return qvtest::ProgramOptions::timedOnDrivenClock();
+    }
+    void SetUp() override
+    {
+        HalfGeometry::SetUp();
+        app()->m_activeExperiment.exposureTime[0] = 2.0;
+    }
+    // An Acquire whose exposure the clock runs through; `during` acts once while it waits, a
+    // second into its exposure of two.
+    void acquire(const std::function<void()>& during)
+    {
+        bool done = false;
+        int waited = 0;
+        doctest::EveryPump tick([&] {
+            advanceClock(0.05);
+            if (app()->Mode() != ModeAcquire || done || !during || ++waited < 20)
+                return;
+            done = true;
+            during();
+        });
+        ASSERT_TRUE(runCommand(cmd::Acquire));
+        ASSERT_TRUE(pumpUntil([&] { return app()->Mode() == ModeIdle && app()->Ready(); }));
+        EXPECT_TRUE(done || !during);
+    }
+};
+
 class ColourHalfGeometry : public HalfGeometry {
 protected:
     qvtest::ProgramOptions programOptions() const override
@@ -203,7 +240,9 @@ TEST_F(MonoHalfGeometry, AFileOpenedWhileTheRecordedHalfIsFocusIsTurnedByTheAcqu
     CVantorView* focused = focus();
     ASSERT_NE(focused, nullptr);
     ASSERT_EQ(app()->SettingsMode(), SettingsFocus);
-    const std::vector<uint16_t> pixels = frameOf(*focused->m_pDoc);
+    const CVantorDoc& taken = *focused->m_pDoc;
+    const std::vector<uint16_t> shown = qvtest::screenPicture(
+        frameOf(taken).data(), codeOf(SettingsFocus), taken.m_nWidth, taken.m_nHeight);
     const std::string file = programDir() + "/focus.img";
     fileDialogs().choose(file, 4);
     ASSERT_TRUE(focused->m_pDoc->SaveImageAs());
@@ -217,8 +256,11 @@ TEST_F(MonoHalfGeometry, AFileOpenedWhileTheRecordedHalfIsFocusIsTurnedByTheAcqu
     CVantorView* view = activeView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->m_pDoc->m_nHalf, SettingsAcquire);
-    EXPECT_EQ(frameOf(*view->m_pDoc), pixels) << "the camera rows as they were";
-    expectGeometry(*view, codeOf(SettingsAcquire), kSerial, kParallel);
+    // The Focus image's picture, in rows as long as it is wide under the unturned Acquire half.
+    EXPECT_EQ(qvtest::screenPicture(frameOf(*view->m_pDoc).data(), codeOf(SettingsAcquire),
+                                    view->m_pDoc->m_nWidth, view->m_pDoc->m_nHeight),
+              shown);
+    expectGeometry(*view, codeOf(SettingsAcquire), kParallel, kSerial);
     expectMonoPicture(*view, codeOf(SettingsAcquire));
     expectReadout(*view, codeOf(SettingsAcquire));
 }
@@ -265,4 +307,32 @@ TEST_F(ColourHalfGeometry, CorrectedFocusShowsTheColourFrameTurnedByTheFocusHalf
         app()->closeAllDocuments();
         pump();
     }
+}
+
+// A quarter turn applied in the camera window while an Acquire waits for its exposure is stored
+// at once and reaches the next image; the image being taken is shown as its buffers were made
+// (its view turns it by its document's code), never sheared into a window of the other shape.
+TEST_F(TurnDuringExposure, ATurnAppliedWhileAnAcquireWaitsReachesTheNextImage)
+{
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    CCamPropSht& sheet = *mainFrame()->m_pCamPropFrm->m_pSheet;
+    sheet.tabBar()->setCurrentIndex(CCamPropSht::PagePreferences);
+    acquire([&] {
+        sheettest::click(sheet.m_pref, res::IDC_PREF_ROT90);
+        sheet.button(CCamPropSht::IdApply)->click();
+    });
+    ASSERT_EQ(app()->m_activeExperiment.rotation[0], 1);
+    CVantorView* view = activeView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_pDoc->m_nOrientation, 0);
+    expectGeometry(*view, 0, kSerial, kParallel);
+    expectMonoPicture(*view, 0);
+    expectReadout(*view, 0);
+
+    acquire(nullptr);
+    view = activeView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_pDoc->m_nOrientation, 1);
+    expectGeometry(*view, 1, kSerial, kParallel);
+    expectMonoPicture(*view, 1);
 }

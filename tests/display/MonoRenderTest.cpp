@@ -204,8 +204,8 @@ TEST(MonoRender, BitIdenticalToStraightforwardFormOnRandomFrames)
     }
 }
 
-// A bitmap far beyond the caches (over 32 MB) is written past them for the odd codes: the
-// same pixels as the straightforward form.
+// A bitmap far beyond the caches (over 32 MB) is written past them, rows of even codes and
+// turned tiles of odd ones: the same pixels as the straightforward form.
 TEST(MonoRender, BitIdenticalOnABitmapBeyondTheCaches)
 {
     const int64_t W = 3001, H = 2901;   // rows not a multiple of 4 pixels: unaligned rows too
@@ -219,7 +219,7 @@ TEST(MonoRender, BitIdenticalOnABitmapBeyondTheCaches)
         v = uint16_t(rng() % uint32_t(L));
     const mono::MonoTone tone{1800, 45, 40, 12};
     std::vector<uint32_t> bits(frame.size());
-    for (int code : {1, 7}) {
+    for (int code : {1, 4, 7}) {
         const auto expected = straightforwardRender(frame, W, H, code, lut, L, tone);
         std::fill(bits.begin(), bits.end(), 0xDEADBEEFu);
         mono::renderMono(frame.data(), bits.data(), W, H, code, lut.data(), L, tone);

@@ -1,4 +1,7 @@
+#include "ScreenPicture.h"
+
 #include "display/Orientation.h"
+#include "document/PictureOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -130,3 +133,67 @@ TEST(Orientation, ScreenCornersOfASmallImage)
 }
 
 }  // namespace
+
+// A picture read from a 24-bit file is taken into camera order so that the render shows it as
+// the file holds it, and written back as shown: both against the render's own traversal.
+TEST(Orientation, PictureOrderIsWhatTheScreenShows)
+{
+    for (const Size& size : kSizes) {
+        const int64_t N = size.W * size.H;
+        const size_t n = size_t(N);
+        std::vector<Rgb48Pixel> camera(n), shown(n), back(n);
+        for (int64_t i = 0; i < N; ++i)
+            camera[size_t(i)] = Rgb48Pixel{uint16_t(i), uint16_t(3 * i + 1), uint16_t(N - i)};
+        for (int code = 0; code < 8; ++code) {
+            SCOPED_TRACE(std::to_string(size.W) + " x " + std::to_string(size.H) + " code " +
+                         std::to_string(code));
+            picture::toShownOrder(code, int32_t(size.W), int32_t(size.H), camera.data(), shown.data());
+            const std::vector<Rgb48Pixel> screen =
+                qvtest::screenPicture(camera.data(), code, size.W, size.H);
+            for (int64_t i = 0; i < N; ++i)
+                ASSERT_EQ(shown[size_t(i)].red, screen[size_t(i)].red) << i;
+            picture::toCameraOrder(code, int32_t(size.W), int32_t(size.H), shown.data(), back.data());
+            for (int64_t i = 0; i < N; ++i)
+                ASSERT_TRUE(back[size_t(i)].red == camera[size_t(i)].red &&
+                            back[size_t(i)].green == camera[size_t(i)].green &&
+                            back[size_t(i)].blue == camera[size_t(i)].blue) << i;
+        }
+    }
+}
+
+// Pixels held for one code and rearranged for another show the same picture under the other,
+// every pair of codes, against the render's own traversal; counts and colours alike.
+TEST(Orientation, RowsRearrangedForAnotherCodeShowTheSamePicture)
+{
+    for (const Size& size : kSizes) {
+        const int64_t N = size.W * size.H;
+        const size_t n = size_t(N);
+        std::vector<uint16_t> counts(n), countsOut(n);
+        std::vector<Rgb48Pixel> colours(n), coloursOut(n);
+        for (int64_t i = 0; i < N; ++i) {
+            counts[size_t(i)] = uint16_t(1000 + 7 * i);
+            colours[size_t(i)] = Rgb48Pixel{uint16_t(i), uint16_t(3 * i + 1), uint16_t(N - i)};
+        }
+        for (int from = 0; from < 8; ++from) {
+            const std::vector<uint16_t> picture =
+                qvtest::screenPicture(counts.data(), from, size.W, size.H);
+            const std::vector<Rgb48Pixel> colourPicture =
+                qvtest::screenPicture(colours.data(), from, size.W, size.H);
+            for (int to = 0; to < 8; ++to) {
+                SCOPED_TRACE(std::to_string(size.W) + " x " + std::to_string(size.H) + " from " +
+                             std::to_string(from) + " to " + std::to_string(to));
+                picture::toOtherCameraOrder(from, to, int32_t(size.W), int32_t(size.H),
+                                            counts.data(), countsOut.data());
+                EXPECT_EQ(qvtest::screenPicture(countsOut.data(), to, size.W, size.H), picture);
+                picture::toOtherCameraOrder(from, to, int32_t(size.W), int32_t(size.H),
+                                            colours.data(), coloursOut.data());
+                const std::vector<Rgb48Pixel> shown =
+                    qvtest::screenPicture(coloursOut.data(), to, size.W, size.H);
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_TRUE(shown[i].red == colourPicture[i].red &&
+                                shown[i].green == colourPicture[i].green &&
+                                shown[i].blue == colourPicture[i].blue) << i;
+            }
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // A small image-window world for the view tests: the application object without start-up, a
 // plain MDI main window, and the image template with the program's document, frame and view.
 // Documents are made with a frame already in place, as an acquisition leaves them.
+#include "cpu/PixelMemoryFaults.h"
 #include "program/VantorApp.h"
 #include "support/RunStateTestAccess.h"
 #include "display/VantorView.h"
@@ -32,6 +33,9 @@ struct FrameSpec {
     CameraRegion acquired{0, 3, 1, 0, 2, 1};
     // The operating mode once the document is made (the run that made it), e.g. ModeAcquire.
     OperatingMode modeAfter = ModeIdle;
+    // Once the frame is in place, pixel memory of at least this many bytes is refused (the
+    // view then finds no room for its bitmap); 0: none. The test restores the faults.
+    size_t refusePixelMemoryFrom = 0;
 };
 
 inline FrameSpec& nextFrame()
@@ -57,6 +61,8 @@ public:
         m_nSerialOrigin = s.acquired.serialOrigin;
         m_nParallelOrigin = s.acquired.parallelOrigin;
         m_nState = s.state;
+        if (s.refusePixelMemoryFrom != 0)
+            cpu::pixelMemoryFaults().refuseFrom = s.refusePixelMemoryFrom;
         qvtest::setMode(*m_pApp, s.modeAfter);
     }
 };

@@ -1,6 +1,7 @@
 // The image window: its size from the image and the zoom, the first activation that shows the
 // image, the close guard, painting and the printed page.
 #include "ViewTestFixture.h"
+#include "support/CommaLocale.h"
 #include "support/RunStateTestAccess.h"
 
 #include <QRegularExpression>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <locale.h>
+#include <optional>
 #include <vector>
 
 using viewtest::FrameSpec;
@@ -191,7 +194,9 @@ TEST_F(ViewWorld, PrintingToAPdfFileGivesOnePageWithTheHeader)
 
     int dialogs = 0;
     CVantorView::SetPrintDialogRunner([&](QPrinter&) { return ++dialogs, true; });
+    std::optional<qvtest::CommaLocale> comma(std::in_place);   // a German user's printout
     const bool printed = view->PrintToPdf(pdf);
+    comma.reset();
     CVantorView::SetPrintDialogRunner(nullptr);
     ASSERT_TRUE(printed);
     EXPECT_EQ(dialogs, 0) << "a file is printed without the Print dialog";
@@ -205,9 +210,12 @@ TEST_F(ViewWorld, PrintingToAPdfFileGivesOnePageWithTheHeader)
     std::tm local{};
     const std::time_t t = doc->m_timeCreated;
     localtime_r(&t, &local);
+    // The names in English whatever the locale: the program's texts are English.
     char day[96], time[16];
-    std::strftime(day, sizeof day, "%A, %B %d, %Y", &local);
-    std::strftime(time, sizeof time, "%H:%M", &local);
+    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    strftime_l(day, sizeof day, "%A, %B %d, %Y", &local, c);
+    strftime_l(time, sizeof time, "%H:%M", &local, c);
+    freelocale(c);
     const size_t title = text.find(doc->title());
     ASSERT_NE(title, std::string::npos) << text;
     const size_t dayAt = text.find(day, title);

@@ -1,5 +1,7 @@
 #include "document/AutoExposure.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,12 +106,13 @@ TEST(AutoExposeResult, ConvergedOrAllTrialsDone)
 
 TEST(AutoExposureText, SevenWideThreeDecimals)
 {
-    for (double v : {0.206, 0.0625, 12.5, 1234.5678, 0.0, 0.0005, 99999.9999}) {
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "%7.3f", v);
-        EXPECT_EQ(autoExposureText(v), expected) << v;
-    }
+    for (double v : {0.206, 0.0625, 12.5, 1234.5678, 0.0, 0.0005, 99999.9999})
+        EXPECT_EQ(autoExposureText(v), qvtest::cLocaleText("%7.3f", v)) << v;
     EXPECT_EQ(autoExposureText(0.206), "  0.206");
+    // A point under a comma-decimal locale too.
+    const qvtest::CommaLocale comma;
+    EXPECT_EQ(autoExposureText(0.206), "  0.206");
+    EXPECT_EQ(autoExposureText(1234.5678), "1234.568");
 }
 
 namespace {

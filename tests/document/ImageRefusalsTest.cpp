@@ -7,8 +7,10 @@
 #include "document/JpegImageFile.h"
 #include "document/RawImageFile.h"
 #include "document/TiffImageFile.h"
+#include "document/ZeroedBuffer.h"
 #include "framework/DocTemplate.h"
 #include "resources/CommandIds.h"
+#include "support/JpegKinds.h"
 #include "support/ProgramFixture.h"
 #include "support/ShellSupport.h"
 #include "support/TiffPages.h"
@@ -454,6 +456,75 @@ Image.fromarray((g % 256).astype(numpy.uint8), 'L').convert('RGBA').save(d + '/r
     }
 }
 
+// Every kind of JPEG the reader does not read is named by the reader and the probe alike, from
+// a buffer and from a file, before the destination is asked for room; the kinds it does read
+// beside them (the 8-bit extended process, progressive and arithmetic files) are read.
+TEST_F(ImageRefusals, EachJpegKindNotReadIsNamedByTheReaderAndTheProbe)
+{
+    std::vector<qvtest::JpegKindNotRead> kinds = qvtest::jpegKindsNotRead();
+    // A CMYK file made by PIL.
+    ASSERT_EQ(run(std::string(kPython) + " -c \"import sys;from PIL import Image;"
+                  "Image.new('CMYK',(24,10),(10,200,30,40)).save(sys.argv[1],'JPEG')\" " +
+                  q(path("pil-cmyk.jpg"))),
+              "");
+    kinds.push_back({"CMYK by PIL", readAll(path("pil-cmyk.jpg")),
+                     " is a CMYK JPEG file. This program reads only grey and colour (YCbCr or "
+                     "RGB) JPEG files."});
+    for (const qvtest::JpegKindNotRead& k : kinds) {
+        SCOPED_TRACE(k.what);
+        ASSERT_FALSE(k.bytes.empty());
+        const std::string file = path("kind.jpg");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << k.bytes;
+        int asked = 0;
+        const ColourDestination to = [&asked](int32_t, int32_t) -> Rgb48Pixel* {
+            ++asked;
+            return nullptr;
+        };
+        std::string error, refusal;
+        int64_t w = 0, h = 0;
+        EXPECT_FALSE(readJpegImage(bytesOf(k.bytes), to, error));
+        EXPECT_EQ(error, "The file" + k.reason);
+        EXPECT_FALSE(probeJpegImage(bytesOf(k.bytes), w, h, &refusal));
+        EXPECT_EQ(refusal, "The file" + k.reason);
+        EXPECT_FALSE(readJpegFile(file, to, error));
+        EXPECT_EQ(error, file + k.reason);
+        EXPECT_FALSE(probeJpegFile(file, w, h, &refusal));
+        EXPECT_EQ(refusal, file + k.reason);
+        JpegImage image;
+        EXPECT_FALSE(readJpegFile(file, image, error));
+        EXPECT_EQ(error, file + k.reason);
+        EXPECT_TRUE(image.rgb.empty());
+        EXPECT_EQ(asked, 0) << "room was asked for a file that is refused";
+    }
+    // What is read beside them: no refusal, and the probe's size.
+    const std::vector<std::pair<const char*, std::string>> read = {
+        {"8-bit extended", qvtest::withFrame(0xC1, 8)},
+        {"progressive", encodeJpeg(24, 10, {.progressive = true})},
+        {"arithmetic", encodeJpeg(24, 10, {.arithmetic = true})},
+        {"grey", encodeJpeg(24, 10, {.components = 1})},
+    };
+    for (const auto& [what, bytes] : read) {
+        SCOPED_TRACE(what);
+        JpegImage image;
+        std::string error, refusal = "unset";
+        int64_t w = 0, h = 0;
+        EXPECT_TRUE(readJpegImage(bytesOf(bytes), image, error)) << error;
+        EXPECT_TRUE(probeJpegImage(bytesOf(bytes), w, h, &refusal));
+        EXPECT_EQ(refusal, "");
+        EXPECT_EQ(w, image.width);
+        EXPECT_EQ(h, image.height);
+    }
+    // A file that is no JPEG at all, or one whose header the library cannot read, names no kind.
+    for (const std::string& bytes : {std::string("BM") + std::string(100, 'x'),
+                                     std::string("\xFF\xD8\xFF\xC0\x00\x02", 6),
+                                     encodeJpeg(24, 10).substr(0, 40)}) {
+        std::string refusal = "unset";
+        int64_t w = 0, h = 0;
+        EXPECT_FALSE(probeJpegImage(bytesOf(bytes), w, h, &refusal));
+        EXPECT_EQ(refusal, "");
+    }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocation hooks and the size of a block it handed out.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
@@ -658,8 +729,8 @@ std::vector<ManyScans> manyScanFiles()
         encodeJpeg(2048, 2048, {.arithmetic = true, .flat = true, .scanPerComponent = true});
     const std::string huffman = encodeJpeg(1024, 1024, {.progressive = true, .flat = true});
     return {
-        {"Huffman, 5792 x 5792, 1000 scans", flatGreyProgressive(5792, 5792, 1000), 1000, 32},
-        {"Huffman, 5792 x 5792, 10000 scans", flatGreyProgressive(5792, 5792, 10000), 10000, 32},
+        {"Huffman, 5792 x 5792, 1000 scans", flatGreyProgressive(5792, 5792, 1000), 1000, 40},
+        {"Huffman, 5792 x 5792, 10000 scans", flatGreyProgressive(5792, 5792, 10000), 10000, 40},
         {"Huffman, 2048 x 2048, 100000 scans", flatGreyProgressive(2048, 2048, 100000), 100000, 128},
         {"Huffman colour, 1024 x 1024, 10000 scans", withLastScanRepeated(huffman, 9990), 10000, 128},
         {"arithmetic, 2048 x 2048, 1000 scans", withLastScanRepeated(arithmetic, 990), 1000, 128},
@@ -713,6 +784,132 @@ TEST_F(ManyScansFileOpen, IsRefusedAtOnceWithLittleMemory)
     }
 }
 
+namespace {
+
+// A destination of the document's kind: a colour buffer made when the reader asks.
+struct ColourBufferDestination {
+    ZeroedBuffer<Rgb48Pixel> buffer;
+    ColourDestination to()
+    {
+        return [this](int32_t w, int32_t h) {
+            ZeroedBuffer<Rgb48Pixel>(size_t(w) * size_t(h)).swap(buffer);
+            return buffer.data();
+        };
+    }
+};
+
+class TiffIntoBuffers : public TiffDestination {
+public:
+    bool begin(TiffKind, int32_t width, int32_t height, uint32_t mostPages) override
+    {
+        pixels = size_t(width) * size_t(height);
+        most = mostPages;
+        mono = ZeroedBuffer<uint16_t>(pixels * mostPages);
+        return true;
+    }
+    uint16_t* monoPage(uint32_t page) override { return mono.data() + page * pixels; }
+    Rgb48Pixel* colourPage(uint32_t) override { return nullptr; }
+    void end(uint32_t) override {}
+    ZeroedBuffer<uint16_t> mono;
+    size_t pixels = 0;
+    uint32_t most = 0;
+};
+
+// A noisy colour JPEG of width x height: megabytes of coded data.
+std::string noisyJpeg(int width, int height)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::mt19937 random(5);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (uint8_t& v : row)
+            v = uint8_t(random());
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+}  // namespace
+
+// A read holds its destination and a few rows: the file is read through a window, never whole,
+// and the rows go from the decoder straight into the destination, with no image of the reader's
+// own in between (which held the file and 6 bytes a pixel besides the destination).
+TEST_F(ImageRefusals, ReadsHoldTheirDestinationAndAFewRows)
+{
+    constexpr int kWidth = 1536, kHeight = 1024;
+    const std::string jpeg = noisyJpeg(kWidth, kHeight);
+    std::vector<uint32_t> shown(size_t(kWidth) * kHeight);
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i] = uint32_t(i * 2654435761u);
+    std::string error;
+    ASSERT_TRUE(writeBmpFile(path("big.bmp"), kWidth, kHeight, shown, error)) << error;
+    std::vector<uint16_t> counts(shown.begin(), shown.end());
+    TiffWriteJob job;
+    job.width = kWidth;
+    job.height = kHeight;
+    job.pages = 3;
+    job.page = [&](int32_t) {
+        TiffPage page;
+        page.mono = counts;
+        return page;
+    };
+    ASSERT_TRUE(writeTiffFile(path("big.tif"), job, error)) << error;
+    std::ofstream(path("big.jpg"), std::ios::binary) << jpeg;
+    // Rows of 8-bit samples, and the library's own buffers of a few rows besides.
+    const int64_t rowBytes = int64_t(kWidth) * 3;
+    const int64_t fewRows = 64 * rowBytes + (int64_t(256) << 10);
+    ASSERT_GT(int64_t(jpeg.size()), 2 * fewRows) << "the file is larger than what a read may hold";
+    struct Read {
+        const char* what;
+        std::function<bool()> read;
+        size_t destination;
+    };
+    ColourBufferDestination colour;
+    TiffIntoBuffers pages;
+    TiffInfo info;
+    const size_t pixels = size_t(kWidth) * kHeight;
+    const std::vector<Read> reads = {
+        {"JPEG", [&] { return readJpegFile(path("big.jpg"), colour.to(), error); }, pixels * 6},
+        {"BMP", [&] { return readBmpFile(path("big.bmp"), colour.to(), error); }, pixels * 6},
+        {"TIFF", [&] { return readTiffFile(path("big.tif"), info, pages, error) == TiffRead; },
+         pixels * 2 * 3},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.what);
+        cpu::resetPeakMappedPixelBytes();
+        const size_t mappedBefore = cpu::mappedPixelBytes();
+        bool read = false;
+        const Measured m = measured([&] { read = r.read(); });
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(cpu::peakMappedPixelBytes() - mappedBefore, r.destination)
+            << "pixel memory beside the destination";
+        if (kHeapMeasured) {
+            EXPECT_LT(m.peak, fewRows) << "bytes in use at the peak";
+        }
+    }
+    EXPECT_EQ(pages.most, 3u);
+    for (size_t i = 0; i < pixels * 3; i += 4099)
+        ASSERT_EQ(pages.mono[i], counts[i % pixels]) << i;
+}
+
 // A file of as many scans as its size allows is read, one scan more is refused; scan markers in
 // comments are no scans.
 TEST_F(ImageRefusals, JpegScansAreReadUpToTheBoundOfTheirSize)
@@ -729,12 +926,21 @@ TEST_F(ImageRefusals, JpegScansAreReadUpToTheBoundOfTheirSize)
         size_t scans;
         size_t allowed;
     };
-    // 128 scans up to 2^23 pixels, fewer above: 2^30 pixels over all scans.
-    for (const Refused& c : {Refused{1024, 129, 128}, Refused{4096, 65, 64}, Refused{5792, 33, 32}}) {
+    // 128 scans up to 10 megapixels, fewer above: 5 x 2^28 pixels over all scans.
+    for (const Refused& c : {Refused{1024, 129, 128}, Refused{4096, 81, 80}, Refused{5792, 41, 40}}) {
         SCOPED_TRACE(c.side);
         EXPECT_FALSE(readJpegImage(bytesOf(flatGreyProgressive(c.side, c.side, c.scans)), image, error));
         EXPECT_EQ(error, manyScansMessage("The file", c.scans, c.allowed));
     }
+
+    // A file of 100 scans at 12 megapixels is read (4000 x 3000 allows 111).
+    ASSERT_TRUE(readJpegImage(bytesOf(flatGreyProgressive(4000, 3000, 100)), image, error)) << error;
+    ASSERT_EQ(image.rgb.size(), size_t(4000) * 3000);
+    EXPECT_TRUE(std::all_of(image.rgb.begin(), image.rgb.end(), [](const Rgb48Pixel& p) {
+        return p.red == 128 && p.green == 128 && p.blue == 128;
+    }));
+    EXPECT_FALSE(readJpegImage(bytesOf(flatGreyProgressive(4000, 3000, 112)), image, error));
+    EXPECT_EQ(error, manyScansMessage("The file", 112, 111));
 
     // A progressive file of ten scans, alone and behind a comment holding a thousand scan markers.
     const std::string genuine = encodeJpeg(64, 48, {.progressive = true});

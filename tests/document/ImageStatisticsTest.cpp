@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <random>
 #include <vector>
 
@@ -319,5 +321,112 @@ TEST_F(RegionMinMax, StaysInsideTheFrame)
         EXPECT_EQ(s.monoMin, c.min) << c.region.x << "," << c.region.y;
         EXPECT_EQ(s.monoMax, c.max) << c.region.x << "," << c.region.y;
         EXPECT_EQ(s.redMin, c.min);
+    }
+}
+
+// Frames of 65536 pixels and more counted each way, against the plain measurement: one value,
+// two alternating, widely spread counts, a flat half beside a spread one, runs of one value
+// ending anywhere in the groups of eight, the ends of the range,
+// counts above the histogram, and pixel counts that leave a tail after the groups of eight. Each
+// way runs after the others on the same thread, so that counts one leaves behind would show.
+TEST(ComputeHistogram, EveryWayOfCountingGivesThePlainResults)
+{
+    struct Frame {
+        const char* name;
+        int32_t width, height;
+        std::function<uint16_t(int64_t i, std::mt19937&)> value;
+    };
+    const Frame frames[] = {
+        {"one value", 512, 128, [](int64_t, std::mt19937&) { return uint16_t(29490); }},
+        {"two values alternating", 513, 129,
+         [](int64_t i, std::mt19937&) { return uint16_t(i % 2 ? 30003 : 30000); }},
+        {"spread over 16 bits", 300, 301,
+         [](int64_t, std::mt19937& r) { return uint16_t(r() & 0xFFFF); }},
+        {"flat half, spread half", 1001, 77,
+         [](int64_t i, std::mt19937& r) {
+             return i < 1001 * 38 ? uint16_t(65535) : uint16_t(r() % 5000);
+         }},
+        {"runs of one value, 1 to 40 pixels long", 700, 100,
+         [run = int64_t(0), value = uint16_t(0)](int64_t, std::mt19937& r) mutable {
+             if (run-- <= 0) {
+                 run = int64_t(r() % 40);
+                 value = uint16_t(r() % 3 == 0 ? r() : 1000 + r() % 8);
+             }
+             return value;
+         }},
+        {"a run of the smallest count first, then runs of larger ones", 400, 200,
+         [](int64_t i, std::mt19937&) { return uint16_t(i < 1000 ? 3 : 2000 + i / 333 % 5); }},
+        {"the ends of the range", 257, 255,
+         [](int64_t i, std::mt19937&) { return uint16_t(i % 3 == 0 ? 0 : 65535); }},
+        {"camera counts with a few above 12 bits", 640, 103,
+         [](int64_t i, std::mt19937& r) {
+             return i % 997 == 5 ? uint16_t(4096 + r() % 60000) : uint16_t(800 + r() % 40);
+         }},
+    };
+    const HistogramWays ways[] = {HistogramWays::Automatic, HistogramWays::One, HistogramWays::Two,
+                                  HistogramWays::Four};
+    for (const Frame& f : frames)
+        for (const int32_t levels : {4096, 16384, 65536}) {
+            std::mt19937 random(99);
+            std::vector<uint16_t> frame(size_t(f.width) * size_t(f.height));
+            for (size_t i = 0; i < frame.size(); ++i)
+                frame[i] = f.value(int64_t(i), random);
+            for (const bool scaling : {false, true}) {
+                const HistogramParams params{100, scaling};
+                std::vector<int32_t> plain(static_cast<size_t>(levels));
+                const FrameStatistics expected =
+                    plainMeasurement(frame, f.width, f.height, plain, params);
+                for (const HistogramWays way : ways) {
+                    SCOPED_TRACE(testing::Message() << f.name << ", " << levels << " levels, way "
+                                                    << int(way) << ", scaling " << scaling);
+                    std::vector<int32_t> counted(static_cast<size_t>(levels), -1);
+                    expectSame(
+                        computeHistogram(frame.data(), f.width, f.height, counted, params, way),
+                        expected);
+                    EXPECT_EQ(counted, plain);
+                }
+            }
+        }
+}
+
+// Four sets where the pixels repeat the value of one or two before them, at any number of
+// levels; otherwise two below 65536 levels and one at 65536.
+TEST(HistogramWays, FourSetsWherePixelsRepeatTheirNeighbours)
+{
+    struct Case {
+        const char* name;
+        std::function<uint16_t(int64_t i, std::mt19937&)> value;
+        int32_t levels;
+        HistogramWays ways;
+    };
+    const Case cases[] = {
+        {"flat", [](int64_t, std::mt19937&) { return uint16_t(1000); }, 65536, HistogramWays::Four},
+        {"two values alternating",
+         [](int64_t i, std::mt19937&) { return uint16_t(100 + 3 * (i % 2)); }, 65536,
+         HistogramWays::Four},
+        {"every third pixel another value",
+         [](int64_t i, std::mt19937&) { return uint16_t(i % 3 ? 500 : 900); }, 65536,
+         HistogramWays::Four},
+        {"spread over 16 bits", [](int64_t, std::mt19937& r) { return uint16_t(r()); }, 65536,
+         HistogramWays::One},
+        {"a gradient of distinct counts", [](int64_t i, std::mt19937&) { return uint16_t(i); },
+         65536, HistogramWays::One},
+        {"spread over 12 bits", [](int64_t, std::mt19937& r) { return uint16_t(r() % 4096); }, 4096,
+         HistogramWays::Two},
+        {"spread, 14-bit histogram", [](int64_t, std::mt19937& r) { return uint16_t(r()); }, 16384,
+         HistogramWays::Two},
+        {"flat, 12-bit histogram", [](int64_t, std::mt19937&) { return uint16_t(600); }, 4096,
+         HistogramWays::Four},
+        {"camera noise of a few counts over 12 bits",
+         [](int64_t i, std::mt19937& r) { return uint16_t(1000 + i / 5000 + r() % 24); }, 4096,
+         HistogramWays::Two},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(3);
+        std::vector<uint16_t> frame(200000);
+        for (size_t i = 0; i < frame.size(); ++i)
+            frame[i] = c.value(int64_t(i), random);
+        EXPECT_EQ(histogramWaysFor(frame.data(), int64_t(frame.size()), c.levels), c.ways);
     }
 }

@@ -1,5 +1,6 @@
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
+#include "support/CommaLocale.h"
 #include "support/GTestRecorder.h"
 
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include <clocale>
+#include <memory>
 #include <functional>
 
 namespace {
@@ -56,8 +58,13 @@ TEST(DataExchange, EachBadEntryShowsItsMessageFocusesTheFieldAndSelectsItsText)
         {"unsigned range", "0", "Please enter an integer between 1 and 16."},
         {"double range", "2.25", "Please enter a number between 0.25 and 2."},
     };
+    // The same under a comma-decimal locale: "1,5" is no number there either.
+    for (const bool comma : {false, true})
     for (const BadEntry& c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + " \"" + c.text + "\"");
+        std::unique_ptr<qvtest::CommaLocale> locale;
+        if (comma)
+            locale = std::make_unique<qvtest::CommaLocale>();
+        SCOPED_TRACE(std::string(c.kind) + " \"" + c.text + "\"" + (comma ? " (comma locale)" : ""));
         ExchangeDialog d;
         int i = 7;
         unsigned u = 7;
@@ -85,7 +92,7 @@ TEST(DataExchange, EachBadEntryShowsItsMessageFocusesTheFieldAndSelectsItsText)
 
 TEST(DataExchange, GoodEntriesAreReadInTheCLocaleAndDoublesWrittenWithFifteenDigits)
 {
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");   // a comma locale, where one is installed
+    const qvtest::CommaLocale comma;   // numbers are C-locale numbers all the same
     ExchangeDialog d;
     double x = 1.0 / 3.0;
     int i = -42;
@@ -102,7 +109,6 @@ TEST(DataExchange, GoodEntriesAreReadInTheCLocaleAndDoublesWrittenWithFifteenDig
     EXPECT_TRUE(d.updateData(true));
     EXPECT_EQ(x, 2.5e-3);
     EXPECT_EQ(i, 17);
-    std::setlocale(LC_NUMERIC, "C");
     const std::pair<double, const char*> formats[] = {{0.1, "0.1"}, {1e20, "1e+20"}, {10.0, "10"},
                                                       {123456789012345678.0, "1.23456789012346e+17"},
                                                       {-0.000125, "-0.000125"}};

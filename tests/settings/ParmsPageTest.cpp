@@ -70,9 +70,10 @@ TEST_F(ParmsPageTest, TheSetPointLimitRuleOnAMinus50To25Range)
     struct Case {
         const char* typed;
         const char* shown;
+        double stored;
     };
-    for (const Case& c : {Case{"-60", "-50"}, {"30", "25"}, {"-50", "-50"}, {"25", "25"},
-                          {"-25.75", "-25.75"}}) {
+    for (const Case& c : {Case{"-60", "-50", -50.0}, {"30", "25", 25.0}, {"-50", "-50", -50.0},
+                          {"25", "25", 25.0}, {"-25.75", "-25.75", -25.75}}) {
         SCOPED_TRACE(c.typed);
         pressApply();   // Apply is off again
         EnableApply();
@@ -85,7 +86,7 @@ TEST_F(ParmsPageTest, TheSetPointLimitRuleOnAMinus50To25Range)
         EXPECT_EQ(p.itemText(IDC_PARMS_SETPOINT), c.shown);
         EXPECT_TRUE(applyEnabled());
         pressApply();
-        EXPECT_EQ(app()->m_activeExperiment.setPoint[0], std::stod(c.shown));
+        EXPECT_EQ(app()->m_activeExperiment.setPoint[0], c.stored);
     }
 }
 

@@ -3,6 +3,7 @@
 // window closed.
 #include "SheetTestSupport.h"
 
+#include "camera/Calibration.h"
 #include "cameralib/SimCameraLibrary.h"
 #include "document/VantorDoc.h"
 #include "resources/templates/ExposureTemplate.h"
@@ -128,4 +129,41 @@ TEST_F(SheetDarkTimeTest, ApplyAfterADarkFileWasLoadedKeepsTheFilesDarkTime)
         EXPECT_EQ(app()->ExposureChanged(), 0);
     }
     EXPECT_EQ(correctedImage(), closed);
+}
+
+// A dark time typed for Dark scales the dark frame into the next corrected images, also when the
+// correction keeps the amounts of the images before.
+TEST_F(SheetDarkTimeTest, ADarkTimeTypedForDarkScalesTheNextCorrectedImages)
+{
+    app()->m_activeExperiment.imageType[0] = ImageRaw;
+    ASSERT_TRUE(runCommand(cmd::Acquire));
+    const CVantorDoc* rawDoc = activeDocument();
+    ASSERT_NE(rawDoc, nullptr);
+    const std::vector<MonoPixel> raw(rawDoc->m_pFrame,
+                                     rawDoc->m_pFrame + size_t(rawDoc->m_nWidth) * size_t(rawDoc->m_nHeight));
+    const StoredRegion region = toStoredRegion(rawDoc->m_acquiredRegion);
+    const int levels = rawDoc->m_nHistogramSize;
+    auto wanted = [&](double darkTime) {
+        std::vector<MonoPixel> out = raw;
+        const AppState& a = *app();
+        calib::limitCorrectionPath(calib::CorrectionPath::Plain);
+        EXPECT_TRUE(calib::subtractCalibration(
+            out.data(), calib::regionColumns(region), calib::regionRows(region), region,
+            {a.m_pBias.data(), a.m_pBias.size(), a.m_biasRegion}, {a.m_pDark.data(), a.m_pDark.size(), a.m_darkRegion},
+            1.0 / darkTime, levels));
+        calib::limitCorrectionPath(calib::CorrectionPath::Avx2);
+        return out;
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(correctedImage(), wanted(10.0)) << i;
+    EXPECT_EQ(app()->CorrectionAmounts().lastStep(), calib::CorrectionAmounts::Step::FromAmounts);
+    ASSERT_NE(wanted(12.0), wanted(10.0));
+
+    ASSERT_TRUE(runCommand(cmd::PropertiesAcquire));
+    choose(exposure(), IDC_EXP_IMAGE_TYPE, ImageDark);
+    type(exposure(), IDC_EXP_TIME, "12");
+    pressApply();
+    ASSERT_EQ(app()->m_dDarkExposure, 12.0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(correctedImage(), wanted(12.0)) << i;
 }
