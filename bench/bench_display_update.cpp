@@ -1,7 +1,8 @@
 // The display update of an image window, from the document's frame to the display bitmap, for
 // every orientation code, mono and colour, at 1, 4 and 16 megapixels, with 12- and 16-bit data
-// (colour also with a tint, mono also on flat frames of one count), and mono and colour at frame
-// sizes whose turned display rows start off the 64-byte lines.
+// (colour also with a tint, mono also on flat frames of one count), mono and colour at frame
+// sizes whose turned display rows start off the 64-byte lines, and colour at camera rows of odd
+// lengths.
 // Each case is timed on the thread CPU clock in rounds interleaved with its floor, the least
 // memory traffic of the case (Floor.h), and reports the ratio of each round's pair with its
 // spread.
@@ -14,6 +15,7 @@
 #include "framework/Pump.h"
 #include "mainwnd/ChildFrame.h"
 
+#include "BenchVectorPath.h"
 #include "Floor.h"
 
 #include <QApplication>
@@ -221,16 +223,22 @@ BENCHMARK(BM_ColourDisplayUpdate)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Arguments: frame (index into kFrameSizes), orientation code, data bits.
+// The colour frames: those of kFrameSizes, then camera rows of odd lengths (a region the user
+// set, or an odd chip binned): 1391 x 1037, 1391 x 1038, 1001 x 999 and 4095 x 4097.
+constexpr int kColourFrameSizes[][2] = {{696, 520},   {1392, 1038}, {2048, 2044}, {1391, 1037},
+                                        {1391, 1038}, {1001, 999},  {4095, 4097}};
+
+// Arguments: frame (index into kColourFrameSizes), orientation code, data bits, and the tint in
+// degrees.
 void BM_ColourDisplayUpdateFrame(benchmark::State& state)
 {
-    const auto& size = kFrameSizes[state.range(0)];
+    const auto& size = kColourFrameSizes[state.range(0)];
     state.SetLabel(std::to_string(size[0]) + "x" + std::to_string(size[1]));
-    colourDisplayUpdate(state, size[0], size[1], 0);
+    colourDisplayUpdate(state, size[0], size[1], int32_t(state.range(3)));
 }
 BENCHMARK(BM_ColourDisplayUpdateFrame)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}})
-    ->ArgNames({"frame", "code", "bits"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6, 7}, {12, 16}, {0, 30}})
+    ->ArgNames({"frame", "code", "bits", "tint"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -284,6 +292,7 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
+    benchpath::limitVectorPathFromEnvironment();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -221,8 +221,12 @@ public:
     {
         int64_t i = 0;
 #if defined(__x86_64__)
-        if (quads_)
+        if (quads_) {
             i = runQuads(src, dst, n, step);
+            if (i < n)
+                runFewAsFour(src + i, dst + i * step, n - i, step);
+            return;
+        }
 #endif
 #if defined(__SSE2__)
         if (vector_)
@@ -239,11 +243,20 @@ public:
         int64_t i = 0;
 #if defined(__x86_64__)
         if (quads_) {
-            // Up to the first four pixels that fill 16 aligned bytes.
+            // Up to the first four pixels that fill 16 aligned bytes (none on a bitmap whose
+            // pixels lie off their 4-byte boundaries).
             auto blockStart = [&](int64_t at) { return step > 0 ? dst + at : dst - at - 3; };
-            for (; i < n && (reinterpret_cast<uintptr_t>(blockStart(i)) & 15) != 0; ++i)
-                dst[i * step] = pixel(src[i]);
-            i += runQuads<true>(src + i, dst + i * step, n - i, step);
+            int64_t head = 0;
+            while (head < std::min<int64_t>(n, 4) &&
+                   (reinterpret_cast<uintptr_t>(blockStart(head)) & 15) != 0)
+                ++head;
+            if (head == 4) {
+                run(src, dst, n, step);
+                return;
+            }
+            if (head > 0)
+                runFewAsFour(src, dst, head, step);
+            i = head + runQuads<true>(src + head, dst + head * step, n - head, step);
         }
 #endif
         run(src + i, dst + i * step, n - i, step);
@@ -258,6 +271,19 @@ private:
     }
 
 #if defined(__x86_64__)
+    // One to three pixels through the four-pixel path, the group filled up with the last of them
+    // (no tables are built for it, so the plain form would work each level out pixel by pixel).
+    void runFewAsFour(const Rgb48Pixel* src, uint32_t* dst, int64_t n, int64_t step) const
+    {
+        Rgb48Pixel group[4];
+        for (int64_t k = 0; k < 4; ++k)
+            group[k] = src[std::min(k, n - 1)];
+        uint32_t shown[4];
+        runQuads(group, shown, 4, 1);
+        for (int64_t k = 0; k < n; ++k)
+            dst[k * step] = shown[k];
+    }
+
     // As runPairs, four pixels at a time: each channel's stretched level is worked out from the
     // count as the tables of pairs hold it and multiplied by the weight there; the three levels of
     // each pixel are then looked up in the byte tables one by one (no gathers: they are slow on
@@ -456,17 +482,16 @@ private:
     bool vector_ = false;
 };
 
-// Asks early for the runs of length camera pixels at from, from + step, ... (n of them).
-inline void askEarly(const Rgb48Pixel* from, int64_t step, int64_t n, int64_t length)
+// Asks early for every line of the run of n camera pixels from `from`.
+inline void askEarly(const Rgb48Pixel* from, int64_t n)
 {
 #if defined(__SSE2__)
-    for (int64_t j = 0; j < n; ++j) {
-        const char* line = reinterpret_cast<const char*>(from + j * step);
-        for (int64_t b = 0; b < length * int64_t(sizeof(Rgb48Pixel)); b += 64)
-            _mm_prefetch(line + b, _MM_HINT_T1);
-    }
+    const uintptr_t first = reinterpret_cast<uintptr_t>(from) & ~uintptr_t(63);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(from + n) - 1;
+    for (uintptr_t line = first; line <= last; line += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
 #else
-    (void)from, (void)step, (void)n, (void)length;
+    (void)from, (void)n;
 #endif
 }
 
@@ -477,10 +502,11 @@ inline void askEarly(const Rgb48Pixel* from, int64_t step, int64_t n, int64_t le
 // not crowd a few sets of the first-level cache) whose rows are then written out. The tiles go
 // across a band of 128 display rows, so that the band's bitmap rows are written on from tile to
 // tile, and then on to the next band, from the band with the highest camera addresses down and
-// the camera rows of a tile in the order of their addresses; each tile asks early for the runs of
-// the next. Bitmaps of 1 MB and more are written past the caches in whole 64-byte lines at any
-// row width and bitmap alignment (streamRow): no line of the bitmap is read first, and none is
-// left part written (a part-written streamed line costs a merge in memory on some processors).
+// the camera rows of a tile in the order of their addresses; every line of a run is asked for
+// four columns before the run is rendered (from the last columns of a tile, the first runs of the
+// next). Bitmaps of 1 MB and more are written past the caches in whole 64-byte lines at any row
+// width and bitmap alignment (streamRow): no line of the bitmap is read first, and none is left
+// part written (a part-written streamed line costs a merge in memory on some processors).
 class TurnedTiles {
 public:
     static constexpr int64_t kTileRows = 128, kTileColumns = 128;
@@ -502,18 +528,21 @@ public:
         const int64_t bands = (H_ + kTileRows - 1) / kTileRows;
         const int64_t across = (W_ + kTileColumns - 1) / kTileColumns;
         const int64_t tiles = bands * across;
+        auto tileAt = [&](int64_t t) {
+            Tile x;
+            x.R0 = bandAt(t / across, bands) * kTileRows;
+            x.C0 = t % across * kTileColumns;
+            x.nR = std::min(kTileRows, H_ - x.R0);
+            x.nC = std::min(kTileColumns, W_ - x.C0);
+            return x;
+        };
+        Tile now = tileAt(0);
+        for (int64_t k = 0; k < std::min(kAhead, now.nC); ++k)
+            askEarly(columnRun(now, k), now.nR);
         for (int64_t t = 0; t < tiles; ++t) {
-            const int64_t R0 = bandAt(t / across, bands) * kTileRows;
-            const int64_t C0 = t % across * kTileColumns;
-            const int64_t nR = std::min(kTileRows, H_ - R0), nC = std::min(kTileColumns, W_ - C0);
-            if (t + 1 < tiles) {
-                const int64_t nextR0 = bandAt((t + 1) / across, bands) * kTileRows;
-                const int64_t nextC0 = (t + 1) % across * kTileColumns;
-                const int64_t nextR = std::min(kTileRows, H_ - nextR0);
-                askEarly(runStart(nextR0, nextR, nextC0), step_,
-                         std::min(kTileColumns, W_ - nextC0), nextR);
-            }
-            tile(R0, C0, nR, nC);
+            const Tile next = t + 1 < tiles ? tileAt(t + 1) : Tile{};
+            tile(now, next);
+            now = next;
         }
 #if defined(__SSE2__)
         if (streaming_)
@@ -522,6 +551,20 @@ public:
     }
 
 private:
+    struct Tile {
+        int64_t R0 = 0, C0 = 0, nR = 0, nC = 0;
+    };
+    // Each run is asked for this many columns before it is rendered, into the first-level cache
+    // (a few microseconds ahead; asking for a whole tile's runs at once at the start of the tile
+    // before left the render waiting on its loads, a third of its time).
+    static constexpr int64_t kAhead = 4;
+
+    // The run of the k-th column rendered of tile x.
+    const Rgb48Pixel* columnRun(const Tile& x, int64_t k) const
+    {
+        return runStart(x.R0, x.nR, x.C0 + (step_ > 0 ? k : x.nC - 1 - k));
+    }
+
     // The b-th band walked, from the highest addresses of its camera rows down.
     int64_t bandAt(int64_t b, int64_t bands) const { return along_ > 0 ? bands - 1 - b : b; }
     // The lowest address of the run of display column C of the tile at R0 with nR rows.
@@ -530,15 +573,23 @@ private:
         return rgb_ + origin_ + (along_ > 0 ? R0 : R0 + nR - 1) * along_ + C * step_;
     }
 
-    void tile(int64_t R0, int64_t C0, int64_t nR, int64_t nC) const
+    void tile(const Tile& x, const Tile& next) const
     {
+        const int64_t R0 = x.R0, C0 = x.C0, nR = x.nR, nC = x.nC;
         constexpr int64_t stride = kKept + kTileColumns;
         // The last columns of the tile before, for the lines that straddle the two.
         if (keeping_ && C0 > 0)
             for (int64_t i = 0; i < nR; ++i)
                 std::memcpy(shown_[i], shown_[i] + kTileColumns, kKept * sizeof(uint32_t));
+        // A tile narrower than the distance asks for the first runs of the next at once.
+        for (int64_t k = 0; k < std::min(kAhead - nC, next.nC); ++k)
+            askEarly(columnRun(next, k), next.nR);
         for (int64_t k = 0; k < nC; ++k) {
             const int64_t j = step_ > 0 ? k : nC - 1 - k;
+            if (k + kAhead < nC)
+                askEarly(columnRun(x, k + kAhead), nR);
+            else if (k + kAhead - nC < next.nC)
+                askEarly(columnRun(next, k + kAhead - nC), next.nR);
             // Forward from display row R0, or backward from display row R0 + nR - 1.
             render_.run(runStart(R0, nR, C0 + j),
                         along_ > 0 ? &shown_[0][kKept + j] : &shown_[nR - 1][kKept + j], nR,
@@ -627,16 +678,27 @@ void renderColour(const ColourGeometry& g, const ColourRenderInputs& in, const R
             _mm_sfence();
 #endif
     };
+    // Codes 0 and 6 show the whole buffer as one run, forward or backward.
+    auto whole = [&](bool reverse) {
+        uint32_t* to = pDisplayBits + (reverse ? N - 1 : 0);
+        if (streamed) {
+            render.runStreamed(pRgb, to, N, reverse ? -1 : 1);
+#if defined(__SSE2__)
+            _mm_sfence();
+#endif
+        } else
+            render.run(pRgb, to, N, reverse ? -1 : 1);
+    };
     // Display pixel (R, C) of an odd code shows camera pixel origin + R * along + C * step.
     auto tiles = [&](int64_t origin, int64_t along, int64_t step) {
         TurnedTiles(render, pRgb, pDisplayBits, W, H, origin, along, step, streamed).run();
     };
     switch (g.nOrientation & 7) {
     default:
-    case 0: rows([&](int64_t R) { return W * R; }, false); break;
+    case 0: whole(false); break;
     case 2: rows([&](int64_t R) { return W * (H - 1 - R); }, false); break;
     case 4: rows([&](int64_t R) { return W * R; }, true); break;
-    case 6: rows([&](int64_t R) { return N - W * (R + 1); }, true); break;
+    case 6: whole(true); break;
     case 1: tiles(0, 1, H); break;
     case 3: tiles(H * (W - 1), 1, -H); break;
     case 5: tiles(H - 1, -1, H); break;

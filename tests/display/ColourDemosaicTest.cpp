@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace colour;
@@ -243,6 +245,60 @@ TEST(ColourDemosaic, EveryVectorPathAgreesWithWindowModel)
                     }
                 }
 }
+
+// Camera rows of odd lengths and odd row counts (a region the user set, or an odd chip binned),
+// at every origin parity: every vector path gives the plain path's colour buffer, histograms and
+// means.
+constexpr std::pair<int, int> kOddFrames[] = {
+    {1391, 1037}, {1391, 1038}, {1001, 999}, {4095, 4097}};
+
+class ColourDemosaicOfAnOddFrame : public ::testing::TestWithParam<int> {};
+
+TEST_P(ColourDemosaicOfAnOddFrame, EveryVectorPathGivesThePlainPathsBuffer)
+{
+    const auto [D, R] = kOddFrames[GetParam()];
+    std::mt19937 rng(uint32_t(13 + GetParam()));
+    std::vector<uint16_t> frame(size_t(D) * size_t(R));
+    for (auto& v : frame)
+        v = uint16_t(rng() % 64 == 0 ? 4096 + rng() % 50 : rng() % 4096);
+    // At the largest frame, where each pass takes a second under the sanitizers, the parity of a
+    // blue first pixel only.
+    const bool large = int64_t(D) * R > (int64_t(1) << 22);
+    for (int parity : large ? std::vector<int>{3} : std::vector<int>{0, 1, 2, 3}) {
+        const int so = parity & 1, po = parity >> 1;
+        Interpolated plain;
+        {
+            const VectorPathLimit limit(display::VectorPath::Scalar);
+            plain = demosaic(frame, D, R, so, po);
+        }
+        for (display::VectorPath path : vectorPathsOfThisProcessor()) {
+            if (path == display::VectorPath::Scalar)
+                continue;
+            const VectorPathLimit limit(path);
+            const Interpolated run = demosaic(frame, D, R, so, po);
+            const auto where = [&] {
+                return ::testing::Message() << D << "x" << R << " parity " << parity << " "
+                                            << vectorPathName(path);
+            };
+            const auto differs =
+                std::mismatch(run.rgb.begin(), run.rgb.end(), plain.rgb.begin(),
+                              [](const Rgb48Pixel& a, const Rgb48Pixel& b) {
+                                  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+                              })
+                    .first;
+            ASSERT_TRUE(differs == run.rgb.end())
+                << where() << ": pixel " << (differs - run.rgb.begin()) << " differs";
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(run.hist[c], plain.hist[c]) << where();
+            EXPECT_EQ(run.means.nMeanRed, plain.means.nMeanRed) << where();
+            EXPECT_EQ(run.means.nMeanGreen, plain.means.nMeanGreen) << where();
+            EXPECT_EQ(run.means.nMeanBlue, plain.means.nMeanBlue) << where();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ColourDemosaicOfAnOddFrame,
+                         ::testing::Range(0, int(std::size(kOddFrames))));
 
 TEST(ColourHistograms, CountsBelowLAndAveragesEverything)
 {

@@ -437,13 +437,19 @@ constexpr StepModelSetup kStepModelSetups[] = {
 constexpr int kTurnedCodes[] = {1, 3, 5, 7};
 constexpr int kEveryCode[] = {0, 1, 2, 3, 4, 5, 6, 7};
 
+// What the bitmap of every path is compared with: the step model's, or the plain path's (for
+// buffers too large to model at each code in a test's time).
+enum class Reference { StepModel, PlainPath };
+
 // The plain path, two pixels at a time and four at a time give the step model's bitmap for a W x H
-// buffer at each orientation code given, with counts beyond the levels, for each setup given. The
-// bitmap starts `offset` pixels past a 64-byte boundary.
+// buffer at each orientation code given, with counts beyond the levels, for each setup given (or
+// the two vector paths give the plain path's). The bitmap starts `offset` pixels past a 64-byte
+// boundary.
 void expectEveryVectorPathGivesTheStepModelsBitmap(int W, int H, std::mt19937& rng,
                                                    std::span<const StepModelSetup> setups,
                                                    std::span<const int> codes = kEveryCode,
-                                                   int offset = 0)
+                                                   int offset = 0,
+                                                   Reference reference = Reference::StepModel)
 {
     for (const auto& [L, turn, middleContrast] : setups) {
         colour_ref::RenderSetup rs;
@@ -463,9 +469,21 @@ void expectEveryVectorPathGivesTheStepModelsBitmap(int W, int H, std::mt19937& r
                 v = uint8_t(rng());
         }
         std::vector<Rgb48Pixel> rgb(size_t(W) * H);
-        for (auto& p : rgb) {
+        if (reference == Reference::StepModel) {
             auto value = [&] { return uint16_t(rng() % 20 == 0 ? rng() : rng() % uint32_t(L)); };
-            p = {value(), value(), value()};
+            for (auto& p : rgb)
+                p = {value(), value(), value()};
+        } else {
+            // Large buffers: the counts of a cheaper generator, one in sixteen beyond the levels.
+            uint32_t x = rng() | 1;
+            auto value = [&] {
+                x ^= x << 13;
+                x ^= x >> 17;
+                x ^= x << 5;
+                return uint16_t((x & 0xF0000) == 0 ? x >> 4 : (x >> 4) % uint32_t(L));
+            };
+            for (auto& p : rgb)
+                p = {value(), value(), value()};
         }
         // Room to place the bitmap at the offset asked for, with a line and more of guard
         // pixels on either side.
@@ -480,19 +498,28 @@ void expectEveryVectorPathGivesTheStepModelsBitmap(int W, int H, std::mt19937& r
                                [](uint32_t v) { return v == 0xDEADBEEF; });
         };
         for (int code : codes) {
-            const auto expected = colour_ref::render(rgb, W, H, code, L, rs);
+            ColourGeometry g;
+            g.nWidth = W;
+            g.nHeight = H;
+            g.nOrientation = code;
+            g.nHistogramSize = L;
+            ColourRenderInputs in;
+            in.settings = rs.settings;
+            in.nFileType = rs.fileType;
+            in.means = {rs.mean[0], rs.mean[1], rs.mean[2]};
+            in.luts = {rs.lut[0].data(), rs.lut[1].data(), rs.lut[2].data()};
+            std::vector<uint32_t> expected;
+            if (reference == Reference::StepModel) {
+                expected = colour_ref::render(rgb, W, H, code, L, rs);
+            } else {
+                const VectorPathLimit limit(display::VectorPath::Scalar);
+                expected.assign(rgb.size(), 0xDEADBEEF);
+                renderColour(g, in, rgb.data(), expected.data());
+            }
             for (display::VectorPath path : vectorPathsOfThisProcessor()) {
+                if (reference == Reference::PlainPath && path == display::VectorPath::Scalar)
+                    continue;
                 const VectorPathLimit limit(path);
-                ColourGeometry g;
-                g.nWidth = W;
-                g.nHeight = H;
-                g.nOrientation = code;
-                g.nHistogramSize = L;
-                ColourRenderInputs in;
-                in.settings = rs.settings;
-                in.nFileType = rs.fileType;
-                in.means = {rs.mean[0], rs.mean[1], rs.mean[2]};
-                in.luts = {rs.lut[0].data(), rs.lut[1].data(), rs.lut[2].data()};
                 std::fill(memory.begin(), memory.end(), 0xDEADBEEF);
                 renderColour(g, in, rgb.data(), bits.data());
                 const auto context = [&] {
@@ -562,3 +589,41 @@ TEST_P(ColourRenderOfATurnedBitmap, EveryVectorPathGivesTheStepModelsBitmap)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ColourRenderOfATurnedBitmap,
                          ::testing::Range(0, int(std::size(kTurnedBitmaps))));
+
+// Camera rows of odd lengths (a region the user set, or an odd chip binned), shown at the even
+// codes as taken and at the turned codes across: every vector path gives the plain path's bitmap,
+// on a bitmap starting as the program's does (on a line) and on one starting off the lines. The
+// cases take every setup between them (16-bit levels at the smaller frames, where their tables
+// cost less time). At 4095 x 4097 each case renders one code (every path of a code
+// takes seconds there under the sanitizers): whole rows backward, rows in reverse order, and the
+// turned tiles walking either way along the camera rows.
+struct OddFrame {
+    int rowLength, rows;
+    int codes[4];
+    int codeCount;
+    int offset;
+    size_t setup;  // into kStepModelSetups
+};
+constexpr OddFrame kOddFrames[] = {
+    {1391, 1037, {0, 2, 4, 6}, 4, 0, 1}, {1391, 1037, {1, 3, 5, 7}, 4, 0, 6},
+    {1391, 1038, {0, 2, 4, 6}, 4, 3, 3}, {1391, 1038, {1, 3, 5, 7}, 4, 0, 1},
+    {1001, 999, {0, 2, 4, 6}, 4, 0, 4},  {1001, 999, {1, 3, 5, 7}, 4, 5, 3},
+    {4095, 4097, {6}, 1, 0, 2},          {4095, 4097, {3}, 1, 0, 7},
+    {4095, 4097, {2}, 1, 0, 0},          {4095, 4097, {5}, 1, 0, 5}};
+
+class ColourRenderOfAnOddFrame : public ::testing::TestWithParam<int> {};
+
+TEST_P(ColourRenderOfAnOddFrame, EveryVectorPathGivesThePlainPathsBitmap)
+{
+    const OddFrame& f = kOddFrames[GetParam()];
+    std::mt19937 rng(uint32_t(140 + GetParam()));
+    // At the turned codes the display's rows are the camera's columns.
+    const bool turned = f.codes[0] & 1;
+    const int W = turned ? f.rows : f.rowLength, H = turned ? f.rowLength : f.rows;
+    expectEveryVectorPathGivesTheStepModelsBitmap(
+        W, H, rng, std::span(kStepModelSetups).subspan(f.setup, 1),
+        std::span<const int>(f.codes, size_t(f.codeCount)), f.offset, Reference::PlainPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ColourRenderOfAnOddFrame,
+                         ::testing::Range(0, int(std::size(kOddFrames))));
